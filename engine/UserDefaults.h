@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace fw {
+
+// Small key/value store for bool and int settings. With a file it is read once at start and
+// written atomically on flush (temporary file, fsync, rename); a missing or corrupt file reads
+// as empty and is reported once. Without a file it lives in memory.
+class UserDefaults {
+ public:
+  explicit UserDefaults(std::optional<std::filesystem::path> file = std::nullopt);
+
+  bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+  void setBoolForKey(const std::string& key, bool value);
+  int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+  void setIntegerForKey(const std::string& key, int value);
+  // Writes the file; false (reported once) when it cannot be written.
+  bool flush();
+
+  // Every key with its stored text ("true", "6"), sorted by key.
+  const std::map<std::string, std::string>& entries() const { return values_; }
+  const std::optional<std::filesystem::path>& file() const { return file_; }
+
+ private:
+  void load();
+  std::optional<std::filesystem::path> file_;
+  std::map<std::string, std::string> values_;
+  bool reportedWriteFailure_ = false;
+};
+
+}  // namespace fw

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Geometry.h"
+
+namespace fw {
+
+class Layer;
+class Node;
+
+// Runs the engine without window or sound device on a virtual clock: the base of the driver
+// and of the tests. Sound calls, platform calls and input switches are recorded as lines.
+class HeadlessRunner {
+ public:
+  struct Options {
+    Size frame{768, 1024};
+    std::uint64_t seed = 1;
+    std::optional<std::filesystem::path> storeFile;  // none: in memory
+    std::filesystem::path assetDir;                   // empty: the default asset folder
+  };
+
+  HeadlessRunner();
+  explicit HeadlessRunner(Options options);
+  ~HeadlessRunner();
+
+  Engine& engine() { return *engine_; }
+  // Runs the application's start-up (the view is the offscreen frame).
+  bool launch(Application& app);
+
+  void frames(int n);
+  void wait(double seconds);  // round(seconds * 60) frames
+
+  // Input at world (design, view) points.
+  void touchDown(Vec2 world);
+  void touchMove(Vec2 world);
+  void touchUp(Vec2 world);
+  void tap(Vec2 world);
+  void keyBack();
+  // Input at points of the running screen's root layer, mapped through its transform.
+  Vec2 layerToWorld(Vec2 layerPoint) const;
+  // The running screen's root layer: the first child of the running scene.
+  Node* rootLayer() const;
+
+  // The app leaves / comes back (the frame loop is stopped meanwhile).
+  void background();
+  void foreground();
+
+  // Writes the current frame as a PNG at the frame size; false on failure.
+  bool shot(const std::filesystem::path& file);
+
+  // Recorded lines, oldest first; take* returns and clears.
+  std::vector<std::string> takeSounds();
+  std::vector<std::string> takeLog();
+  const std::vector<std::string>& sounds() const;
+  const std::vector<std::string>& log() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Engine> engine_;
+  Application* app_ = nullptr;
+};
+
+// The program's default asset folder: "assets" beside the executable.
+std::filesystem::path defaultAssetDir();
+
+}  // namespace fw
