@@ -26,6 +26,10 @@ struct Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
   ~Texture();
+
+  // The GPU copy for `renderer`, made on first use; null when it cannot be made. Whoever
+  // destroys an SDL renderer calls TextureCache::releaseGpu for it first.
+  SDL_Texture* gpuFor(SDL_Renderer* renderer);
 };
 
 // Pictures by file name, decoded once (PNG and JPG). A missing or undecodable picture gives
@@ -38,7 +42,8 @@ class TextureCache {
   std::shared_ptr<Texture> get(const std::string& name);
   bool contains(const std::string& name) const { return cache_.count(name) != 0; }
   const std::filesystem::path& assetDir() const { return assetDir_; }
-  // Drops GPU copies (the renderer that made them is going away).
+  // Drops GPU copies (the renderer that made them is going away). Covers every texture that
+  // has a copy for `owner`, cached here or not.
   void releaseGpu(SDL_Renderer* owner);
 
  private:

@@ -30,6 +30,12 @@ class UserDefaults {
   std::optional<std::filesystem::path> file_;
   std::map<std::string, std::string> values_;
   bool reportedWriteFailure_ = false;
+  // The file at start was damaged: the next flush keeps it beside the new one as FILE.bad.
+  bool keepDamaged_ = false;
 };
+
+// Where the desktop keeps its settings: $XDG_CONFIG_HOME/fangwick/settings.txt, else
+// ~/.config/fangwick/settings.txt.
+std::filesystem::path defaultSettingsFile();
 
 }  // namespace fw

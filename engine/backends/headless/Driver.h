@@ -24,4 +24,9 @@ struct DriverHooks {
 int runScript(HeadlessRunner& runner, std::istream& script, const std::string& scriptName,
               std::ostream& out, std::ostream& err, const DriverHooks& hooks = {});
 
+// Reads the whole script and checks every line without running anything: true when it is
+// well formed, else false with one message a bad line on `err`.
+bool checkScript(std::istream& script, const std::string& scriptName, std::ostream& err,
+                 const DriverHooks& hooks = {});
+
 }  // namespace fw

@@ -1,0 +1,182 @@
+#include "engine/Director.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "engine/FrameScope.h"
+#include "engine/GLView.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+
+namespace fw {
+
+namespace {
+
+constexpr double kTimeTolerance = 1e-6;
+
+void trace(const char* line) {
+  if (Engine::exists()) platform().trace(line);
+}
+
+// Depth first, parents before children; only nodes with something to step.
+void collectWork(const NodePtr& node, std::vector<NodePtr>& out) {
+  if (node->hasScheduledWork()) out.push_back(node);
+  for (const NodePtr& c : node->getChildren()) collectWork(c, out);
+}
+
+}  // namespace
+
+Director::Director() : overlay_(Node::create()) {
+  overlay_->setContentSize(getVisibleSize());
+  overlay_->onEnter();
+}
+
+Director::~Director() {
+  dispatcher_.setRunningScene(nullptr);
+  overlay_->onExit();
+}
+
+void Director::runWithScene(std::shared_ptr<Scene> scene) {
+  if (!scene) return;
+  if (running_) {
+    replaceScene(std::move(scene), 0);
+    return;
+  }
+  running_ = std::move(scene);
+  dispatcher_.setRunningScene(running_.get());
+  running_->onEnter();
+}
+
+void Director::replaceScene(std::shared_ptr<Scene> scene, float fadeSeconds) {
+  if (!scene) return;
+  pending_ = std::move(scene);
+  pendingFade_ = std::max(0.0f, fadeSeconds);
+  hasPending_ = true;
+}
+
+Scene* Director::getRunningScene() const { return running_.get(); }
+bool Director::isInTransition() const { return fadeLength_ > 0; }
+Scene* Director::getOutgoingScene() const { return outgoing_.get(); }
+
+void Director::end() {
+  ended_ = true;
+  trace("end");
+}
+
+void Director::stopAnimation() { animating_ = false; }
+void Director::startAnimation() { animating_ = true; }
+
+void Director::setOpenGLView(std::shared_ptr<GLView> view) {
+  view_ = std::move(view);
+  overlay_->setContentSize(getVisibleSize());
+}
+
+Size Director::getVisibleSize() const {
+  if (view_) {
+    const Size d = view_->getDesignResolutionSize();
+    if (d.width > 0 && d.height > 0) return d;
+    const Size f = view_->getFrameSize();
+    if (f.width > 0 && f.height > 0) return f;
+  }
+  return {768, 1024};
+}
+
+void Director::setInputEnabled(bool on) {
+  dispatcher_.setEnabled(on);
+  trace(on ? "input on" : "input off");
+}
+
+void Director::tick() {
+  if (!animating_) return;
+  inFrame_ = true;
+  detail::beginFrame();
+  time_ += kFrameSeconds;
+  ++frames_;
+
+  // Only what is in the tree now is stepped: nodes added during the frame start next frame,
+  // nodes removed during it (no longer running) are skipped.
+  {
+    std::vector<NodePtr> work;
+    collectWork(overlay_, work);
+    if (running_) collectWork(running_, work);
+    for (const NodePtr& n : work) {
+      if (n->isRunning()) n->stepFrame(static_cast<float>(kFrameSeconds));
+    }
+  }
+
+  if (isInTransition()) {
+    fadeElapsed_ += kFrameSeconds;
+    if (fadeElapsed_ >= fadeLength_ - kTimeTolerance) finishTransition();
+  }
+  if (hasPending_) startPendingTransition();
+
+  detail::endFrame();
+  inFrame_ = false;
+  // Released last, so a node removed by its own call-back lived through the frame.
+  while (!graveyard_.empty()) {
+    std::vector<std::shared_ptr<Node>> dead;
+    dead.swap(graveyard_);
+    dead.clear();
+  }
+}
+
+void Director::startPendingTransition() {
+  hasPending_ = false;
+  std::shared_ptr<Scene> next = std::move(pending_);
+  pending_.reset();
+  // A change requested during a fade cuts that fade short.
+  if (isInTransition()) finishTransition();
+
+  std::shared_ptr<Scene> old = std::move(running_);
+  running_ = next;
+  dispatcher_.setRunningScene(running_.get());
+  // The old scene stops running (and hearing input) now; during a fade it is still drawn.
+  if (old && old->isRunning()) old->onExit();
+  running_->onEnter();
+
+  if (pendingFade_ > 0) {
+    outgoing_ = std::move(old);
+    fadeLength_ = pendingFade_;
+    fadeElapsed_ = 0;
+    setInputEnabled(false);
+  } else if (old) {
+    old->cleanup();
+    deferRelease(std::move(old));
+  }
+}
+
+void Director::finishTransition() {
+  if (outgoing_) {
+    outgoing_->cleanup();
+    deferRelease(std::move(outgoing_));
+    outgoing_.reset();
+  }
+  fadeLength_ = 0;
+  fadeElapsed_ = 0;
+  setInputEnabled(true);
+}
+
+void Director::drawFrame(Renderer& renderer) {
+  renderer.clear({0, 0, 0, 1});
+  float fade = 0;
+  Scene* shown = running_.get();
+  if (isInTransition()) {
+    const double half = fadeLength_ / 2.0;
+    if (fadeElapsed_ < half) {
+      shown = outgoing_.get();
+      fade = static_cast<float>(fadeElapsed_ / half);
+    } else {
+      fade = static_cast<float>(1.0 - (fadeElapsed_ - half) / half);
+    }
+  }
+  if (shown != nullptr) shown->visit(renderer, Affine{});
+  if (fade > 0) renderer.fillFrame({0, 0, 0, std::clamp(fade, 0.0f, 1.0f)});
+  overlay_->visit(renderer, Affine{});
+}
+
+void Director::deferRelease(std::shared_ptr<Node> node) {
+  if (node) graveyard_.push_back(std::move(node));
+}
+
+}  // namespace fw

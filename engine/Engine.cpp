@@ -1,0 +1,88 @@
+#include "engine/Engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace fw {
+
+namespace {
+
+Engine* current = nullptr;
+
+// Stand-ins for parts a backend left out, so a partial engine (tests, tools) still runs.
+class SilentAudio final : public AudioEngine {
+ public:
+  void playBackgroundMusic(const std::string&, bool) override {}
+  void setBackgroundMusicVolume(float v) override { music_ = v; }
+  float getBackgroundMusicVolume() const override { return music_; }
+  unsigned int playEffect(const std::string&, bool, float, float, float) override { return ++id_; }
+  void stopEffect(unsigned int) override {}
+  void stopAllEffects() override {}
+  void setEffectsVolume(float v) override { effects_ = v; }
+  float getEffectsVolume() const override { return effects_; }
+
+ private:
+  float music_ = 1;
+  float effects_ = 1;
+  unsigned int id_ = 0;
+};
+
+class StderrPlatform final : public Platform {
+ public:
+  void messageBox(const std::string& message, const std::string& title) override {
+    std::cerr << title << ": " << message << '\n';
+  }
+  void openUrl(const std::string&) override {}
+  void share(const ShareRequest&) override {}
+  void log(LogPriority, const std::string& tag, const std::string& text) override {
+    std::cerr << tag << ": " << text << '\n';
+  }
+};
+
+[[noreturn]] void noEngine() {
+  std::fputs("fangwick: the engine was used while none exists (before start-up or after shutdown)\n",
+             stderr);
+  std::abort();
+}
+
+}  // namespace
+
+Engine::Engine(Parts parts)
+    : audio_(parts.audio ? std::move(parts.audio) : std::make_unique<SilentAudio>()),
+      userDefaults_(parts.userDefaults ? std::move(parts.userDefaults)
+                                       : std::make_unique<UserDefaults>()),
+      platform_(parts.platform ? std::move(parts.platform) : std::make_unique<StderrPlatform>()),
+      assetDir_(std::move(parts.assetDir)),
+      random_(parts.seed),
+      textures_(assetDir_),
+      director_(std::make_unique<Director>()) {
+  if (current != nullptr) {
+    std::fputs("fangwick: a second engine was created while one exists\n", stderr);
+    std::abort();
+  }
+  current = this;
+}
+
+Engine::~Engine() {
+  // Nodes released below must not reach back into an engine that is going away.
+  current = nullptr;
+  director_.reset();
+}
+
+Engine& Engine::get() {
+  if (current == nullptr) noEngine();
+  return *current;
+}
+
+bool Engine::exists() { return current != nullptr; }
+
+void logEngine(LogPriority priority, const std::string& text) {
+  if (Engine::exists()) {
+    platform().log(priority, "fangwick", text);
+  } else {
+    std::cerr << "fangwick: " << text << '\n';
+  }
+}
+
+}  // namespace fw

@@ -1,0 +1,304 @@
+#include "engine/UserDefaults.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A settings file holds a few dozen short lines; anything bigger is not ours.
+constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+constexpr const char* kHeaderLine = "# Fangwick settings: one KEY=VALUE a line";
+
+void report(const std::string& text) { std::cerr << "fangwick: settings: " << text << '\n'; }
+
+bool isValidUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int extra = 0;
+    char32_t cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + static_cast<std::size_t>(extra) >= s.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    static constexpr char32_t kMinForLength[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMinForLength[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return true;
+}
+
+// A key must survive a round trip through a KEY=VALUE line.
+bool isValidKey(const std::string& key) {
+  if (key.empty()) return false;
+  for (char c : key) {
+    if (c == '=' || c == '\n' || c == '\r' || c == '\0') return false;
+  }
+  return isValidUtf8(key);
+}
+
+std::optional<int> parseInt(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+bool isValidValue(std::string_view value) {
+  return value == "true" || value == "false" || parseInt(value).has_value();
+}
+
+// The key as it can be shown on one line of stderr.
+std::string printable(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (u < 0x20 || u == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Reads KEY=VALUE lines; an empty string when the text is well formed, else what is wrong.
+std::string parseSettings(const std::string& text, std::map<std::string, std::string>& out) {
+  if (text.find('\0') != std::string::npos) return "it contains a NUL byte";
+  if (!isValidUtf8(text)) return "it is not UTF-8 text";
+  std::size_t start = 0;
+  int lineNo = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNo;
+    // Tolerate a file that went through an editor with Windows line ends.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (lineNo == 1 && line[0] == '#') continue;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) return "line " + std::to_string(lineNo) + " is not KEY=VALUE";
+    std::string key = line.substr(0, eq);
+    std::string value = line.substr(eq + 1);
+    if (!isValidKey(key) || !isValidValue(value)) {
+      return "line " + std::to_string(lineNo) + " is not KEY=VALUE";
+    }
+    out[std::move(key)] = std::move(value);
+  }
+  return {};
+}
+
+bool writeAll(int fd, const std::string& data) {
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+UserDefaults::UserDefaults(std::optional<std::filesystem::path> file) : file_(std::move(file)) {
+  if (file_) load();
+}
+
+void UserDefaults::load() {
+  const fs::path& path = *file_;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) {
+    report("no settings file at " + path.string() + " yet: starting with empty settings");
+    return;
+  }
+  if (ec || !fs::is_regular_file(status)) {
+    report("cannot read " + path.string() + (ec ? " (" + ec.message() + ")" : " (not a file)") +
+           ": starting with empty settings");
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    report("cannot read " + path.string() + " (" + std::strerror(errno) +
+           "): starting with empty settings");
+    return;
+  }
+  std::string text;
+  text.resize(kMaxFileBytes + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) {
+    report("cannot read " + path.string() + ": starting with empty settings");
+    return;
+  }
+  text.resize(static_cast<std::size_t>(in.gcount()));
+
+  std::string problem;
+  std::map<std::string, std::string> parsed;
+  if (text.size() > kMaxFileBytes) {
+    problem = "it is far too large for a settings file";
+  } else {
+    problem = parseSettings(text, parsed);
+  }
+  if (!problem.empty()) {
+    keepDamaged_ = true;
+    report(path.string() + " is damaged (" + problem +
+           "): starting with empty settings; the next save keeps it as " + path.string() + ".bad");
+    return;
+  }
+  values_ = std::move(parsed);
+}
+
+bool UserDefaults::getBoolForKey(const std::string& key, bool defaultValue) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (it->second == "true") return true;
+  if (it->second == "false") return false;
+  if (const auto n = parseInt(it->second)) return *n != 0;
+  return defaultValue;
+}
+
+void UserDefaults::setBoolForKey(const std::string& key, bool value) {
+  if (!isValidKey(key)) {
+    report("key '" + printable(key) + "' rejected: keys are non-empty, without '=' or line breaks");
+    return;
+  }
+  values_[key] = value ? "true" : "false";
+}
+
+int UserDefaults::getIntegerForKey(const std::string& key, int defaultValue) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (const auto n = parseInt(it->second)) return *n;
+  if (it->second == "true") return 1;
+  if (it->second == "false") return 0;
+  return defaultValue;
+}
+
+void UserDefaults::setIntegerForKey(const std::string& key, int value) {
+  if (!isValidKey(key)) {
+    report("key '" + printable(key) + "' rejected: keys are non-empty, without '=' or line breaks");
+    return;
+  }
+  values_[key] = std::to_string(value);
+}
+
+bool UserDefaults::flush() {
+  if (!file_) return true;
+  const fs::path& path = *file_;
+  fs::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+
+  std::string text = std::string(kHeaderLine) + '\n';
+  for (const auto& [key, value] : values_) text += key + '=' + value + '\n';
+
+  auto fail = [&](const std::string& why) {
+    if (!reportedWriteFailure_) {
+      reportedWriteFailure_ = true;
+      report("cannot save to " + path.string() + " (" + why + "): settings will not be kept");
+    }
+    return false;
+  };
+
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return fail(ec.message());
+
+  // Written beside the real file, so the rename below stays within one file system and the
+  // file is either the old one or the new one, never half of each.
+  std::string tmpName = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::vector<char> tmpl(tmpName.begin(), tmpName.end());
+  tmpl.push_back('\0');
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return fail(std::strerror(errno));
+  const std::string tmpPath(tmpl.data());
+
+  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+  int savedErrno = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    savedErrno = errno;
+  }
+  if (ok && keepDamaged_) {
+    // The damaged file is kept for whoever wants to look at it; losing that copy is no failure.
+    fs::rename(path, fs::path(path.string() + ".bad"), ec);
+    keepDamaged_ = false;
+  }
+  if (ok && ::rename(tmpPath.c_str(), path.c_str()) != 0) {
+    ok = false;
+    savedErrno = errno;
+  }
+  if (!ok) {
+    ::unlink(tmpPath.c_str());
+    return fail(std::strerror(savedErrno));
+  }
+  // Makes the rename itself durable; some file systems cannot sync a directory, which is fine.
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+std::filesystem::path defaultSettingsFile() {
+  const fs::path leaf = fs::path("fangwick") / "settings.txt";
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  // Relative values are to be ignored, as the base directory rules say.
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / leaf;
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home) / ".config" / leaf;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
+    return fs::path(pw->pw_dir) / ".config" / leaf;
+  }
+  return fs::path(".config") / leaf;
+}
+
+}  // namespace fw

@@ -1,0 +1,227 @@
+#include "engine/backends/headless/HeadlessRunner.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <utility>
+
+#include "engine/GLView.h"
+#include "engine/Node.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/backends/headless/Format.h"
+
+namespace fw {
+
+namespace {
+
+constexpr Size kDesignSize{768, 1024};
+
+// Keeps one recorded event on one line.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c != '\r') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Every call becomes a line of the `sounds` log; nothing is played.
+class RecordingAudio : public AudioEngine {
+ public:
+  explicit RecordingAudio(std::vector<std::string>& lines) : lines_(lines) {}
+
+  void playBackgroundMusic(const std::string& file, bool loop) override {
+    lines_.push_back("music " + file + " loop=" + (loop ? "1" : "0"));
+  }
+  void setBackgroundMusicVolume(float volume) override {
+    musicVolume_ = volume;
+    lines_.push_back("musicvolume " + formatNumber(volume));
+  }
+  float getBackgroundMusicVolume() const override { return musicVolume_; }
+  unsigned int playEffect(const std::string& file, bool loop, float, float, float) override {
+    const unsigned int id = nextId_++;
+    lines_.push_back("effect " + file + " loop=" + (loop ? "1" : "0") + " id=" + std::to_string(id));
+    return id;
+  }
+  void stopEffect(unsigned int id) override { lines_.push_back("stop " + std::to_string(id)); }
+  void stopAllEffects() override { lines_.push_back("stopall"); }
+  void setEffectsVolume(float volume) override {
+    effectsVolume_ = volume;
+    lines_.push_back("effectsvolume " + formatNumber(volume));
+  }
+  float getEffectsVolume() const override { return effectsVolume_; }
+
+ private:
+  std::vector<std::string>& lines_;
+  unsigned int nextId_ = 1;
+  float musicVolume_ = 1;
+  float effectsVolume_ = 1;
+};
+
+// Every platform call becomes a line of the `log`.
+class RecordingPlatform : public Platform {
+ public:
+  explicit RecordingPlatform(std::vector<std::string>& lines) : lines_(lines) {}
+
+  void messageBox(const std::string& message, const std::string& title) override {
+    lines_.push_back(oneLine("messagebox " + title + ": " + message));
+  }
+  void openUrl(const std::string& url) override { lines_.push_back(oneLine("openurl " + url)); }
+  void share(const ShareRequest& r) override {
+    lines_.push_back(oneLine("share text=" + r.text + " title=" + r.title + " image=" + r.image +
+                             " link=" + r.link));
+  }
+  void log(LogPriority priority, const std::string& tag, const std::string& text) override {
+    static constexpr char kLetters[] = {'V', 'D', 'I', 'W', 'E'};
+    const auto index = static_cast<std::size_t>(priority);
+    const char letter = index < sizeof kLetters ? kLetters[index] : '?';
+    lines_.push_back(oneLine(std::string("android ") + letter + " " + tag + ": " + text));
+  }
+  void trace(const std::string& line) override { lines_.push_back(oneLine(line)); }
+
+ private:
+  std::vector<std::string>& lines_;
+};
+
+}  // namespace
+
+struct HeadlessRunner::Impl {
+  std::vector<std::string> sounds;
+  std::vector<std::string> log;
+  Size frame;
+};
+
+HeadlessRunner::HeadlessRunner() : HeadlessRunner(Options{}) {}
+
+HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()) {
+  impl_->frame = options.frame;
+  const Size frame = options.frame;
+  GLView::setFactory(
+      [frame](const std::string& name) { return std::make_shared<GLView>(name, frame); });
+
+  Engine::Parts parts;
+  parts.audio = std::make_unique<RecordingAudio>(impl_->sounds);
+  parts.userDefaults = std::make_unique<UserDefaults>(options.storeFile);
+  parts.platform = std::make_unique<RecordingPlatform>(impl_->log);
+  parts.assetDir = options.assetDir.empty() ? defaultAssetDir() : options.assetDir;
+  parts.seed = options.seed;
+  engine_ = std::make_unique<Engine>(std::move(parts));
+
+  // A view from the start, so tests that run a scene without an application can draw and
+  // touch; an application that sets its own replaces it.
+  auto view = GLView::create("Fangwick");
+  view->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
+                                ResolutionPolicy::ExactFit);
+  engine_->director().setOpenGLView(std::move(view));
+}
+
+// The engine goes first: its parts write into the recorded lines while they shut down.
+HeadlessRunner::~HeadlessRunner() { engine_.reset(); }
+
+bool HeadlessRunner::launch(Application& app) {
+  app_ = &app;
+  app.initGLContextAttrs();
+  return app.applicationDidFinishLaunching();
+}
+
+void HeadlessRunner::frames(int n) {
+  Director& d = engine_->director();
+  for (int i = 0; i < n && !d.hasEnded(); ++i) d.tick();
+}
+
+void HeadlessRunner::wait(double seconds) {
+  frames(static_cast<int>(std::lround(seconds / Director::kFrameSeconds)));
+}
+
+void HeadlessRunner::touchDown(Vec2 world) {
+  engine_->director().getEventDispatcher().touchDown(0, world);
+}
+void HeadlessRunner::touchMove(Vec2 world) {
+  engine_->director().getEventDispatcher().touchMove(0, world);
+}
+void HeadlessRunner::touchUp(Vec2 world) {
+  engine_->director().getEventDispatcher().touchUp(0, world);
+}
+void HeadlessRunner::tap(Vec2 world) {
+  touchDown(world);
+  touchUp(world);
+}
+void HeadlessRunner::keyBack() { engine_->director().getEventDispatcher().keyReleased(KeyCode::Back); }
+
+Vec2 HeadlessRunner::layerToWorld(Vec2 layerPoint) const {
+  const Node* root = rootLayer();
+  return root ? root->nodeToWorldTransform().apply(layerPoint) : layerPoint;
+}
+
+Node* HeadlessRunner::rootLayer() const {
+  const Scene* scene = engine_->director().getRunningScene();
+  if (!scene || scene->getChildren().empty()) return nullptr;
+  return scene->getChildren().front().get();
+}
+
+void HeadlessRunner::background() {
+  if (app_) {
+    app_->applicationDidEnterBackground();
+  } else {
+    engine_->director().stopAnimation();
+  }
+}
+
+void HeadlessRunner::foreground() {
+  if (app_) {
+    app_->applicationWillEnterForeground();
+  } else {
+    engine_->director().startAnimation();
+  }
+}
+
+bool HeadlessRunner::shot(const std::filesystem::path& file) {
+  Director& director = engine_->director();
+  const GLView* view = director.getOpenGLView();
+  const Size frame = view ? view->getFrameSize() : impl_->frame;
+  Size design = view ? view->getDesignResolutionSize() : kDesignSize;
+  if (design.width <= 0 || design.height <= 0) design = kDesignSize;
+  const int w = static_cast<int>(std::lround(frame.width));
+  const int h = static_cast<int>(std::lround(frame.height));
+  if (w <= 0 || h <= 0) return false;
+
+  // The software renderer draws into a plain surface: no video device is involved.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return false;
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  if (!sdl) {
+    SDL_FreeSurface(surface);
+    return false;
+  }
+  {
+    Renderer renderer(sdl, frame, design);
+    director.drawFrame(renderer);
+    SDL_RenderFlush(sdl);
+  }
+  engine_->textures().releaseGpu(sdl);
+  SDL_DestroyRenderer(sdl);
+  const bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+std::vector<std::string> HeadlessRunner::takeSounds() { return std::exchange(impl_->sounds, {}); }
+std::vector<std::string> HeadlessRunner::takeLog() { return std::exchange(impl_->log, {}); }
+const std::vector<std::string>& HeadlessRunner::sounds() const { return impl_->sounds; }
+const std::vector<std::string>& HeadlessRunner::log() const { return impl_->log; }
+
+std::filesystem::path defaultAssetDir() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return "assets";
+  return exe.parent_path() / "assets";
+}
+
+}  // namespace fw
