@@ -18,3 +18,7 @@ extern bool REMOVE_AD_FLAG;
 extern bool LVLVIDCHK[25];
 extern std::vector<int> CURRENTCHARNO;
 extern SpriteHelper SH;
+
+// Puts every global above except SH back to its value at load (several launches in one
+// process, as the tests make).
+void resetGlobals();

@@ -171,7 +171,9 @@ class FadeTo final : public IntervalAction {
     const double v = t == 1.0 ? to_ : from_ + (to_ - from_) * t;
     target_->setOpacity(static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
   }
-  std::string describe() const override { return std::string(name_) + "(" + seconds(duration_) + ")"; }
+  std::string describe() const override {
+    return std::string(name_) + "(" + seconds(duration_) + ")";
+  }
 
  private:
   int from_ = 255;
@@ -366,8 +368,9 @@ ActionPtr ease(ActionPtr action, Back kind) {
   if (!action) return action;
   auto* interval = dynamic_cast<IntervalAction*>(action.get());
   if (interval == nullptr) return action;
-  action.release();
-  return std::make_unique<EaseBack>(std::unique_ptr<IntervalAction>(interval), kind);
+  std::unique_ptr<IntervalAction> owned(interval);
+  (void)action.release();
+  return std::make_unique<EaseBack>(std::move(owned), kind);
 }
 
 // --- frame animation ---
@@ -453,7 +456,9 @@ double IntervalAction::step(double dt) {
 ActionPtr moveTo(double duration, Vec2 position) {
   return std::make_unique<MoveTo>(duration, position);
 }
-ActionPtr place(Vec2 position) { return std::make_unique<Place>(position); }
+ActionPtr place(Vec2 position) {
+  return std::make_unique<Place>(position);
+}
 ActionPtr scaleTo(double duration, float scale) {
   return std::make_unique<ScaleTo>(duration, scale, scale);
 }
@@ -466,15 +471,27 @@ ActionPtr rotateTo(double duration, float degrees) {
 ActionPtr rotateTo3D(double duration, Vec3 degrees) {
   return std::make_unique<RotateTo3D>(duration, degrees);
 }
-ActionPtr fadeIn(double duration) { return std::make_unique<FadeTo>(duration, 255, "FadeIn"); }
-ActionPtr fadeOut(double duration) { return std::make_unique<FadeTo>(duration, 0, "FadeOut"); }
+ActionPtr fadeIn(double duration) {
+  return std::make_unique<FadeTo>(duration, 255, "FadeIn");
+}
+ActionPtr fadeOut(double duration) {
+  return std::make_unique<FadeTo>(duration, 0, "FadeOut");
+}
 ActionPtr fadeTo(double duration, int opacity) {
   return std::make_unique<FadeTo>(duration, opacity, "FadeTo");
 }
-ActionPtr delayTime(double duration) { return std::make_unique<DelayTime>(duration); }
-ActionPtr show() { return std::make_unique<Visibility>(true); }
-ActionPtr hide() { return std::make_unique<Visibility>(false); }
-ActionPtr callFunc(std::function<void()> fn) { return std::make_unique<CallFunc>(std::move(fn)); }
+ActionPtr delayTime(double duration) {
+  return std::make_unique<DelayTime>(duration);
+}
+ActionPtr show() {
+  return std::make_unique<Visibility>(true);
+}
+ActionPtr hide() {
+  return std::make_unique<Visibility>(false);
+}
+ActionPtr callFunc(std::function<void()> fn) {
+  return std::make_unique<CallFunc>(std::move(fn));
+}
 ActionPtr sequence(std::vector<ActionPtr> actions) {
   return std::make_unique<Sequence>(std::move(actions));
 }
@@ -489,9 +506,15 @@ ActionPtr repeatForever(ActionPtr action) {
   if (!action) return nullptr;
   return std::make_unique<RepeatForever>(std::move(action));
 }
-ActionPtr easeBackIn(ActionPtr action) { return ease(std::move(action), Back::In); }
-ActionPtr easeBackOut(ActionPtr action) { return ease(std::move(action), Back::Out); }
-ActionPtr easeBackInOut(ActionPtr action) { return ease(std::move(action), Back::InOut); }
+ActionPtr easeBackIn(ActionPtr action) {
+  return ease(std::move(action), Back::In);
+}
+ActionPtr easeBackOut(ActionPtr action) {
+  return ease(std::move(action), Back::Out);
+}
+ActionPtr easeBackInOut(ActionPtr action) {
+  return ease(std::move(action), Back::InOut);
+}
 ActionPtr animate(std::vector<std::string> pictures, double delayPerFrame, int loops) {
   return std::make_unique<Animate>(std::move(pictures), delayPerFrame, loops);
 }

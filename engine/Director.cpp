@@ -28,13 +28,23 @@ void collectWork(const NodePtr& node, std::vector<NodePtr>& out) {
 }  // namespace
 
 Director::Director() : overlay_(Node::create()) {
+  if (detail::liveDirector == nullptr) detail::liveDirector = this;
   overlay_->setContentSize(getVisibleSize());
   overlay_->onEnter();
 }
 
 Director::~Director() {
+  // Scenes go first, while the dispatcher and the graveyard their nodes reach are still here.
   dispatcher_.setRunningScene(nullptr);
-  overlay_->onExit();
+  pending_.reset();
+  outgoing_.reset();
+  running_.reset();
+  overlay_.reset();
+  while (!graveyard_.empty()) {
+    std::vector<std::shared_ptr<Node>> dead;
+    dead.swap(graveyard_);
+  }
+  if (detail::liveDirector == this) detail::liveDirector = nullptr;
 }
 
 void Director::runWithScene(std::shared_ptr<Scene> scene) {
@@ -55,17 +65,27 @@ void Director::replaceScene(std::shared_ptr<Scene> scene, float fadeSeconds) {
   hasPending_ = true;
 }
 
-Scene* Director::getRunningScene() const { return running_.get(); }
-bool Director::isInTransition() const { return fadeLength_ > 0; }
-Scene* Director::getOutgoingScene() const { return outgoing_.get(); }
+Scene* Director::getRunningScene() const {
+  return running_.get();
+}
+bool Director::isInTransition() const {
+  return fadeLength_ > 0;
+}
+Scene* Director::getOutgoingScene() const {
+  return outgoing_.get();
+}
 
 void Director::end() {
   ended_ = true;
   trace("end");
 }
 
-void Director::stopAnimation() { animating_ = false; }
-void Director::startAnimation() { animating_ = true; }
+void Director::stopAnimation() {
+  animating_ = false;
+}
+void Director::startAnimation() {
+  animating_ = true;
+}
 
 void Director::setOpenGLView(std::shared_ptr<GLView> view) {
   view_ = std::move(view);
@@ -91,8 +111,9 @@ void Director::tick() {
   if (!animating_) return;
   inFrame_ = true;
   detail::beginFrame();
-  time_ += kFrameSeconds;
   ++frames_;
+  // Counted from the frame number, so hours of play do not pile up rounding.
+  time_ = static_cast<double>(frames_) * kFrameSeconds;
 
   // Only what is in the tree now is stepped: nodes added during the frame start next frame,
   // nodes removed during it (no longer running) are skipped.

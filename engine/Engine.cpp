@@ -41,8 +41,9 @@ class StderrPlatform final : public Platform {
 };
 
 [[noreturn]] void noEngine() {
-  std::fputs("fangwick: the engine was used while none exists (before start-up or after shutdown)\n",
-             stderr);
+  std::fputs(
+      "fangwick: the engine was used while none exists (before start-up or after shutdown)\n",
+      stderr);
   std::abort();
 }
 
@@ -65,9 +66,9 @@ Engine::Engine(Parts parts)
 }
 
 Engine::~Engine() {
-  // Nodes released below must not reach back into an engine that is going away.
-  current = nullptr;
+  // The scenes go first, while sound, store and platform are still there for their destructors.
   director_.reset();
+  current = nullptr;
 }
 
 Engine& Engine::get() {
@@ -75,7 +76,9 @@ Engine& Engine::get() {
   return *current;
 }
 
-bool Engine::exists() { return current != nullptr; }
+bool Engine::exists() {
+  return current != nullptr;
+}
 
 void logEngine(LogPriority priority, const std::string& text) {
   if (Engine::exists()) {

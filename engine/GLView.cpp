@@ -24,9 +24,15 @@ std::shared_ptr<GLView> GLView::create(const std::string& name) {
   return std::make_shared<GLView>(name, Size{768, 1024});
 }
 
-void GLView::setFactory(Factory f) { factory() = std::move(f); }
-void GLView::setGLContextAttrs(GLContextAttrs attrs) { contextAttrs() = attrs; }
-GLContextAttrs GLView::getGLContextAttrs() { return contextAttrs(); }
+void GLView::setFactory(Factory f) {
+  factory() = std::move(f);
+}
+void GLView::setGLContextAttrs(GLContextAttrs attrs) {
+  contextAttrs() = attrs;
+}
+GLContextAttrs GLView::getGLContextAttrs() {
+  return contextAttrs();
+}
 
 GLView::GLView(std::string name, Size frameSize)
     : name_(std::move(name)), frameSize_(frameSize), design_(frameSize) {}

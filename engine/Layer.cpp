@@ -4,7 +4,9 @@
 
 namespace fw {
 
-std::shared_ptr<Layer> Layer::create() { return std::make_shared<Layer>(); }
+std::shared_ptr<Layer> Layer::create() {
+  return std::make_shared<Layer>();
+}
 
 Layer::Layer() {
   // Static layers may be built before any engine exists: they take the design size.

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <utility>
 
-#include "engine/Engine.h"
+#include "engine/Director.h"
 #include "engine/FrameScope.h"
 #include "engine/Scene.h"
 
@@ -38,7 +38,9 @@ bool isFreshTimer(const Node* n, const std::string& key) {
 
 namespace detail {
 
-void beginFrame() { inFrame = true; }
+void beginFrame() {
+  inFrame = true;
+}
 
 void endFrame() {
   inFrame = false;
@@ -48,10 +50,13 @@ void endFrame() {
 
 // The top-level action being stepped: composites stop early once it is stopped.
 const Action* steppingAction = nullptr;
+Director* liveDirector = nullptr;
 
 }  // namespace detail
 
-std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
+std::shared_ptr<Node> Node::create() {
+  return std::make_shared<Node>();
+}
 
 Node::Node() = default;
 
@@ -59,7 +64,9 @@ Node::~Node() {
   for (const NodePtr& c : children_) {
     if (c->parent_ == this) c->parent_ = nullptr;
   }
-  if (Engine::exists()) director().getEventDispatcher().removeListenersFor(this);
+  if (detail::liveDirector != nullptr) {
+    detail::liveDirector->getEventDispatcher().removeListenersFor(this);
+  }
 }
 
 // --- tree ---
@@ -74,8 +81,9 @@ void Node::addChildNode(NodePtr child, int localZ) {
   child->parent_ = this;
   child->localZ_ = localZ;
   child->orderOfArrival_ = ++nextArrival;
-  children_.push_back(child);
-  if (running_ && !child->running_) child->onEnter();
+  Node* raw = child.get();
+  children_.push_back(std::move(child));
+  if (running_ && !raw->running_) raw->onEnter();
 }
 
 void Node::removeFromParent(bool cleanup) {
@@ -94,7 +102,7 @@ void Node::removeChild(Node* child, bool cleanup) {
   it = std::find(children_.begin(), children_.end(), hold);
   if (it != children_.end()) children_.erase(it);
   if (hold->parent_ == this) hold->parent_ = nullptr;
-  if (Engine::exists()) director().deferRelease(std::move(hold));
+  if (detail::liveDirector != nullptr) detail::liveDirector->deferRelease(std::move(hold));
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -153,7 +161,9 @@ Scene* Node::getScene() const {
   return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
-void Node::setLocalZOrder(int z) { localZ_ = z; }
+void Node::setLocalZOrder(int z) {
+  localZ_ = z;
+}
 
 // --- geometry ---
 
@@ -220,7 +230,9 @@ void Node::stopAction(Action* action) {
   actions_.erase(it);
 }
 
-std::size_t Node::getNumberOfRunningActions() const { return actions_.size(); }
+std::size_t Node::getNumberOfRunningActions() const {
+  return actions_.size();
+}
 
 // --- timers ---
 
@@ -246,9 +258,15 @@ bool Node::isScheduled(const std::string& key) const {
                      [&key](const Timer& t) { return t.key == key; });
 }
 
-void Node::scheduleUpdate() { updateScheduled_ = true; }
-void Node::unscheduleUpdate() { updateScheduled_ = false; }
-void Node::update(float dt) { (void)dt; }
+void Node::scheduleUpdate() {
+  updateScheduled_ = true;
+}
+void Node::unscheduleUpdate() {
+  updateScheduled_ = false;
+}
+void Node::update(float dt) {
+  (void)dt;
+}
 
 void Node::cleanup() {
   stopAllActions();

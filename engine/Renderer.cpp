@@ -41,7 +41,28 @@ bool clippedAway(const std::vector<Rect>& clips) {
   return !clips.empty() && (clips.back().size.width <= 0 || clips.back().size.height <= 0);
 }
 
-constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+// Quads wholly outside the frame are skipped: scenes park many nodes far away.
+bool offFrame(const SDL_Vertex (&v)[4], Size frame) {
+  float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+  for (const SDL_Vertex& q : v) {
+    x0 = std::min(x0, q.position.x);
+    x1 = std::max(x1, q.position.x);
+    y0 = std::min(y0, q.position.y);
+    y1 = std::max(y1, q.position.y);
+  }
+  return !(x1 > 0 && y1 > 0 && x0 < frame.width && y0 < frame.height);
+}
+
+// Corners go round the quad. The software renderer copies a quad as a rectangle (a plain,
+// fast blit) only when its two triangles share the top-left to bottom-right diagonal, so
+// split along whichever diagonal that is.
+const int* quadIndices(const SDL_Vertex (&v)[4]) {
+  static constexpr int kAlong02[6] = {0, 1, 2, 0, 2, 3};
+  static constexpr int kAlong13[6] = {1, 2, 3, 1, 3, 0};
+  const float dx = v[0].position.x - v[2].position.x;
+  const float dy = v[0].position.y - v[2].position.y;
+  return dx * dy > 0 ? kAlong02 : kAlong13;
+}
 
 }  // namespace
 
@@ -66,8 +87,6 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
                            Color3B color, bool flipX, bool flipY, bool additive) {
   if (opacity == 0 || texture.width <= 0 || texture.height <= 0) return;
   if (clippedAway(clips_)) return;
-  SDL_Texture* gpu = texture.gpuFor(sdl_);
-  if (gpu == nullptr) return;
 
   const auto w = static_cast<float>(texture.width);
   const auto h = static_cast<float>(texture.height);
@@ -84,8 +103,11 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
     const Vec2 p = toPixel(toWorld.apply(corners[i]));
     v[i] = {{p.x, p.y}, c, uv[i]};
   }
+  if (offFrame(v, frame_)) return;
+  SDL_Texture* gpu = texture.gpuFor(sdl_);
+  if (gpu == nullptr) return;
   SDL_SetTextureBlendMode(gpu, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(sdl_, gpu, v, 4, kQuadIndices, 6);
+  SDL_RenderGeometry(sdl_, gpu, v, 4, quadIndices(v), 6);
 }
 
 void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F color) {
@@ -101,8 +123,9 @@ void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F co
     const Vec2 p = toPixel(toWorld.apply(corners[i]));
     v[i] = {{p.x, p.y}, c, {0, 0}};
   }
+  if (offFrame(v, frame_)) return;
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(sdl_, nullptr, v, 4, kQuadIndices, 6);
+  SDL_RenderGeometry(sdl_, nullptr, v, 4, quadIndices(v), 6);
 }
 
 void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float rotationDeg,
@@ -111,8 +134,6 @@ void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float 
   if (clippedAway(clips_)) return;
   const SDL_Color c = toSdl(color);
   if (c.a == 0) return;
-  SDL_Texture* gpu = texture.gpuFor(sdl_);
-  if (gpu == nullptr) return;
 
   const float half = size / 2;
   const float rad = rotationDeg * std::numbers::pi_v<float> / 180.0f;
@@ -127,8 +148,11 @@ void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float 
     const Vec2 p = toPixel(worldCentre + q);
     v[i] = {{p.x, p.y}, c, uv[i]};
   }
+  if (offFrame(v, frame_)) return;
+  SDL_Texture* gpu = texture.gpuFor(sdl_);
+  if (gpu == nullptr) return;
   SDL_SetTextureBlendMode(gpu, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(sdl_, gpu, v, 4, kQuadIndices, 6);
+  SDL_RenderGeometry(sdl_, gpu, v, 4, quadIndices(v), 6);
 }
 
 void Renderer::pushClip(const Rect& worldRect) {

@@ -4,7 +4,9 @@
 
 namespace fw {
 
-std::shared_ptr<Scene> Scene::create() { return std::make_shared<Scene>(); }
+std::shared_ptr<Scene> Scene::create() {
+  return std::make_shared<Scene>();
+}
 
 Scene::Scene() {
   setContentSize(Engine::exists() ? director().getVisibleSize() : Size{768, 1024});

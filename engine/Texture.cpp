@@ -4,8 +4,9 @@
 #include <SDL_image.h>
 
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 
@@ -13,22 +14,23 @@ namespace fw {
 
 namespace {
 
-// Textures that hold a GPU copy, so a renderer going away can take back every copy it made,
-// including those of textures no cache knows (a sprite may outlive its cache).
+struct GpuCopy {
+  SDL_Renderer* owner;
+  SDL_Texture* gpu;
+};
+
+// Every texture with a GPU copy, with the copies it keeps for renderers other than the one it
+// drew for last. Then a renderer going away can take back every copy it made, including those
+// of textures no cache knows (a sprite may outlive its cache), and drawing with two renderers
+// in turn (a window and an offscreen shot) neither leaks nor re-uploads.
 struct GpuRegistry {
   std::mutex mutex;
-  std::unordered_set<Texture*> textures;
+  std::unordered_map<Texture*, std::vector<GpuCopy>> spares;
 };
 
 GpuRegistry& gpuRegistry() {
   static GpuRegistry registry;
   return registry;
-}
-
-void forgetGpu(Texture* texture) {
-  GpuRegistry& reg = gpuRegistry();
-  std::lock_guard lock(reg.mutex);
-  reg.textures.erase(texture);
 }
 
 // Magenta and white squares: plainly not art, so a missing file is seen at once.
@@ -51,28 +53,42 @@ SDL_Surface* makePlaceholder() {
 }  // namespace
 
 Texture::~Texture() {
-  if (gpu != nullptr) {
-    forgetGpu(this);
-    SDL_DestroyTexture(gpu);
+  {
+    GpuRegistry& reg = gpuRegistry();
+    std::lock_guard lock(reg.mutex);
+    if (auto it = reg.spares.find(this); it != reg.spares.end()) {
+      for (const GpuCopy& c : it->second) SDL_DestroyTexture(c.gpu);
+      reg.spares.erase(it);
+    }
   }
+  if (gpu != nullptr) SDL_DestroyTexture(gpu);
   if (surface != nullptr) SDL_FreeSurface(surface);
 }
 
 SDL_Texture* Texture::gpuFor(SDL_Renderer* renderer) {
   if (gpu != nullptr && gpuOwner == renderer) return gpu;
   if (surface == nullptr || renderer == nullptr) return nullptr;
-  // A copy made for another renderer that is still alive is freed with that renderer; it
-  // cannot be destroyed here without knowing the renderer still exists.
-  gpu = SDL_CreateTextureFromSurface(renderer, surface);
-  gpuOwner = gpu != nullptr ? renderer : nullptr;
-  if (gpu == nullptr) {
-    forgetGpu(this);
-    return nullptr;
-  }
-  SDL_SetTextureScaleMode(gpu, SDL_ScaleModeLinear);
   GpuRegistry& reg = gpuRegistry();
   std::lock_guard lock(reg.mutex);
-  reg.textures.insert(this);
+  std::vector<GpuCopy>& spares = reg.spares[this];
+  if (gpu != nullptr) spares.push_back({gpuOwner, gpu});
+  gpu = nullptr;
+  gpuOwner = nullptr;
+  for (auto it = spares.begin(); it != spares.end(); ++it) {
+    if (it->owner == renderer) {
+      gpu = it->gpu;
+      gpuOwner = renderer;
+      spares.erase(it);
+      return gpu;
+    }
+  }
+  gpu = SDL_CreateTextureFromSurface(renderer, surface);
+  if (gpu == nullptr) {
+    if (spares.empty()) reg.spares.erase(this);
+    return nullptr;
+  }
+  gpuOwner = renderer;
+  SDL_SetTextureScaleMode(gpu, SDL_ScaleModeLinear);
   return gpu;
 }
 
@@ -115,16 +131,20 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
 void TextureCache::releaseGpu(SDL_Renderer* owner) {
   GpuRegistry& reg = gpuRegistry();
   std::lock_guard lock(reg.mutex);
-  for (auto it = reg.textures.begin(); it != reg.textures.end();) {
-    Texture* t = *it;
-    if (t->gpuOwner == owner) {
+  for (auto it = reg.spares.begin(); it != reg.spares.end();) {
+    Texture* t = it->first;
+    if (t->gpu != nullptr && t->gpuOwner == owner) {
       SDL_DestroyTexture(t->gpu);
       t->gpu = nullptr;
       t->gpuOwner = nullptr;
-      it = reg.textures.erase(it);
-    } else {
-      ++it;
     }
+    std::vector<GpuCopy>& spares = it->second;
+    std::erase_if(spares, [owner](const GpuCopy& c) {
+      if (c.owner != owner) return false;
+      SDL_DestroyTexture(c.gpu);
+      return true;
+    });
+    it = (t->gpu == nullptr && spares.empty()) ? reg.spares.erase(it) : std::next(it);
   }
 }
 

@@ -21,10 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // A settings file holds a few dozen short lines; anything bigger is not ours.
-constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} * 1024;
 constexpr const char* kHeaderLine = "# Fangwick settings: one KEY=VALUE a line";
 
-void report(const std::string& text) { std::cerr << "fangwick: settings: " << text << '\n'; }
+void report(const std::string& text) {
+  std::cerr << "fangwick: settings: " << text << '\n';
+}
 
 bool isValidUtf8(std::string_view s) {
   std::size_t i = 0;
@@ -237,7 +239,12 @@ bool UserDefaults::flush() {
   if (dir.empty()) dir = ".";
 
   std::string text = std::string(kHeaderLine) + '\n';
-  for (const auto& [key, value] : values_) text += key + '=' + value + '\n';
+  for (const auto& [key, value] : values_) {
+    text += key;
+    text += '=';
+    text += value;
+    text += '\n';
+  }
 
   auto fail = [&](const std::string& why) {
     if (!reportedWriteFailure_) {

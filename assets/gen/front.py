@@ -555,8 +555,8 @@ def ms_title(pic):
     fill(cr, alpha("#ffffff", 0.55))
     rrect(cr, 20, 38, 520, 150, 70)
     stroke(cr, alpha("#ffffff", 0.9), 6)
-    title_letters(cr, 300, 112, 104, 440)
-    happy_tooth(cr, 62, 70, 52, lw=4, brush=False)
+    title_letters(cr, 322, 112, 100, 400)
+    happy_tooth(cr, 64, 76, 50, lw=4, brush=False)
     sparkle(cr, 520, 40, 22, "#ffd23f")
     sparkle(cr, 495, 70, 12, "#ffffff")
 
@@ -647,8 +647,8 @@ def rva_text(pic):
 @picture("RVA_Pop_Watch.png", 180, 84, 'green button "watch" with a play sign')
 def rva_watch(pic):
     pill(pic.cr, 90, 40, 170, 72, "#5cc95a")
-    icon_play(pic.cr, 36, 38, 30)
-    text(pic.cr, "watch", 104, 38, 34, "#ffffff", max_w=110)
+    icon_play(pic.cr, 34, 38, 26)
+    text(pic.cr, "watch", 108, 38, 34, "#ffffff", max_w=104)
 
 
 @picture("RVA_Pop_Cancle.png", 180, 84, 'red button "cancel"')

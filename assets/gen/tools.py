@@ -84,7 +84,7 @@ for _k in range(1, 5):
                   "plucker holding thorn %d (monkey's mouth)" % _k,
                   _plucker_variant(("thorn", _k)), [PLUCKER[2]])
 
-BRUSH = (200, 480, (69, 146))
+BRUSH = (240, 500, (69, 146))
 BRUSH_TIP2 = (50, 125)  # the second patient's scene probes nearer the handle
 
 
@@ -92,8 +92,8 @@ def draw_toothbrush(cr, w, h, tip):
     ox, oy, ang, L = tip_frame(w, h, tip)
     with rotated(cr, ox, oy, ang):
         # handle, neck and head; the bristles face the +y side and the tip is inside the tuft
-        smooth(cr, [(-200, -16), (-40, -20), (100, -12), (120, -20), (200, -22), (206, -6),
-                    (200, 2), (120, 2), (100, 6), (-40, 18), (-200, 18), (-212, 0)], tension=0.5)
+        smooth(cr, [(-190, -16), (-40, -20), (100, -12), (120, -20), (200, -22), (206, -6),
+                    (200, 2), (120, 2), (100, 6), (-40, 18), (-190, 18), (-202, 0)], tension=0.5)
         fs(cr, lin(0, -22, 0, 20, "#7fe0ff", "#2fa8e0"), 5)
         for x in (-150, -120, -90):
             ellipse(cr, x, 0, 9, 12)
@@ -141,10 +141,10 @@ def draw_tube(cr, w, h, tip):
     ox, oy, ang, L = tip_frame(w, h, tip)
     with rotated(cr, ox, oy, ang):
         # crimped end at the back, nozzle at the tip
-        smooth(cr, [(-210, -56), (40, -52), (120, -34), (120, 34), (40, 52), (-210, 56)], tension=0.3)
+        smooth(cr, [(-190, -56), (40, -52), (120, -34), (120, 34), (40, 52), (-190, 56)], tension=0.3)
         fs(cr, lin(0, -56, 0, 56, "#ffffff", "#e8f6ff", "#b9dcf2"), 5)
         for k in range(5):
-            cr.rectangle(-210 + k * 9, -58, 4, 116)
+            cr.rectangle(-190 + k * 9, -58, 4, 116)
         fill(cr, alpha("#8fb8d8", 0.8))
         rrect(cr, -150, -36, 150, 72, 20)
         fs(cr, "#3fc1e8", 4)
@@ -166,7 +166,7 @@ register_tool("V1_UseTool3.png", TUBE[0], TUBE[1],
               "(probe (-56, +296) minus hand offset (-24, +100))",
               lambda pic: draw_tube(pic.cr, *TUBE), [TUBE[2]])
 
-DRILL = (320, 380, (-95, 148))
+DRILL = (340, 420, (-95, 148))
 
 
 def draw_drill(cr, w, h, tip, frame):
@@ -174,7 +174,7 @@ def draw_drill(cr, w, h, tip, frame):
     jig = 2.5 if frame == 2 else -2.5
     with rotated(cr, ox + jig * 0.6, oy - jig * 0.4, ang):
         # hose, body, neck, head; the bur at the tip spins
-        smooth(cr, [(-260, -20), (-200, -26), (-200, 26), (-260, 20)], tension=0.3)
+        smooth(cr, [(-232, -20), (-200, -26), (-200, 26), (-232, 20)], tension=0.3)
         fs(cr, "#8f9db3", 5)
         rrect(cr, -205, -30, 190, 60, 28)
         fs(cr, lin(0, -30, 0, 30, "#ffffff", "#dfe7f1", "#a9b6ca"), 5)
@@ -214,7 +214,7 @@ for _f in (1, 2):
                   "(probe (-151, +204) minus hand offset (-56, +56))" % _f,
                   (lambda f: lambda pic: draw_drill(pic.cr, *DRILL, f))(_f), [DRILL[2]])
 
-FILLER = (320, 320, (-4, -3))
+FILLER = (360, 360, (-4, -3))
 
 
 def draw_filler(cr, w, h, tip, loaded):
@@ -307,14 +307,14 @@ SWAB = (300, 300, (0, 0))
 def draw_swab(cr, w, h, tip, icon=False):
     cx, cy = w / 2, h / 2
     with rotated(cr, cx, cy, 45):
-        rrect(cr, 10, -6, 190, 12, 6)
+        rrect(cr, 10, -6, 160, 12, 6)
         fs(cr, "#ffffff", 4)
         ellipse(cr, 0, 0, 38, 26)
         fs(cr, lin(-30, -26, 30, 26, "#ffffff", "#e8f0ff"), 5)
         for x, y in ((-16, -8), (4, 8), (12, -10), (-6, 12)):
             circle(cr, x, y, 6)
             fill(cr, alpha("#c8d6f0", 0.7))
-        ellipse(cr, 200, 0, 26, 18)
+        ellipse(cr, 172, 0, 24, 16)
         fs(cr, "#ffffff", 5)
 
 
@@ -365,7 +365,7 @@ PIPE = (220, 360)
 PIPE_TAP = (19, 146)  # the tap hint point, from the centre
 
 
-def draw_pipe(cr, w, h):
+def draw_pipe(cr, w, h, tip=None):
     # a bendy suction tube rising from the bottom and hooking into the mouth
     path = [(96, h + 10), (96, 200), (100, 90), (130, 44), (170, 40), (196, 70)]
     smooth(cr, path, closed=False)
@@ -463,7 +463,7 @@ def draw_polisher(cr, w, h, tip, frame):
         fs(cr, lin(0, -28, 0, 28, "#ffffff", "#d5deea", "#a9b6ca"), 5)
         rrect(cr, -230, -28, 40, 56, 20)
         fs(cr, "#6fd46a", 5)
-        rrect(cr, -40, -18, L - 40 - 20 + 40, 36, 14)
+        rrect(cr, -40, -18, L - 8, 36, 14)
         fs(cr, lin(0, -18, 0, 18, "#ffffff", "#c3cedd"), 5)
         # the rubber cup, turning: four frames a quarter of a stripe apart
         ellipse(cr, L - 4, 0, 26, 36)
@@ -476,6 +476,14 @@ def draw_polisher(cr, w, h, tip, frame):
                 cr.curve_to(L - 10, y - 4, L + 4, y + 4, L + 22, y + 12)
                 stroke(cr, alpha("#ffffff", 0.8), 4)
         gloss(cr, -130, -16, 60, 5, 0.7, 0)
+        for k in range(2):
+            a0 = math.radians(frame * 90 + k * 180)
+            cr.new_path()
+            cr.arc(L - 4, 0, 44, a0, a0 + 1.1)
+            stroke(cr, "#ffffff", 7)
+            cr.new_path()
+            cr.arc(L - 4, 0, 44, a0, a0 + 1.1)
+            stroke(cr, alpha("#ff6b9c", 0.9), 3)
     # little motion marks that hop around the cup
     cx, cy = w / 2 + tip[0], h / 2 - tip[1]
     a = math.radians(frame * 90 - 45)
@@ -491,12 +499,12 @@ for _f in range(1, 5):
 XRAY = (240, 300, (0, 0))
 
 
-def draw_xray(cr, w, h):
+def draw_xray(cr, w, h, tip=None):
     cx, cy = w / 2, h / 2
     with rotated(cr, cx, cy, 135):
-        rrect(cr, 40, -24, 150, 48, 22)
+        rrect(cr, 40, -24, 120, 48, 22)
         fs(cr, lin(0, -24, 0, 24, "#ffe066", "#ffb020"), 5)
-        for x in (120, 140, 160):
+        for x in (100, 118, 136):
             rrect(cr, x, -20, 8, 40, 4)
             fill(cr, alpha("#ffffff", 0.4))
     circle(cr, cx, cy, 52)
@@ -513,7 +521,7 @@ register_tool("V1_UseTool131.png", XRAY[0], XRAY[1],
               "X-ray scanner: a round glowing sensor at the centre (the finger) on a yellow handle",
               lambda pic: draw_xray(pic.cr, *XRAY), [XRAY[2]])
 
-SYRINGE = (300, 360, (86, -130))
+SYRINGE = (320, 400, (86, -130))
 
 
 def draw_syringe(cr, w, h, tip, push):
@@ -547,9 +555,9 @@ def draw_syringe(cr, w, h, tip, push):
             stroke(cr, alpha(INK, 0.6), 3)
         rrect(cr, px - 2, -26, 14, 52, 5)
         fs(cr, "#ff6b8b", 4)
-        rrect(cr, px - 120, -8, 120, 16, 6)
+        rrect(cr, px - 84, -8, 84, 16, 6)
         fs(cr, "#ffffff", 4)
-        rrect(cr, px - 132, -30, 16, 60, 7)
+        rrect(cr, px - 96, -30, 16, 60, 7)
         fs(cr, "#ff6b8b", 4)
         rrect(cr, bx0 - 8, -44, 14, 88, 6)
         fs(cr, "#ffffff", 4)
@@ -621,7 +629,7 @@ register_tool("V1_PUseTool3.png", COTTON[0], COTTON[1],
 HEALPAD = (200, 200, (0, 0))
 
 
-def draw_healpad(cr, w, h):
+def draw_healpad(cr, w, h, tip=None):
     cx, cy = w / 2, h / 2
     rrect(cr, cx + 20, cy + 20, 60, 80, 20)
     fs(cr, "#ffd23f", 5)

@@ -155,8 +155,8 @@ class DemoApp : public fw::Application {
     fw::audio().playBackgroundMusic("theme.mp3", true);
     fw::audio().setBackgroundMusicVolume(0.25f);
     fw::audio().setEffectsVolume(0.5f);
-    fw::platform().log(fw::LogPriority::Debug, "demo", "started, seed draw " +
-                                                          std::to_string(fw::random().randInt(1, 1000)));
+    fw::platform().log(fw::LogPriority::Debug, "demo",
+                       "started, seed draw " + std::to_string(fw::random().randInt(1, 1000)));
     director.runWithScene(DemoLayer::createScene());
     return true;
   }
@@ -172,9 +172,9 @@ int makeAssets(const std::filesystem::path& dir) {
     int w, h;
     Uint8 r, g, b;
   };
-  const Picture pictures[] = {
-      {"ball.png", 80, 80, 230, 60, 50}, {"star.png", 40, 40, 250, 220, 40},
-      {"banner.png", 300, 60, 40, 180, 90}};
+  const Picture pictures[] = {{"ball.png", 80, 80, 230, 60, 50},
+                              {"star.png", 40, 40, 250, 220, 40},
+                              {"banner.png", 300, 60, 40, 180, 90}};
   std::filesystem::create_directories(dir);
   for (const Picture& p : pictures) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_RGBA32);

@@ -44,7 +44,8 @@ class NullAudio final : public AudioEngine {
 // An engine with a running scene; time passes only through frames().
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() : engine_(makeParts(lines_)) {
+  explicit EngineTest(std::filesystem::path assets = {})
+      : engine_(makeParts(lines_, std::move(assets))) {
     auto s = Scene::create();
     scene_ = s.get();
     director().runWithScene(std::move(s));

@@ -88,9 +88,9 @@ class TempDir {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
         const Rgba c = colour(x, y);
-        px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, static_cast<Uint8>(c.r),
-                                                 static_cast<Uint8>(c.g), static_cast<Uint8>(c.b),
-                                                 static_cast<Uint8>(c.a));
+        px[y * (s->pitch / 4) + x] =
+            SDL_MapRGBA(s->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
+                        static_cast<Uint8>(c.b), static_cast<Uint8>(c.a));
       }
     }
     ASSERT_EQ(IMG_SavePNG(s, (path_ / name).c_str()), 0) << IMG_GetError();
@@ -123,9 +123,7 @@ class Offscreen {
   Renderer& renderer() { return renderer_; }
   SDL_Renderer* sdl() const { return sdl_; }
 
-  void clear(Rgba c = kBlack) {
-    renderer_.clear({c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1});
-  }
+  void clear(Rgba c = kBlack) { renderer_.clear({c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1}); }
   // Clears, then draws the tree the way the director draws a scene.
   void draw(Node& root, Rgba background = kBlack) {
     clear(background);
@@ -148,6 +146,7 @@ class Offscreen {
   }
   int width() const { return surface_->w; }
   int height() const { return surface_->h; }
+  int count(Rgba c) const { return width() * height() - countNot(c); }
   // How many pixels differ from the colour.
   int countNot(Rgba c) const {
     int n = 0;

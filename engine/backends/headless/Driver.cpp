@@ -24,11 +24,33 @@ namespace {
 
 // Expected and actual numbers agree within this.
 constexpr double kTolerance = 0.01;
+// Keeps the frame count of one wait well inside an int.
+constexpr double kMaxWaitSeconds = 24 * 60 * 60;
 
 enum class Op {
-  Wait, Frames, Down, Move, Up, ViewDown, ViewMove, ViewUp, Tap, Drag, KeyBack,
-  Print, PrintMember, Expect, ExpectMember, Scene, Sounds, Log, Ads, Background, Foreground,
-  Store, Shot
+  Wait,
+  Frames,
+  Down,
+  Move,
+  Up,
+  ViewDown,
+  ViewMove,
+  ViewUp,
+  Tap,
+  Drag,
+  KeyBack,
+  Print,
+  PrintMember,
+  Expect,
+  ExpectMember,
+  Scene,
+  Sounds,
+  Log,
+  Ads,
+  Background,
+  Foreground,
+  Store,
+  Shot
 };
 
 struct Selector {
@@ -45,27 +67,28 @@ struct Command {
   std::vector<double> numbers;
   Selector selector;
   std::vector<std::string> props;
-  std::string member;  // $NAME without the '$'
-  std::string value;   // expected value / file / ...
+  std::string member;              // $NAME without the '$'
+  std::string value;               // expected value / file / ...
   std::vector<std::string> words;  // ads arguments
 };
 
 const std::vector<std::string>& knownProps() {
   static const std::vector<std::string> props = {
-      "x", "y", "sx", "sy", "rotation", "opacity", "visible", "tag", "z", "picture",
-      "ax", "ay", "w", "h", "box", "wx", "wy", "actions"};
+      "x",       "y",  "sx", "sy", "rotation", "opacity", "visible", "tag", "z",
+      "picture", "ax", "ay", "w",  "h",        "box",     "wx",      "wy",  "actions"};
   return props;
 }
 
 const std::vector<std::string>& defaultProps() {
-  static const std::vector<std::string> props = {"picture", "x", "y", "sx", "sy", "opacity",
-                                                 "visible"};
+  static const std::vector<std::string> props = {"picture", "x",       "y",      "sx",
+                                                 "sy",      "opacity", "visible"};
   return props;
 }
 
 const std::vector<std::string>& adsKeys() {
-  static const std::vector<std::string> keys = {"interstitial", "rewarded", "unity-fullscreen",
-                                                "unity-rewarded", "banner", "unity", "facebook"};
+  static const std::vector<std::string> keys = {"interstitial",   "rewarded", "unity-fullscreen",
+                                                "unity-rewarded", "banner",   "unity",
+                                                "facebook"};
   return keys;
 }
 
@@ -98,7 +121,9 @@ std::vector<std::string> splitWords(const std::string& line) {
 }
 
 // Commands whose first argument is a selector, which may itself start with '#'.
-bool takesSelector(const std::string& op) { return op == "print" || op == "expect"; }
+bool takesSelector(const std::string& op) {
+  return op == "print" || op == "expect";
+}
 
 std::string parseSelector(const std::string& text, Selector& out) {
   out.text = text;
@@ -160,6 +185,7 @@ std::string parseLine(const std::string& raw, const DriverHooks& hooks, Command&
     cmd.op = Op::Wait;
     if (auto e = numbers(1, "wait SECONDS"); !e.empty()) return e;
     if (cmd.numbers[0] < 0) return "wait needs a time of 0 or more seconds";
+    if (cmd.numbers[0] > kMaxWaitSeconds) return "wait is limited to a day of game time";
     return {};
   }
   if (op == "frames") {
@@ -170,9 +196,8 @@ std::string parseLine(const std::string& raw, const DriverHooks& hooks, Command&
     return {};
   }
   static const std::vector<std::pair<std::string, Op>> pointOps = {
-      {"down", Op::Down},      {"move", Op::Move},      {"up", Op::Up},
-      {"vdown", Op::ViewDown}, {"vmove", Op::ViewMove}, {"vup", Op::ViewUp},
-      {"tap", Op::Tap}};
+      {"down", Op::Down},      {"move", Op::Move},  {"up", Op::Up},  {"vdown", Op::ViewDown},
+      {"vmove", Op::ViewMove}, {"vup", Op::ViewUp}, {"tap", Op::Tap}};
   for (const auto& [name, o] : pointOps) {
     if (op == name) {
       cmd.op = o;
@@ -201,8 +226,9 @@ std::string parseLine(const std::string& raw, const DriverHooks& hooks, Command&
   }
   if (op == "print" || op == "expect") {
     const bool print = op == "print";
-    if (args.empty()) return print ? "usage: print SEL [PROP...] or print $NAME"
-                                   : "usage: expect SEL PROP VALUE or expect $NAME VALUE";
+    if (args.empty())
+      return print ? "usage: print SEL [PROP...] or print $NAME"
+                   : "usage: expect SEL PROP VALUE or expect $NAME VALUE";
     if (args[0][0] == '$') {
       cmd.op = print ? Op::PrintMember : Op::ExpectMember;
       cmd.member = args[0].substr(1);
@@ -289,6 +315,10 @@ std::string demangle(const char* mangled) {
   char* s = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
   std::string out = status == 0 && s ? s : mangled;
   std::free(s);
+  // Classes local to one file still answer with their own name.
+  static const std::string kAnonymous = "(anonymous namespace)::";
+  for (std::size_t at; (at = out.find(kAnonymous)) != std::string::npos;)
+    out.erase(at, kAnonymous.size());
   return out;
 }
 
@@ -303,10 +333,14 @@ Node* findByPicture(Node* node, const std::string& picture) {
 Node* findIn(Node* root, const Selector& sel) {
   if (!root) return nullptr;
   switch (sel.kind) {
-    case Selector::Kind::Name: return root->findNodeByName(sel.value);
-    case Selector::Kind::Tag: return root->findNodeByTag(sel.tag);
-    case Selector::Kind::Picture: return findByPicture(root, sel.value);
-    case Selector::Kind::Root: return nullptr;
+    case Selector::Kind::Name:
+      return root->findNodeByName(sel.value);
+    case Selector::Kind::Tag:
+      return root->findNodeByTag(sel.tag);
+    case Selector::Kind::Picture:
+      return findByPicture(root, sel.value);
+    case Selector::Kind::Root:
+      return nullptr;
   }
   return nullptr;
 }
@@ -374,8 +408,8 @@ bool sameValue(const std::string& expected, const std::string& actual) {
 
 class ScriptRun {
  public:
-  ScriptRun(HeadlessRunner& runner, const std::string& name, std::ostream& out,
-            std::ostream& err, const DriverHooks& hooks)
+  ScriptRun(HeadlessRunner& runner, const std::string& name, std::ostream& out, std::ostream& err,
+            const DriverHooks& hooks)
       : runner_(runner), name_(name), out_(out), err_(err), hooks_(hooks) {}
 
   // Returns the exit code.
@@ -409,10 +443,17 @@ class ScriptRun {
     if (!hit) hit = findIn(director().getOverlay(), sel);
     if (!hit) {
       switch (sel.kind) {
-        case Selector::Kind::Name: error = "no node named '" + sel.value + "'"; break;
-        case Selector::Kind::Tag: error = "no node with tag " + std::to_string(sel.tag); break;
-        case Selector::Kind::Picture: error = "no node showing '" + sel.value + "'"; break;
-        case Selector::Kind::Root: break;
+        case Selector::Kind::Name:
+          error = "no node named '" + sel.value + "'";
+          break;
+        case Selector::Kind::Tag:
+          error = "no node with tag " + std::to_string(sel.tag);
+          break;
+        case Selector::Kind::Picture:
+          error = "no node showing '" + sel.value + "'";
+          break;
+        case Selector::Kind::Root:
+          break;
       }
     }
     return hit;
@@ -444,15 +485,33 @@ class ScriptRun {
   int execute(const Command& c) {
     const auto& n = c.numbers;
     switch (c.op) {
-      case Op::Wait: runner_.wait(n[0]); return 0;
-      case Op::Frames: runner_.frames(static_cast<int>(n[0])); return 0;
-      case Op::Down: runner_.touchDown(runner_.layerToWorld({float(n[0]), float(n[1])})); return 0;
-      case Op::Move: runner_.touchMove(runner_.layerToWorld({float(n[0]), float(n[1])})); return 0;
-      case Op::Up: runner_.touchUp(runner_.layerToWorld({float(n[0]), float(n[1])})); return 0;
-      case Op::ViewDown: runner_.touchDown({float(n[0]), float(n[1])}); return 0;
-      case Op::ViewMove: runner_.touchMove({float(n[0]), float(n[1])}); return 0;
-      case Op::ViewUp: runner_.touchUp({float(n[0]), float(n[1])}); return 0;
-      case Op::Tap: runner_.tap(runner_.layerToWorld({float(n[0]), float(n[1])})); return 0;
+      case Op::Wait:
+        runner_.wait(n[0]);
+        return 0;
+      case Op::Frames:
+        runner_.frames(static_cast<int>(n[0]));
+        return 0;
+      case Op::Down:
+        runner_.touchDown(runner_.layerToWorld({float(n[0]), float(n[1])}));
+        return 0;
+      case Op::Move:
+        runner_.touchMove(runner_.layerToWorld({float(n[0]), float(n[1])}));
+        return 0;
+      case Op::Up:
+        runner_.touchUp(runner_.layerToWorld({float(n[0]), float(n[1])}));
+        return 0;
+      case Op::ViewDown:
+        runner_.touchDown({float(n[0]), float(n[1])});
+        return 0;
+      case Op::ViewMove:
+        runner_.touchMove({float(n[0]), float(n[1])});
+        return 0;
+      case Op::ViewUp:
+        runner_.touchUp({float(n[0]), float(n[1])});
+        return 0;
+      case Op::Tap:
+        runner_.tap(runner_.layerToWorld({float(n[0]), float(n[1])}));
+        return 0;
       case Op::Drag: {
         const Vec2 from{float(n[0]), float(n[1])};
         const Vec2 to{float(n[2]), float(n[3])};
@@ -466,7 +525,9 @@ class ScriptRun {
         runner_.touchUp(runner_.layerToWorld(to));
         return 0;
       }
-      case Op::KeyBack: runner_.keyBack(); return 0;
+      case Op::KeyBack:
+        runner_.keyBack();
+        return 0;
       case Op::Print: {
         std::string error;
         const Node* node = find(c.selector, error);
@@ -490,8 +551,8 @@ class ScriptRun {
         if (!node) return fail(2, error);
         const std::string actual = propValue(*node, c.props[0]);
         if (!sameValue(c.value, actual)) {
-          return fail(1, "expect " + c.selector.text + ' ' + c.props[0] + ": expected " +
-                             c.value + ", got " + actual);
+          return fail(1, "expect " + c.selector.text + ' ' + c.props[0] + ": expected " + c.value +
+                             ", got " + actual);
         }
         return 0;
       }
@@ -503,7 +564,9 @@ class ScriptRun {
         }
         return 0;
       }
-      case Op::Scene: out_ << sceneLine() << '\n'; return 0;
+      case Op::Scene:
+        out_ << sceneLine() << '\n';
+        return 0;
       case Op::Sounds:
         for (const std::string& s : runner_.takeSounds()) out_ << s << '\n';
         return 0;
@@ -514,8 +577,12 @@ class ScriptRun {
         const std::string error = hooks_.ads ? hooks_.ads(c.words) : "ads: not available";
         return error.empty() ? 0 : fail(2, error);
       }
-      case Op::Background: runner_.background(); return 0;
-      case Op::Foreground: runner_.foreground(); return 0;
+      case Op::Background:
+        runner_.background();
+        return 0;
+      case Op::Foreground:
+        runner_.foreground();
+        return 0;
       case Op::Store:
         for (const auto& [key, value] : runner_.engine().userDefaults().entries()) {
           out_ << key << '=' << value << '\n';

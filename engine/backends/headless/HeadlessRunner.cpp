@@ -32,7 +32,8 @@ std::string oneLine(const std::string& text) {
   return out;
 }
 
-// Every call becomes a line of the `sounds` log; nothing is played.
+// Every call becomes a line of the `sounds` log; nothing is played. The lines belong to the
+// runner, which outlives the engine that owns this.
 class RecordingAudio : public AudioEngine {
  public:
   explicit RecordingAudio(std::vector<std::string>& lines) : lines_(lines) {}
@@ -47,7 +48,8 @@ class RecordingAudio : public AudioEngine {
   float getBackgroundMusicVolume() const override { return musicVolume_; }
   unsigned int playEffect(const std::string& file, bool loop, float, float, float) override {
     const unsigned int id = nextId_++;
-    lines_.push_back("effect " + file + " loop=" + (loop ? "1" : "0") + " id=" + std::to_string(id));
+    lines_.push_back("effect " + file + " loop=" + (loop ? "1" : "0") +
+                     " id=" + std::to_string(id));
     return id;
   }
   void stopEffect(unsigned int id) override { lines_.push_back("stop " + std::to_string(id)); }
@@ -108,22 +110,23 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
 
   Engine::Parts parts;
   parts.audio = std::make_unique<RecordingAudio>(impl_->sounds);
-  parts.userDefaults = std::make_unique<UserDefaults>(options.storeFile);
+  parts.userDefaults = std::make_unique<UserDefaults>(std::move(options.storeFile));
   parts.platform = std::make_unique<RecordingPlatform>(impl_->log);
-  parts.assetDir = options.assetDir.empty() ? defaultAssetDir() : options.assetDir;
+  parts.assetDir = options.assetDir.empty() ? defaultAssetDir() : std::move(options.assetDir);
   parts.seed = options.seed;
   engine_ = std::make_unique<Engine>(std::move(parts));
 
   // A view from the start, so tests that run a scene without an application can draw and
   // touch; an application that sets its own replaces it.
   auto view = GLView::create("Fangwick");
-  view->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
-                                ResolutionPolicy::ExactFit);
+  view->setDesignResolutionSize(kDesignSize.width, kDesignSize.height, ResolutionPolicy::ExactFit);
   engine_->director().setOpenGLView(std::move(view));
 }
 
 // The engine goes first: its parts write into the recorded lines while they shut down.
-HeadlessRunner::~HeadlessRunner() { engine_.reset(); }
+HeadlessRunner::~HeadlessRunner() {
+  engine_.reset();
+}
 
 bool HeadlessRunner::launch(Application& app) {
   app_ = &app;
@@ -137,7 +140,8 @@ void HeadlessRunner::frames(int n) {
 }
 
 void HeadlessRunner::wait(double seconds) {
-  frames(static_cast<int>(std::lround(seconds / Director::kFrameSeconds)));
+  // Director::kFrameSeconds is 1/60 s; multiplying keeps halves (0.125 s = 7.5 frames) exact.
+  frames(static_cast<int>(std::lround(seconds * 60.0)));
 }
 
 void HeadlessRunner::touchDown(Vec2 world) {
@@ -153,7 +157,9 @@ void HeadlessRunner::tap(Vec2 world) {
   touchDown(world);
   touchUp(world);
 }
-void HeadlessRunner::keyBack() { engine_->director().getEventDispatcher().keyReleased(KeyCode::Back); }
+void HeadlessRunner::keyBack() {
+  engine_->director().getEventDispatcher().keyReleased(KeyCode::Back);
+}
 
 Vec2 HeadlessRunner::layerToWorld(Vec2 layerPoint) const {
   const Node* root = rootLayer();
@@ -212,10 +218,18 @@ bool HeadlessRunner::shot(const std::filesystem::path& file) {
   return ok;
 }
 
-std::vector<std::string> HeadlessRunner::takeSounds() { return std::exchange(impl_->sounds, {}); }
-std::vector<std::string> HeadlessRunner::takeLog() { return std::exchange(impl_->log, {}); }
-const std::vector<std::string>& HeadlessRunner::sounds() const { return impl_->sounds; }
-const std::vector<std::string>& HeadlessRunner::log() const { return impl_->log; }
+std::vector<std::string> HeadlessRunner::takeSounds() {
+  return std::exchange(impl_->sounds, {});
+}
+std::vector<std::string> HeadlessRunner::takeLog() {
+  return std::exchange(impl_->log, {});
+}
+const std::vector<std::string>& HeadlessRunner::sounds() const {
+  return impl_->sounds;
+}
+const std::vector<std::string>& HeadlessRunner::log() const {
+  return impl_->log;
+}
 
 std::filesystem::path defaultAssetDir() {
   std::error_code ec;

@@ -78,9 +78,8 @@ std::string parseHeadlessArgs(const std::vector<std::string>& args, HeadlessArgs
     } else if (name == "--help" || name == "-h") {
       if (auto e = flag(); !e.empty()) return e;
       out.help = true;
-    } else if (name == "--start" || name == "--seed" || name == "--store" ||
-               name == "--frame" || name == "--assets" || name == "--ads" ||
-               name == "--script") {
+    } else if (name == "--start" || name == "--seed" || name == "--store" || name == "--frame" ||
+               name == "--assets" || name == "--ads" || name == "--script") {
       if (!takeValue()) return name + " needs a value";
       if (value.empty()) return name + " needs a value";
       if (name == "--start") {
@@ -110,7 +109,8 @@ std::string parseHeadlessArgs(const std::vector<std::string>& args, HeadlessArgs
     }
   }
   if (out.help) return {};
-  if (out.headless && !haveScript) return "--headless needs --script FILE (or - for standard input)";
+  if (out.headless && !haveScript)
+    return "--headless needs --script FILE (or - for standard input)";
   if (!out.headless && haveScript) return "--script works only with --headless";
   return {};
 }

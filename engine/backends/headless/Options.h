@@ -18,13 +18,13 @@ namespace fw {
 struct HeadlessArgs {
   bool headless = false;
   bool help = false;
-  std::string start;                          // empty: the game's own first screen
+  std::string start;  // empty: the game's own first screen
   std::uint64_t seed = 1;
-  std::optional<std::filesystem::path> store;  // none: settings in memory
-  Size frame{768, 1024};                       // pixels
+  std::optional<std::filesystem::path> store;   // none: settings in memory
+  Size frame{768, 1024};                        // pixels
   std::optional<std::filesystem::path> assets;  // none: "assets" beside the program
-  std::string ads;                             // "KEY=V,..." as given
-  std::string script;                          // "-" reads standard input
+  std::string ads;                              // "KEY=V,..." as given
+  std::string script;                           // "-" reads standard input
 };
 
 // Fills `out` from the arguments (without the program name); returns an error message for

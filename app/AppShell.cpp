@@ -1,0 +1,137 @@
+#include "app/AppShell.h"
+
+#include <cmath>
+
+#include "app/Globals.h"
+#include "app/ScreenRegistry.h"
+#include "bridges/FacebookAdHelper.h"
+#include "bridges/HelloWorld.h"
+#include "bridges/ShareAndLinks.h"
+#include "engine/Engine.h"
+#include "engine/GLView.h"
+#include "engine/Layer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "helpers/SpriteHelper.h"
+
+namespace {
+
+constexpr const char* kFirstScreen = "LoadingScreen";
+
+// The patient order for each draw of 1 to 3.
+constexpr int kDeals[3][4] = {{3, 2, 1, 4}, {4, 2, 1, 3}, {3, 1, 4, 2}};
+
+void restoreSettings() {
+  fw::UserDefaults& store = fw::userDefaults();
+  if (store.getBoolForKey("FIRSTTIME", false)) {
+    MULTILANGNO = store.getIntegerForKey("MULTILANGNO");
+    REMOVE_AD_FLAG = store.getBoolForKey("REMOVE_AD_FLAG");
+    store.flush();
+  } else {
+    // A new install, or data cleared by the user.
+    store.setBoolForKey("REMOVE_AD_FLAG", false);
+    store.setBoolForKey("FIRSTTIME", true);
+    store.setIntegerForKey("MULTILANGNO", 6);
+    store.flush();
+    MULTILANGNO = store.getIntegerForKey("MULTILANGNO");
+  }
+}
+
+void dealPatients() {
+  const int r = fw::random().randInt(1, 3);
+  for (int n : kDeals[r - 1]) CURRENTCHARNO.push_back(n);
+}
+
+}  // namespace
+
+std::string AppShell::startScreen = kFirstScreen;
+
+AppShell::~AppShell() = default;
+
+bool AppShell::applicationDidFinishLaunching() {
+  InitSharePlugin();
+
+  fw::Director& director = fw::director();
+  if (director.getOpenGLView() == nullptr) {
+    director.setOpenGLView(fw::GLView::create("DavavAvi2Vave"));
+  }
+  director.setDisplayStats(false);
+  director.setAnimationInterval(1.0 / 60);
+
+  // The frame in pixels, before the design resolution takes over.
+  fw::GLView* view = director.getOpenGLView();
+  ResSize = view->getFrameSize();
+  ResHeight = ResSize.height;
+  view->setDesignResolutionSize(768, 1024, fw::ResolutionPolicy::ExactFit);
+
+  restoreSettings();
+
+  HelloWorld::initUnityAdsFunc();
+  FacebookAdHelper::init();
+
+  IPhone5 = true;
+  dealPatients();
+
+  fw::audio().playBackgroundMusic("BGSound.mp3", true);
+  fw::audio().setBackgroundMusicVolume(1.0f);
+
+  const std::string first = startScreen.empty() ? kFirstScreen : startScreen;
+  std::shared_ptr<fw::Scene> scene = createScreen(first);
+  if (!scene) {
+    fw::platform().log(fw::LogPriority::Warn, "fangwick",
+                       "no screen named '" + first + "'; starting on " + kFirstScreen);
+    scene = createScreen(kFirstScreen);
+  }
+  director.runWithScene(std::move(scene));
+  return true;
+}
+
+void AppShell::applicationDidEnterBackground() { fw::director().stopAnimation(); }
+
+void AppShell::applicationWillEnterForeground() { fw::director().startAnimation(); }
+
+void AppShell::initGLContextAttrs() {
+  fw::GLContextAttrs attrs;
+  attrs.red = 8;
+  attrs.green = 8;
+  attrs.blue = 8;
+  attrs.alpha = 8;
+  attrs.depth = 24;
+  attrs.stencil = 8;
+  attrs.multisamples = 0;
+  fw::GLView::setGLContextAttrs(attrs);
+}
+
+void AppShell::SetSceneScaleOnaAd(fw::Node* layer) {
+  if (layer == nullptr) return;
+  const double sy = layer->getScaleY();
+  if (std::isnan(sy) || sy < 0.8 || sy > 0.81) return;
+  // Without a frame height there is no banner share to take off.
+  if (ResHeight <= 0) return;
+  layer->setAnchorPoint({0.5f, 0.0f});
+  layer->setPositionY(100);
+  const float f = static_cast<float>(FacebookAdHelper::Get_Banner_Height()) / ResHeight;
+  layer->setScale(layer->getScaleX(), layer->getScaleY() - f);
+}
+
+void AppShell::adaptScreen(fw::Layer* layer) {
+  if (IPhone5) {
+    const fw::Size visible = fw::director().getVisibleSize();
+    if (visible.width > visible.height) {
+      layer->setScaleX(0.8f);
+    } else {
+      layer->setScaleY(0.8f);
+    }
+  }
+  fw::Sprite* runner = SH.GetSprite(layer);
+  runner->setName("runner");
+  SetSceneScaleOnaAd(layer);
+  // The runner is the layer's child, so this stops with the layer.
+  runner->runAction(fw::repeatForever(fw::sequence(
+      fw::delayTime(0.5), fw::callFunc([layer] { AppShell::SetSceneScaleOnaAd(layer); }))));
+}
+
+std::shared_ptr<fw::Scene> createScreen(const std::string& name) {
+  const ScreenFactory factory = findScreen(name);
+  return factory != nullptr ? factory() : nullptr;
+}

@@ -1,0 +1,113 @@
+#include "app/GameHooks.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/Globals.h"
+#include "bridges/desktop/DesktopJavaSide.h"
+#include "engine/backends/headless/Format.h"
+
+namespace {
+
+std::string joined(const auto& values) {
+  std::string out;
+  for (const auto& v : values) {
+    if (!out.empty()) out += ',';
+    out += std::to_string(static_cast<int>(v));
+  }
+  return out;
+}
+
+std::optional<std::string> globalValue(const std::string& name) {
+  if (name == "MUSIC") return std::to_string(MUSIC);
+  if (name == "MULTILANGNO") return std::to_string(MULTILANGNO);
+  if (name == "LEVEL") return std::to_string(LEVEL);
+  if (name == "IPhone5") return IPhone5 ? "1" : "0";
+  if (name == "ResSize") {
+    return fw::formatNumber(ResSize.width) + "," + fw::formatNumber(ResSize.height);
+  }
+  if (name == "ResHeight") return fw::formatNumber(ResHeight);
+  if (name == "ISREWARDLOADED") return ISREWARDLOADED ? "1" : "0";
+  if (name == "REMOVE_AD_FLAG") return REMOVE_AD_FLAG ? "1" : "0";
+  if (name == "LVLVIDCHK") return joined(LVLVIDCHK);
+  if (name == "CURRENTCHARNO") return joined(CURRENTCHARNO);
+  return std::nullopt;
+}
+
+// "KEY=V" -> {KEY, V}; nothing when the value is not a whole number.
+std::optional<std::pair<std::string, int>> keyValue(const std::string& part) {
+  const auto eq = part.find('=');
+  if (eq == std::string::npos || eq == 0) return std::nullopt;
+  const std::string value = part.substr(eq + 1);
+  try {
+    std::size_t used = 0;
+    const int v = std::stoi(value, &used);
+    if (used != value.size()) return std::nullopt;
+    return std::pair{part.substr(0, eq), v};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::string adsCommand(const std::vector<std::string>& args) {
+  DesktopJavaSide& side = desktopJavaSide();
+  if (args.size() == 1 && args[0] == "grant") {
+    side.grant();
+    return {};
+  }
+  if (args.size() == 2 && args[0] == "reward") {
+    side.sendReward(args[1]);
+    return {};
+  }
+  if (args.size() == 2) {
+    int value = 0;
+    try {
+      std::size_t used = 0;
+      value = std::stoi(args[1], &used);
+      if (used != args[1].size()) return "ads " + args[0] + " needs a whole number";
+    } catch (const std::exception&) {
+      return "ads " + args[0] + " needs a whole number";
+    }
+    if (!side.setKnob(args[0], value)) return "unknown ads key '" + args[0] + "'";
+    return {};
+  }
+  return "usage: ads KEY V, ads grant or ads reward PLACEMENT";
+}
+
+}  // namespace
+
+fw::DriverHooks gameDriverHooks() {
+  fw::DriverHooks hooks;
+  hooks.globalValue = globalValue;
+  hooks.ads = adsCommand;
+  return hooks;
+}
+
+void useHeadlessAdsDefaults() { desktopJavaSide().reset(AdKnobs{}, false); }
+
+void useDesktopAdsDefaults() {
+  AdKnobs knobs;
+  knobs.rewarded = true;
+  desktopJavaSide().reset(knobs, true);
+}
+
+std::string applyAdsOption(const std::string& keyValues) {
+  std::vector<std::pair<std::string, int>> parts;
+  std::size_t start = 0;
+  while (start <= keyValues.size() && !keyValues.empty()) {
+    const std::size_t comma = std::min(keyValues.find(',', start), keyValues.size());
+    const std::string part = keyValues.substr(start, comma - start);
+    const auto kv = keyValue(part);
+    if (!kv) return "--ads: expected KEY=NUMBER, got '" + part + "'";
+    const auto& names = DesktopJavaSide::knobNames();
+    if (std::find(names.begin(), names.end(), kv->first) == names.end()) {
+      return "--ads: unknown key '" + kv->first + "'";
+    }
+    parts.push_back(*kv);
+    start = comma + 1;
+  }
+  for (const auto& [key, value] : parts) desktopJavaSide().setKnob(key, value);
+  return {};
+}

@@ -1,0 +1,510 @@
+#include "engine/backends/sdl/DesktopMain.h"
+
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#include "engine/Director.h"
+#include "engine/Engine.h"
+#include "engine/GLView.h"
+#include "engine/Renderer.h"
+#include "engine/backends/headless/HeadlessRunner.h"
+#include "engine/backends/headless/Options.h"
+#include "engine/backends/sdl/DesktopPlatform.h"
+#include "engine/backends/sdl/DesktopView.h"
+#include "engine/backends/sdl/InputRecorder.h"
+#include "engine/backends/sdl/MixerAudioEngine.h"
+
+namespace fw {
+
+namespace {
+
+constexpr int kMaxWindowSide = 16384;
+// After a stall (a dragged window, a debugger) the game does not race to catch up.
+constexpr int kMaxFramesPerLoop = 5;
+
+template <class T>
+bool parseNumber(const std::string& text, T& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+bool parseSize(const std::string& text, Size& out) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  int w = 0;
+  int h = 0;
+  if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
+  if (w <= 0 || h <= 0 || w > kMaxWindowSide || h > kMaxWindowSide) return false;
+  out = {static_cast<float>(w), static_cast<float>(h)};
+  return true;
+}
+
+std::uint64_t freshSeed() {
+  std::random_device rd;
+  return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+}
+
+double cpuMillis() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+bool isInvisibleDriver(const std::string& driver) {
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+void sayNoDisplay(const std::string& why) {
+  std::cerr << "fangwick: cannot open a window: no display could be reached (" << why << ").\n"
+            << "fangwick: to run without a window, use: fangwick --headless --script FILE"
+               " (see fangwick --help)\n";
+}
+
+// One windowed run: the window's events, the fixed-step clock and the drawing.
+class DesktopSession {
+ public:
+  DesktopSession(Application& app, Engine& engine, DesktopView& view, DesktopPlatform& platform,
+                 MixerAudioEngine& audio, InputRecorder* recorder)
+      : app_(app), engine_(engine), director_(engine.director()), view_(view),
+        platform_(platform), audio_(audio), recorder_(recorder) {}
+
+  void run();
+  const std::vector<double>& frameCpuMillis() const { return frameCpu_; }
+
+ private:
+  enum class Press { None, Game, Popups };
+
+  void handle(const SDL_Event& e);
+  void mouseDown(Vec2 windowPoint);
+  void mouseMove(Vec2 windowPoint);
+  void mouseUp(Vec2 windowPoint);
+  void flushMove();
+  void backKey();
+  void enterBackground();
+  void enterForeground();
+  void draw();
+  bool windowVisible() const {
+    return (SDL_GetWindowFlags(view_.window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+  }
+  Vec2 designPoint(Vec2 windowPoint) const {
+    return InputRecorder::quantize(view_.windowToDesign(windowPoint));
+  }
+  EventDispatcher& input() { return director_.getEventDispatcher(); }
+
+  Application& app_;
+  Engine& engine_;
+  Director& director_;
+  DesktopView& view_;
+  DesktopPlatform& platform_;
+  MixerAudioEngine& audio_;
+  InputRecorder* recorder_;
+  bool quit_ = false;
+  bool background_ = false;
+  Press press_ = Press::None;
+  Vec2 lastPoint_;
+  std::optional<Vec2> pendingMove_;
+  std::vector<double> frameCpu_;
+};
+
+void DesktopSession::run() {
+  const double frameSeconds = Director::kFrameSeconds;
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  double pending = 0;
+  while (!quit_ && !director_.hasEnded()) {
+    const double cpuStart = cpuMillis();
+    SDL_Event e;
+    if (background_) {
+      // Nothing runs in the background; wait for the window to come back.
+      if (SDL_WaitEventTimeout(&e, 250) != 0) handle(e);
+    }
+    while (!quit_ && SDL_PollEvent(&e) != 0) handle(e);
+    flushMove();
+    if (quit_) break;
+    if (background_) {
+      last = SDL_GetPerformanceCounter();
+      pending = 0;
+      continue;
+    }
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    pending += static_cast<double>(now - last) / ticksPerSecond;
+    last = now;
+    int frames = static_cast<int>(std::floor(pending / frameSeconds));
+    if (frames > kMaxFramesPerLoop) {
+      frames = kMaxFramesPerLoop;
+      pending = frames * frameSeconds;
+    }
+    pending -= frames * frameSeconds;
+    if (frames == 0) {
+      const double wait = frameSeconds - pending;
+      if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+      continue;
+    }
+    for (int i = 0; i < frames && !director_.hasEnded(); ++i) {
+      director_.tick();
+      if (recorder_ != nullptr) recorder_->frameStepped();
+    }
+    draw();
+    frameCpu_.push_back(cpuMillis() - cpuStart);
+  }
+}
+
+void DesktopSession::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          view_.syncFrameSize();
+          break;
+        // The window's state now decides, so a stale event (a renderer that re-created the
+        // window at start, a quick hide and show) does not send the game away.
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          if (!windowVisible()) enterBackground();
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          if (windowVisible()) enterForeground();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      enterBackground();
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      enterForeground();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        mouseDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      mouseMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        mouseUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) view_.toggleFullscreen();
+      break;
+    case SDL_KEYUP:
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+          e.key.keysym.sym == SDLK_AC_BACK) {
+        backKey();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopSession::mouseDown(Vec2 windowPoint) {
+  if (press_ != Press::None || background_) return;
+  if (platform_.popups().press(view_.windowToPixel(windowPoint), view_.getFrameSize())) {
+    press_ = Press::Popups;
+    return;
+  }
+  press_ = Press::Game;
+  // The finger stays down when the pointer leaves the window, until it is released.
+  SDL_CaptureMouse(SDL_TRUE);
+  lastPoint_ = designPoint(windowPoint);
+  if (recorder_ != nullptr) recorder_->touchDown(lastPoint_);
+  input().touchDown(0, lastPoint_);
+}
+
+void DesktopSession::mouseMove(Vec2 windowPoint) {
+  // Moves are gathered between frames: the game sees the latest position once a frame.
+  if (press_ == Press::Game) pendingMove_ = designPoint(windowPoint);
+}
+
+void DesktopSession::flushMove() {
+  if (!pendingMove_) return;
+  const Vec2 p = *pendingMove_;
+  pendingMove_.reset();
+  if (press_ != Press::Game || p == lastPoint_) return;
+  lastPoint_ = p;
+  if (recorder_ != nullptr) recorder_->touchMove(p);
+  input().touchMove(0, p);
+}
+
+void DesktopSession::mouseUp(Vec2 windowPoint) {
+  if (press_ == Press::Popups) {
+    platform_.popups().release(view_.windowToPixel(windowPoint), view_.getFrameSize());
+    press_ = Press::None;
+    return;
+  }
+  if (press_ != Press::Game) return;
+  flushMove();
+  press_ = Press::None;
+  SDL_CaptureMouse(SDL_FALSE);
+  lastPoint_ = designPoint(windowPoint);
+  if (recorder_ != nullptr) recorder_->touchUp(lastPoint_);
+  input().touchUp(0, lastPoint_);
+}
+
+void DesktopSession::backKey() {
+  // A message box takes the back key for itself, as a system dialog does.
+  if (platform_.popups().back()) return;
+  if (recorder_ != nullptr) recorder_->keyBack();
+  input().keyReleased(KeyCode::Back);
+}
+
+void DesktopSession::enterBackground() {
+  if (background_) return;
+  flushMove();
+  // A finger still down is lifted where it was: the game must not wait for it forever.
+  if (press_ == Press::Game) {
+    SDL_CaptureMouse(SDL_FALSE);
+    if (recorder_ != nullptr) recorder_->touchUp(lastPoint_);
+    input().touchUp(0, lastPoint_);
+  }
+  press_ = Press::None;
+  background_ = true;
+  if (recorder_ != nullptr) recorder_->background();
+  app_.applicationDidEnterBackground();
+  audio_.pauseAll();
+  // A program in the background may be closed without warning; the settings are kept first.
+  engine_.userDefaults().flush();
+}
+
+void DesktopSession::enterForeground() {
+  if (!background_) return;
+  background_ = false;
+  if (recorder_ != nullptr) recorder_->foreground();
+  audio_.resumeAll();
+  app_.applicationWillEnterForeground();
+}
+
+void DesktopSession::draw() {
+  SDL_Renderer* sdl = view_.renderer();
+  SDL_RenderSetClipRect(sdl, nullptr);
+  const GLView* gameView = director_.getOpenGLView();
+  const Size design = gameView != nullptr ? gameView->getDesignResolutionSize() : Size{768, 1024};
+  {
+    Renderer renderer(sdl, view_.getFrameSize(), design);
+    director_.drawFrame(renderer);
+  }
+  platform_.popups().draw(sdl, view_.getFrameSize());
+  SDL_RenderPresent(sdl);
+}
+
+void writeFrameStats(const std::filesystem::path& file, std::vector<double> cpu,
+                     const DesktopView& view) {
+  std::ofstream out(file);
+  if (!out) {
+    std::cerr << "fangwick: cannot write the frame figures to " << file.string() << '\n';
+    return;
+  }
+  std::sort(cpu.begin(), cpu.end());
+  const double median = cpu.empty() ? 0 : cpu[cpu.size() / 2];
+  const double worst = cpu.empty() ? 0 : cpu.back();
+  const double p99 = cpu.empty() ? 0 : cpu[std::min(cpu.size() - 1, cpu.size() * 99 / 100)];
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  out << "frames=" << cpu.size() << '\n'
+      << "cpu_ms_median=" << median << '\n'
+      << "cpu_ms_p99=" << p99 << '\n'
+      << "cpu_ms_worst=" << worst << '\n'
+      << "peak_rss_kb=" << usage.ru_maxrss << '\n'
+      << "renderer=" << view.rendererName() << '\n'
+      << "vsync=" << (view.hasVsync() ? 1 : 0) << '\n';
+}
+
+}  // namespace
+
+std::string parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out) {
+  bool haveSeed = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (name.rfind("--", 0) == 0) {
+      if (const std::size_t eq = name.find('='); eq != std::string::npos) {
+        inlineValue = name.substr(eq + 1);
+        name = name.substr(0, eq);
+      }
+    }
+    std::string value;
+    auto takeValue = [&]() -> bool {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        return false;
+      }
+      return !value.empty();
+    };
+
+    if (name == "--fullscreen" || name == "--help" || name == "-h") {
+      if (inlineValue) return name + " takes no value";
+      (name == "--fullscreen" ? out.fullscreen : out.help) = true;
+    } else if (name == "--start" || name == "--seed" || name == "--assets" ||
+               name == "--store" || name == "--window" || name == "--record" ||
+               name == "--ads" || name == "--frame-stats") {
+      if (!takeValue()) return name + " needs a value";
+      if (name == "--start") {
+        out.start = value;
+      } else if (name == "--seed") {
+        if (!parseNumber(value, out.seed)) {
+          return "--seed needs a whole number from 0 to 18446744073709551615, not '" + value + "'";
+        }
+        haveSeed = true;
+      } else if (name == "--assets") {
+        out.assetDir = value;
+      } else if (name == "--store") {
+        out.storeFile = value;
+      } else if (name == "--window") {
+        if (!parseSize(value, out.window)) {
+          return "--window needs WIDTHxHEIGHT (1 to " + std::to_string(kMaxWindowSide) +
+                 " each), not '" + value + "'";
+        }
+      } else if (name == "--record") {
+        out.record = value;
+      } else if (name == "--ads") {
+        if (!splitAdsList(value)) return "--ads needs KEY=NUMBER,..., not '" + value + "'";
+        out.ads = value;
+      } else {
+        out.frameStats = value;
+      }
+    } else if (name == "--headless" || name == "--script" || name == "--frame") {
+      return args[i] + " belongs to a headless run: start with --headless";
+    } else {
+      return "unknown option '" + args[i] + "'";
+    }
+  }
+  if (!haveSeed) out.seed = freshSeed();
+  return {};
+}
+
+std::string desktopHelpText() {
+  return "fangwick [--start SCREEN] [--seed N] [--assets DIR] [--store FILE] [--window WxH]\n"
+         "         [--fullscreen] [--record FILE] [--ads KEY=V,...] [--frame-stats FILE]\n"
+         "\n"
+         "Opens the game in a window. The mouse is the finger; Escape or Backspace is the\n"
+         "back key; F11 switches full screen on and off.\n"
+         "\n"
+         "  --start SCREEN    first screen after start-up: LoadingScreen (default),\n"
+         "                    MainScreen, View1 ... View4\n"
+         "  --seed N          seed of the game's random draws (default: new every run)\n"
+         "  --assets DIR      pictures, sounds and particle files (default: assets beside\n"
+         "                    the program)\n"
+         "  --store FILE      settings file (default: $XDG_CONFIG_HOME/fangwick/settings.txt,\n"
+         "                    else ~/.config/fangwick/settings.txt)\n"
+         "  --window WxH      window size (default 576x768, shrunk to fit the screen)\n"
+         "  --fullscreen      start in full screen\n"
+         "  --record FILE     write what you play as a headless script (seed and frame size\n"
+         "                    in its first line); replay it with --headless --script FILE\n"
+         "  --ads KEY=V,...   ad stand-in, as for --headless\n"
+         "  --frame-stats FILE  at exit, write CPU time per frame and peak memory to FILE\n";
+}
+
+int runDesktop(Application& app, const DesktopOptions& options) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    sayNoDisplay(SDL_GetError());
+    return 1;
+  }
+  // With no display SDL falls back to drivers that show nothing; only someone who asks for
+  // one by name (tests) gets it.
+  if (const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+      isInvisibleDriver(driver)) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked == nullptr || SDL_strcasecmp(asked, driver.c_str()) != 0) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      sayNoDisplay("no X11 or Wayland display is set");
+      return 1;
+    }
+  }
+  std::string error;
+  std::shared_ptr<DesktopView> view =
+      DesktopView::open("Fangwick", options.window, options.fullscreen, error);
+  if (!view) {
+    sayNoDisplay(error);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
+
+  std::ofstream recordFile;
+  if (options.record) {
+    recordFile.open(*options.record, std::ios::binary | std::ios::trunc);
+    if (!recordFile) {
+      std::cerr << "fangwick: cannot write the recording to " << options.record->string() << '\n';
+      view.reset();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return 1;
+    }
+  }
+
+  int code = 0;
+  std::vector<double> frameCpu;
+  {
+    auto audio = std::make_unique<MixerAudioEngine>();
+    auto platform = std::make_unique<DesktopPlatform>();
+    MixerAudioEngine& audioRef = *audio;
+    DesktopPlatform& platformRef = *platform;
+    Engine::Parts parts;
+    parts.audio = std::move(audio);
+    parts.userDefaults =
+        std::make_unique<UserDefaults>(options.storeFile ? *options.storeFile : defaultSettingsFile());
+    parts.platform = std::move(platform);
+    parts.assetDir = options.assetDir.empty() ? defaultAssetDir() : options.assetDir;
+    parts.seed = options.seed;
+    Engine engine(std::move(parts));
+
+    // The game asks for its view by name; it gets the window, titled after it.
+    GLView::setFactory([view](const std::string& name) -> std::shared_ptr<GLView> {
+      view->setTitle(name);
+      return view;
+    });
+    app.initGLContextAttrs();
+    if (!app.applicationDidFinishLaunching()) {
+      std::cerr << "fangwick: the game could not start\n";
+      code = 1;
+    } else {
+      if (engine.director().getOpenGLView() == nullptr) engine.director().setOpenGLView(view);
+      std::optional<InputRecorder> recorder;
+      if (options.record) recorder.emplace(recordFile, RecordHeader{options.seed, view->getFrameSize()});
+      DesktopSession session(app, engine, *view, platformRef, audioRef,
+                             recorder ? &*recorder : nullptr);
+      session.run();
+      if (recorder) {
+        recorder->finish();
+        if (!recorder->good()) {
+          std::cerr << "fangwick: the recording " << options.record->string()
+                    << " could not be written completely\n";
+        }
+      }
+      frameCpu = session.frameCpuMillis();
+      if (options.beforeShutdown) options.beforeShutdown(engine);
+      // Settings the game changed without saving are kept, as the phone keeps them.
+      engine.userDefaults().flush();
+    }
+    if (options.frameStats) writeFrameStats(*options.frameStats, frameCpu, *view);
+    platformRef.popups().releaseGpu();
+    engine.textures().releaseGpu(view->renderer());
+    GLView::setFactory({});
+  }
+  view.reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return code;
+}
+
+}  // namespace fw

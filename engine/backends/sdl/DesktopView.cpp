@@ -1,0 +1,113 @@
+#include "engine/backends/sdl/DesktopView.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+
+namespace fw {
+
+namespace {
+
+constexpr int kMinWidth = 192;
+constexpr int kMinHeight = 256;
+
+}  // namespace
+
+Size DesktopView::fitWithin(Size wanted, Size usable) {
+  if (usable.width <= 0 || usable.height <= 0) return wanted;
+  const float scale = std::min({1.0f, usable.width / wanted.width, usable.height / wanted.height});
+  return {std::max(1.0f, std::floor(wanted.width * scale + 0.001f)),
+          std::max(1.0f, std::floor(wanted.height * scale + 0.001f))};
+}
+
+std::shared_ptr<DesktopView> DesktopView::open(const std::string& title, Size windowSize,
+                                               bool fullscreen, std::string& error) {
+  // Pictures are stretched to the window: smooth scaling looks better than blocks.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The click that brings the window to the front is also a touch.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+
+  Size size = windowSize;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    size = fitWithin(windowSize, {static_cast<float>(usable.w), static_cast<float>(usable.h)});
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        static_cast<int>(size.width), static_cast<int>(size.height),
+                                        flags);
+  if (window == nullptr) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, kMinWidth, kMinHeight);
+
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) {
+    error = std::string("no renderer for the window: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  return std::make_shared<DesktopView>(window, renderer, title);
+}
+
+DesktopView::DesktopView(SDL_Window* window, SDL_Renderer* renderer, const std::string& title)
+    : GLView(title, Size{768, 1024}), window_(window), renderer_(renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    rendererName_ = info.name != nullptr ? info.name : "";
+  }
+  syncFrameSize();
+  // Until the game sets its own, the design is the usual 768 x 1024.
+  setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+}
+
+DesktopView::~DesktopView() {
+  // Pictures uploaded for this renderer go with it.
+  if (Engine::exists()) Engine::get().textures().releaseGpu(renderer_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+}
+
+void DesktopView::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+bool DesktopView::syncFrameSize() {
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+    SDL_GetWindowSize(window_, &w, &h);
+  }
+  const Size s{static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+  if (s == getFrameSize()) return false;
+  setFrameSize(s);
+  return true;
+}
+
+Vec2 DesktopView::windowToPixel(Vec2 p) const {
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w <= 0 || h <= 0) return p;
+  const Size frame = getFrameSize();
+  return {p.x * frame.width / static_cast<float>(w), p.y * frame.height / static_cast<float>(h)};
+}
+
+bool DesktopView::isFullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void DesktopView::toggleFullscreen() {
+  SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  syncFrameSize();
+}
+
+}  // namespace fw

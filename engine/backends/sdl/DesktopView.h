@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/GLView.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace fw {
+
+// The game's window: portrait, resizable, drawn by a hardware renderer where there is one
+// (with vsync where it can) and by SDL's software renderer otherwise. Its frame size is the
+// renderer's output in pixels and follows the window when it is resized.
+class DesktopView final : public GLView {
+ public:
+  // Opens the window; null (and `error` says why) when no display can be reached.
+  static std::shared_ptr<DesktopView> open(const std::string& title, Size windowSize,
+                                           bool fullscreen, std::string& error);
+  // Takes ownership of both; use open().
+  DesktopView(SDL_Window* window, SDL_Renderer* renderer, const std::string& title);
+  ~DesktopView() override;
+  DesktopView(const DesktopView&) = delete;
+  DesktopView& operator=(const DesktopView&) = delete;
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  bool hasVsync() const { return vsync_; }
+  const std::string& rendererName() const { return rendererName_; }
+  void setTitle(const std::string& title);
+
+  // Re-reads the output size (after a resize); answers whether it changed.
+  bool syncFrameSize();
+  // A point in window coordinates (as mouse events give them) in frame pixels.
+  Vec2 windowToPixel(Vec2 windowPoint) const;
+  // Window coordinates to design points by the exact-fit map.
+  Vec2 windowToDesign(Vec2 windowPoint) const { return pixelToDesign(windowToPixel(windowPoint)); }
+
+  void toggleFullscreen();
+  bool isFullscreen() const;
+
+  // A window of `wanted` shrunk (keeping its shape) to fit `usable`, never below 1 x 1.
+  static Size fitWithin(Size wanted, Size usable);
+
+ private:
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  bool vsync_ = false;
+  std::string rendererName_;
+};
+
+}  // namespace fw

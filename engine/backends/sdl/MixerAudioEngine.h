@@ -1,0 +1,73 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/AudioEngine.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace fw {
+
+// Music and effects through SDL2_mixer. Sounds are decoded once and kept. Without a sound
+// device everything still answers (ids, volumes) and nothing is heard; that is said once.
+// Pitch is not supported by the mixer and is ignored.
+class MixerAudioEngine final : public AudioEngine {
+ public:
+  static constexpr int kChannels = 32;
+
+  // Sound names are resolved through `resolve` (default: the current engine's asset folder).
+  using Resolver = std::function<std::filesystem::path(const std::string& name)>;
+  explicit MixerAudioEngine(Resolver resolve = {});
+  ~MixerAudioEngine() override;
+  MixerAudioEngine(const MixerAudioEngine&) = delete;
+  MixerAudioEngine& operator=(const MixerAudioEngine&) = delete;
+
+  void playBackgroundMusic(const std::string& file, bool loop) override;
+  void setBackgroundMusicVolume(float volume) override;
+  float getBackgroundMusicVolume() const override { return musicVolume_; }
+  unsigned int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
+                          float pan = 0.0f, float gain = 1.0f) override;
+  void stopEffect(unsigned int id) override;
+  void stopAllEffects() override;
+  void setEffectsVolume(float volume) override;
+  float getEffectsVolume() const override { return effectsVolume_; }
+
+  // The whole program goes quiet while it is in the background, and picks up where it was.
+  void pauseAll();
+  void resumeAll();
+
+  bool hasDevice() const { return open_; }
+  // Whether the effect with this id is still sounding.
+  bool isPlaying(unsigned int id) const;
+  // Mixer volume (0..128) and stereo placement (0..255 each side) of an effect's channel.
+  static int channelVolume(float gain, float effectsVolume);
+  static void panToSides(float pan, int& left, int& right);
+
+ private:
+  struct Slot {
+    unsigned int id = 0;
+    float gain = 1;
+  };
+  Mix_Chunk* chunk(const std::string& file);
+  Mix_Music* music(const std::string& file);
+  std::filesystem::path resolve(const std::string& file) const;
+  int freeChannel();
+
+  Resolver resolve_;
+  bool open_ = false;
+  bool paused_ = false;
+  float musicVolume_ = 1;
+  float effectsVolume_ = 1;
+  unsigned int nextId_ = 0;
+  std::vector<Slot> slots_;
+  // A null entry remembers a sound that could not be loaded, so it is reported once.
+  std::map<std::string, Mix_Chunk*> chunks_;
+  std::map<std::string, Mix_Music*> musics_;
+};
+
+}  // namespace fw

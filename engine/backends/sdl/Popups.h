@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/backends/sdl/BitmapFont.h"
+
+struct SDL_Renderer;
+
+namespace fw {
+
+// The desktop's stand-ins for system pop-ups, drawn over the game in window pixels: message
+// boxes (one at a time, closed with OK; while one shows it takes all mouse input and the back
+// key) and short notices that fade by themselves. They are not game state: what they take
+// never reaches the game, so a recorded game replays without them.
+class Popups {
+ public:
+  struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+  };
+  struct Layout {
+    int scale = 1;
+    int lineHeight = 0;
+    PixelRect box;
+    PixelRect ok;
+    std::vector<std::string> title;
+    std::vector<std::string> text;
+  };
+
+  static constexpr std::uint64_t kNoticeMillis = 3000;
+
+  // `nowMillis` is the real-time clock the notices fade by.
+  explicit Popups(std::function<std::uint64_t()> nowMillis);
+
+  void showMessage(const std::string& title, const std::string& message);
+  void showNotice(const std::string& text);
+  bool hasMessage() const { return !messages_.empty(); }
+  std::size_t messageCount() const { return messages_.size(); }
+  // The message box that shows (title, text), for tests.
+  const std::string& currentTitle() const;
+  const std::string& currentText() const;
+  std::size_t noticeCount() const;
+
+  // Mouse press / release at a pixel of a frame of `frame` pixels. They answer whether the
+  // pop-ups took the event: always while a message box shows. OK closes the box when both the
+  // press and the release are on it.
+  bool press(Vec2 pixel, Size frame);
+  bool release(Vec2 pixel, Size frame);
+  // The back key closes the message box that shows; false when none does.
+  bool back();
+
+  // Where the message box and its OK button sit in a frame (empty box when none shows).
+  Layout layout(Size frame) const;
+  void draw(SDL_Renderer* renderer, Size frame);
+  // Call before the renderer drawn into is destroyed.
+  void releaseGpu() { font_.release(); }
+
+  // Breaks text into lines of at most maxChars characters, at spaces where it can and at
+  // line breaks always.
+  static std::vector<std::string> wrap(const std::string& text, std::size_t maxChars);
+  static int scaleFor(Size frame);
+
+ private:
+  struct Message {
+    std::string title;
+    std::string text;
+  };
+  struct Notice {
+    std::string text;
+    std::uint64_t shownAt = 0;
+  };
+  void dropOldNotices();
+  void drawMessage(SDL_Renderer* renderer, Size frame);
+  void drawNotices(SDL_Renderer* renderer, Size frame);
+
+  std::function<std::uint64_t()> now_;
+  std::deque<Message> messages_;
+  std::vector<Notice> notices_;
+  bool okPressed_ = false;
+  BitmapFont font_;
+};
+
+}  // namespace fw

@@ -1,0 +1,213 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/EventDispatcher.h"
+#include "engine/Layer.h"
+#include "patients/PatientTables.h"
+
+namespace fw {
+class ClippingNode;
+class DrawNode;
+class ParticleSystem;
+class Scene;
+class Sprite;
+}  // namespace fw
+
+// The treatment scene every patient shares: the step cycle, the tool tray, the strokes and the
+// wipe rule, returns and releases, the HUD and the end of treatment. A patient scene hands in
+// its tables (PatientData) and overrides the few hooks where its treatment differs.
+//
+// Node members point into the scene graph, which owns the nodes; they stay valid for the life
+// of the scene.
+class PatientScene : public fw::Layer {
+ public:
+  using Sprites = std::vector<fw::Sprite*>;
+
+  explicit PatientScene(const patient::PatientData& data);
+  ~PatientScene() override;
+
+  bool init() override;
+
+  // Arms the current step; only ever run as a one-shot timer (the argument is unused).
+  void AllTouchSet(float);
+  // Unlocks the HUD; run 0.5 s after the settings button was worked.
+  void SetTouch(float);
+  // Builds the HUD buttons.
+  void setsetting();
+
+  virtual bool onTouchBegan(const fw::Touch& touch);
+  virtual void onTouchMoved(const fw::Touch& touch);
+  virtual void onTouchEnded(const fw::Touch& touch);
+  virtual void onKeyReleased(fw::KeyCode key);
+
+  std::optional<std::string> memberValue(const std::string& name) const override;
+
+  const patient::PatientData& data() const { return data_; }
+  // The row of a tool by role, or null when this patient has no such tool.
+  const patient::ToolRow* toolRow(patient::Role role) const;
+  // The hand tool of a row (a popup hand tool for popup tools).
+  fw::Sprite* handOf(const patient::ToolRow& t) const;
+  fw::Sprite* iconOf(const patient::ToolRow& t) const;
+
+  // --- members, as the scene declares them ---
+  int nextOffsetY = 0;
+  int hudOffsetY = 0;
+  fw::Sprite* background = nullptr;
+  fw::Sprite* chair = nullptr;
+  fw::Sprite* body = nullptr;
+  fw::Sprite* face = nullptr;
+  fw::Sprite* mouth = nullptr;
+  fw::Sprite* nose = nullptr;
+  Sprites lowerTeeth;
+  Sprites upperTeeth;
+  fw::Sprite* teethShape = nullptr;
+  fw::Sprite* tongue = nullptr;
+  fw::Sprite* overviewPatient = nullptr;
+  fw::Sprite* overviewChair = nullptr;
+  fw::Sprite* trayPanel = nullptr;
+  fw::Sprite* trayPlate = nullptr;
+  Sprites trayIcons;
+  Sprites spikes;
+  fw::Sprite* spikeTray = nullptr;
+  Sprites traySpikes;
+  Sprites handTools;
+  Sprites toothStains;
+  fw::Sprite* brushFoam = nullptr;
+  Sprites decaySpots;
+  Sprites blackOverlays;
+  Sprites brownOverlays;
+  Sprites dots;
+  Sprites creamOverlays;
+  fw::Sprite* laserBeam = nullptr;
+  Sprites germs;
+  Sprites injuries;
+  fw::Sprite* gumDust = nullptr;
+  Sprites cracks;
+  fw::Sprite* sealerTip = nullptr;
+  fw::Sprite* water = nullptr;
+  Sprites wiperDirt;
+  Sprites polishDirt;
+  fw::Sprite* popupFrame = nullptr;
+  Sprites popupIcons;
+  Sprites popupHandTools;
+  fw::Sprite* dimBackground = nullptr;
+  fw::Sprite* cut = nullptr;
+  fw::Sprite* cutDrop = nullptr;
+  fw::Sprite* popupShape = nullptr;
+  fw::Sprite* targetMarker = nullptr;
+  fw::Sprite* hitProbe = nullptr;
+  int holdingSpike = 0;
+  int heldSpikeNo = 0;
+  int progressCount = 0;
+  fw::Layer* mouthLayer = nullptr;
+  fw::Layer* overviewLayer = nullptr;
+  fw::Layer* popupLayer = nullptr;
+  std::vector<bool> toolInHand;
+  bool toolBusy = false;
+  int step = 0;
+  int loopPlaying = 0;
+  unsigned int loopSoundId = 0;
+  fw::ClippingNode* xrayClip = nullptr;
+  fw::DrawNode* xrayStencil = nullptr;
+  fw::Sprite* skeleton = nullptr;
+  fw::Sprite* settingsButton = nullptr;
+  fw::Sprite* homeButton = nullptr;
+  fw::Sprite* replayButton = nullptr;
+  fw::Sprite* soundButton = nullptr;
+  fw::Sprite* nextButton = nullptr;
+  bool hudLock = false;
+  fw::ParticleSystem* sprayParticle = nullptr;
+  fw::Sprite* redDot = nullptr;
+  // Only the patients drawn from a stack of mouth pictures have these.
+  fw::Sprite* closeupPatient = nullptr;
+  fw::Sprite* mouthBack = nullptr;
+  fw::Sprite* mouthFront = nullptr;
+
+ protected:
+  // --- where the patients differ ---
+  // A fresh scene of the same patient (the replay button).
+  virtual std::shared_ptr<fw::Scene> sceneAgain() const = 0;
+  // The tap on the patient in the chair that opens the treatment (step 0).
+  virtual void firstTap();
+  // The step after a spot has been filled (spot 0 or 1); also keeps progressCount.
+  virtual int stepAfterFill(const patient::ToolRow& t, int spot);
+  // Whether a touch of a brown spot counts towards the filler's goal.
+  virtual bool fillCounts() const { return true; }
+  // A tool whose goal ends the treatment (next == kEnd): its way back and what follows.
+  virtual void finishTreatment(const patient::ToolRow& t);
+  // The end of treatment: the patient in the chair again and the next button.
+  virtual void endOfTreatment();
+  // How long a germ takes to rock each way (drawn once per germ).
+  virtual std::pair<float, float> germWobble();
+
+  // --- the machinery the hooks build on ---
+  void burst(fw::Vec2 at);
+  void playOnce(const std::string& sound);
+  void startLoop(const std::string& sound);
+  void stopLoop();
+  // Sends the tool back to its icon, then runs `after` (the icon is shown again first).
+  void returnTool(const patient::ToolRow& t, std::function<void()> after = {});
+  // Writes the next step and schedules the arming, or ends the treatment.
+  void goOn(const patient::ToolRow& t);
+  void armAfter(float delay);
+  void turnPages(const patient::ToolRow& t);
+  void showPage(int page, float delay, bool in);
+  // Brings the next button on and adds the end particle, once per scene.
+  void offerNextButton();
+  void leaveTo(std::shared_ptr<fw::Scene> scene, float fade);
+
+ private:
+  void buildRow(const patient::NodeRow& row);
+  fw::Node* parentNode(const patient::NodeRow& row) const;
+  void bind(const patient::NodeRow& row, fw::Node* node, int index, int count);
+  std::vector<fw::Node*> group(patient::Group g) const;
+  fw::Node* firstOf(patient::Group g, patient::Rule r) const;
+  fw::Node* armedNode(const patient::StepRow& row) const;
+  const patient::StepRow* stepRow(int s) const;
+  void showHint(const patient::StepRow& row, fw::Node* armed);
+
+  bool hudTouch(fw::Vec2 p);
+  void openMenu();
+  void closeMenu();
+  void pulse(fw::Node* button);
+  void toggleSound();
+
+  void toolTouch(const fw::Touch& touch, fw::Vec2 p);
+  bool ready(fw::Node* node, fw::Vec2 p) const;
+  void pick(const patient::ToolRow& t, fw::Vec2 p);
+  void retakePlucker(const patient::ToolRow& t, fw::Vec2 p);
+  void pipeTap(const patient::ToolRow& t);
+  void germTap(const patient::ToolRow& t, int k);
+
+  const patient::ToolRow* inHand() const;
+  int flagOf(const patient::ToolRow& t) const;
+  std::size_t rowIndex(const patient::ToolRow& t) const;
+  bool touches(fw::Node* target) const;
+  void stroke(const patient::ToolRow& t, fw::Vec2 p);
+  void pluckerStroke(const patient::ToolRow& t);
+  void wipe(const patient::ToolRow& t);
+  void zap(const patient::ToolRow& t);
+  void fill(const patient::ToolRow& t);
+  void find(const patient::ToolRow& t);
+  void xrayFound(const patient::ToolRow& t);
+  void inject(const patient::ToolRow& t);
+  void cutOpen(const patient::ToolRow& t);
+  void finishTool(const patient::ToolRow& t);
+  void popupClosing();
+  void release(const patient::ToolRow& t, fw::Vec2 p);
+  fw::Vec2 onScreen(fw::Vec2 p) const;
+
+  const patient::PatientData& data_;
+  std::vector<std::string> iconPictures_;   // each tray icon's own picture
+  std::vector<bool> framesStarted_;         // per hand tool
+  std::vector<int> flags_;                  // toolInHand index per tool row, -1 none
+  fw::Vec2 pipeHome_;
+  fw::Vec2 spikeTrayHome_;
+  std::shared_ptr<fw::TouchListener> touchListener_;
+  std::shared_ptr<fw::KeyListener> keyListener_;
+};

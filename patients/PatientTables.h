@@ -1,0 +1,215 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+// The tables a patient scene is made of. The machinery (PatientScene) reads them; each patient
+// scene supplies its own as plain constants.
+namespace patient {
+
+// Where a node out of play waits, far outside the screen.
+inline constexpr fw::Vec2 kPark{1000000, 1000000};
+// `next` of a tool whose goal ends the treatment.
+inline constexpr int kEnd = -1;
+
+// ---------------------------------------------------------------------------------------------
+// Building the scene: one row per member (or per element of an array member), in creation
+// order, which is also the drawing order among siblings of equal z.
+
+enum class Parent { Scene, Overview, Mouth, Popup, SpikeTray, HandTool, Clip };
+
+enum class Make {
+  Sprite,      // through SH.GetSprite
+  FromFile,    // straight from the picture file
+  Layer,       // a plain child layer at the origin
+  Particle,    // a particle system from a ".plist"
+  XrayWindow,  // the stencil, the clipping node and the picture it shows
+  Hud,         // setsetting
+};
+
+struct NodeRow {
+  Make make = Make::Sprite;
+  const char* member = "";
+  // A picture file; "%d" in it is filled with each of `numbers` in turn.
+  const char* picture = "";
+  std::vector<int> numbers = {};
+  Parent parent = Parent::Scene;
+  int parentIndex = 0;  // for Parent::HandTool: index into handTools
+  // One position per node; a single entry serves every node of the row.
+  std::vector<fw::Vec2> at = {};
+  // Builds only this element of an array member (so elements of two arrays can interleave).
+  int index = -1;
+  float scale = 1;
+  int opacity = 255;
+  bool visible = true;
+  int z = 0;
+  bool flipY = false;
+  std::optional<fw::Vec2> anchor = {};
+  bool wobble = false;           // germs: rock to and fro forever
+  bool atVisibleCentre = false;  // the background
+};
+
+// ---------------------------------------------------------------------------------------------
+// The tools.
+
+enum class Role {
+  Plucker, Toothbrush, PasteTube, Drill, Filler, Laser, Germs, Swab, Spray, SuctionPipe,
+  CrackSealer, Wiper, Polisher, XrayScanner, Injection, Scalpel, CottonPad, HealingPad,
+};
+
+// What a tool works on (and what a hint points at).
+enum class Group {
+  None, Spikes, SpikeTray, ToothStains, DecaySpots, BlackOverlays, BrownOverlays, Dots, Germs,
+  Injuries, GumDust, Water, Cracks, WiperDirt, PolishDirt, TargetMarker, CutDrop, Cut, Pipe,
+};
+
+enum class Kind {
+  PickDrop,  // the plucker
+  Wipe,      // the wipe rule: opacity worn down move by move
+  Zap,       // one pass over a full target uses it up
+  Place,     // one touch starts an animation that finishes the target
+  Find,      // the first touch of the target finishes the tool
+  Tap,       // handled on touch-down, no stroke
+};
+
+enum class Loop { Once, Looped };
+
+struct Frames {
+  const char* picture = nullptr;  // "%d" is the frame number
+  int first = 1;
+  int last = 0;
+  float delay = 0;
+};
+
+struct ToolRow {
+  Role role = Role::Plucker;
+  int tool = 0;  // hand tool number (handTools[tool-1], popupHandTools for popup tools); 0: none
+  int icon = 0;  // tray icon number (popup icon for popup tools); 0: none
+  fw::Vec2 hand = {};   // hand offset from the finger
+  fw::Vec2 probe = {};  // probe offset from the finger
+  Group targets = Group::None;
+  Kind kind = Kind::Tap;
+  const char* sound = "";
+  Loop loop = Loop::Once;
+  int goal = 1;
+  int next = kEnd;  // step written when the goal is reached (kEnd: the treatment ends)
+  float delay = 0;
+  int own = 0;  // step re-armed when the tool is let go early
+
+  bool popup = false;
+  int wipeBy = 2;                   // opacity taken off per move
+  Frames pickFrames = {};                // started on the hand tool at the pick, never stopped
+  const char* inUseIcon = nullptr;  // the icon stays, showing this picture, while in hand
+  const char* dropSound = nullptr;  // plucker: a sound of its own for the drop
+  int pageOut = 0;                  // tray page that leaves when the goal is reached
+  int pageIn = 0;                   // tray page that comes in
+  float pageDelay = 0.3f;
+  // The next step is armed (and the pages turned) when the return to the tray has ended.
+  bool armAfterReturn = false;
+
+  ToolRow& popupTool() { popup = true; return *this; }
+  ToolRow& wipingBy(int n) { wipeBy = n; return *this; }
+  ToolRow& frames(const char* pic, int a, int b, float d) { pickFrames = {pic, a, b, d}; return *this; }
+  ToolRow& iconInUse(const char* pic) { inUseIcon = pic; return *this; }
+  ToolRow& dropping(const char* snd) { dropSound = snd; return *this; }
+  ToolRow& pages(int out, int in, float d = 0.3f) { pageOut = out; pageIn = in; pageDelay = d; return *this; }
+  ToolRow& afterReturn() { armAfterReturn = true; return *this; }
+};
+
+// One row of a tool table, in the columns of the table.
+inline ToolRow tool(Role role, int number, int icon, fw::Vec2 hand, fw::Vec2 probe, Group targets,
+                    Kind kind, const char* sound, Loop loop, int goal, int next, float delay, int own) {
+  ToolRow r;
+  r.role = role;
+  r.tool = number;
+  r.icon = icon;
+  r.hand = hand;
+  r.probe = probe;
+  r.targets = targets;
+  r.kind = kind;
+  r.sound = sound;
+  r.loop = loop;
+  r.goal = goal;
+  r.next = next;
+  r.delay = delay;
+  r.own = own;
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arming: what AllTouchSet marks ready in each step and where the hint points.
+
+enum class Armed { None, Patient, Icon, HandTool, PopupIcon };
+
+// Which node of a group the hint goes to: the first one that...
+enum class Rule { Any, NotZero, Full, Ready, Visible };
+
+enum class HintKind { None, TapArmed, TapFirst, DragTo, DragVia };
+
+struct Hint {
+  HintKind kind = HintKind::None;
+  Group group = Group::None;  // TapFirst / DragTo: the goal; DragVia: the middle point
+  Rule rule = Rule::Any;
+  Group to = Group::None;     // DragVia: the end
+  fw::Vec2 offset = {};       // TapArmed: added to the armed node's position
+};
+
+inline Hint tapArmed(fw::Vec2 offset = {}) { return {HintKind::TapArmed, Group::None, Rule::Any, Group::None, offset}; }
+inline Hint tapFirst(Group g, Rule r) { return {HintKind::TapFirst, g, r, Group::None, {}}; }
+inline Hint dragTo(Group g, Rule r = Rule::Any) { return {HintKind::DragTo, g, r, Group::None, {}}; }
+inline Hint dragVia(Group via, Rule r, Group to) { return {HintKind::DragVia, via, r, to, {}}; }
+
+struct StepRow {
+  int step = 0;
+  Armed armed = Armed::None;
+  int number = 0;  // icon, hand tool or popup icon number
+  Hint hint = {};
+  std::optional<fw::Vec2> marker = {};  // targetMarker is placed here before arming
+};
+
+// ---------------------------------------------------------------------------------------------
+// Constants of single tools and sequences.
+
+struct XrayData {
+  fw::Vec2 corner1 = {}, corner2 = {};  // the stencil's rectangle
+  fw::Vec2 clipAt = {};
+  const char* picture = "";
+  fw::Vec2 pictureAt = {};
+  fw::Vec2 stencilOffset = {};  // from the finger
+  fw::Vec2 settleAt = {};       // where the window glides on the find
+  fw::Vec2 handTo = {};
+};
+
+struct PopupData {
+  fw::Vec2 injectAt = {};
+  Frames injectFrames = {};
+  float injectWait = 0;
+  fw::Vec2 cutFrom = {}, cutTo = {};
+  const char* soiledPad = "";
+};
+
+struct PatientData {
+  const char* sceneName = "";
+  std::vector<NodeRow> build = {};
+  std::vector<ToolRow> tools = {};
+  std::vector<StepRow> steps = {};
+  std::vector<std::vector<int>> trayPages = {};  // tray icon numbers per page
+
+  fw::Vec2 spikeTrayIn = {};  // where the dish slides at the first tap
+  const char* pluckerHolding = "";  // "%d" is the spike held
+  const char* pluckerEmpty = "";
+  fw::Vec2 fillPoints[2] = {};
+  const char* fillerFilled = "";
+  const char* fillerRest = "";
+  fw::Vec2 pipeIn = {};
+  float pipeSeconds = 0;
+  const char* treatedPatient = "";
+  fw::Vec2 nextButtonStart = {};  // y is raised by hudOffsetY
+  std::optional<XrayData> xray = {};
+  std::optional<PopupData> popup = {};
+};
+
+}  // namespace patient

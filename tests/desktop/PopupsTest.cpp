@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/backends/sdl/DesktopPlatform.h"
+#include "engine/backends/sdl/Popups.h"
+
+namespace {
+
+struct FakeClock {
+  std::uint64_t now = 1000;
+};
+
+fw::Vec2 centreOf(const fw::Popups::PixelRect& r) {
+  return {static_cast<float>(r.x + r.w / 2), static_cast<float>(r.y + r.h / 2)};
+}
+
+constexpr fw::Size kFrame{576, 768};
+
+TEST(Popups, AMessageBoxTakesAllClicksAndOnlyOkClosesIt) {
+  FakeClock clock;
+  fw::Popups popups([&] { return clock.now; });
+  EXPECT_FALSE(popups.press({10, 10}, kFrame)) << "no box: the game gets the click";
+  EXPECT_FALSE(popups.back());
+
+  popups.showMessage("First", "one");
+  popups.showMessage("Second", "two");
+  const auto layout = popups.layout(kFrame);
+  const fw::Vec2 ok = centreOf(layout.ok);
+  const fw::Vec2 outside{5, 5};
+  ASSERT_FALSE(layout.ok.contains(outside));
+
+  struct Case {
+    fw::Vec2 press, release;
+    bool closes;
+  };
+  for (const Case& c : {Case{outside, outside, false}, Case{outside, ok, false},
+                        Case{ok, outside, false}}) {
+    EXPECT_TRUE(popups.press(c.press, kFrame));
+    EXPECT_TRUE(popups.release(c.release, kFrame));
+    EXPECT_EQ(popups.currentTitle(), "First");
+  }
+  EXPECT_TRUE(popups.press(ok, kFrame));
+  EXPECT_TRUE(popups.release(ok, kFrame));
+  EXPECT_EQ(popups.currentTitle(), "Second") << "boxes show in the order they were asked for";
+  EXPECT_TRUE(popups.back()) << "the back key closes the box";
+  EXPECT_FALSE(popups.hasMessage());
+  EXPECT_FALSE(popups.press(ok, kFrame));
+}
+
+TEST(Popups, TheBoxFitsTheWindowAtEverySize) {
+  fw::Popups popups([] { return std::uint64_t{0}; });
+  popups.showMessage("A rather long title that needs wrapping on small windows",
+                     std::string(600, 'x') + " and then some words\nand a second paragraph");
+  for (const fw::Size frame : {fw::Size{192, 256}, fw::Size{576, 768}, fw::Size{768, 1024},
+                               fw::Size{1080, 1920}, fw::Size{2560, 1440}}) {
+    const auto l = popups.layout(frame);
+    EXPECT_GE(l.box.x, 0) << frame.width;
+    EXPECT_LE(l.box.x + l.box.w, frame.width) << frame.width;
+    EXPECT_GE(l.box.y, 0) << frame.width;
+    EXPECT_LE(l.box.y + l.box.h, std::max(frame.height, static_cast<float>(l.box.h))) << frame.width;
+    EXPECT_GE(l.ok.x, l.box.x);
+    EXPECT_LE(l.ok.x + l.ok.w, l.box.x + l.box.w);
+    EXPECT_LE(l.ok.y + l.ok.h, l.box.y + l.box.h);
+    for (const auto& line : l.text) {
+      EXPECT_LE(fw::BitmapFont::textWidth(line, l.scale), l.box.w) << line;
+    }
+  }
+}
+
+TEST(Popups, WrapBreaksAtSpacesAndCutsOverlongWords) {
+  struct Case {
+    std::string text;
+    std::size_t width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", 10, {""}},
+      {"short", 10, {"short"}},
+      {"two words here", 9, {"two words", "here"}},
+      {"abcdefghijkl", 5, {"abcde", "fghij", "kl"}},
+      {"line one\nline two", 40, {"line one", "line two"}},
+      {"a\n\nb", 40, {"a", "", "b"}},
+      {"caf\xc3\xa9 ol\xc3\xa9", 4, {"caf\xc3\xa9", "ol\xc3\xa9"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fw::Popups::wrap(c.text, c.width), c.lines) << c.text;
+}
+
+TEST(Popups, NoticesFadeAwayByThemselves) {
+  FakeClock clock;
+  fw::Popups popups([&] { return clock.now; });
+  popups.showNotice("Copied");
+  clock.now += 1000;
+  popups.showNotice("Again");
+  EXPECT_EQ(popups.noticeCount(), 2u);
+  EXPECT_FALSE(popups.press({1, 1}, kFrame)) << "notices never take the finger";
+  clock.now += fw::Popups::kNoticeMillis - 1000;
+  EXPECT_EQ(popups.noticeCount(), 1u);
+  clock.now += 1000;
+  EXPECT_EQ(popups.noticeCount(), 0u);
+}
+
+TEST(DesktopPlatform, LogLinesCarryPriorityAndTag) {
+  std::ostringstream out;
+  fw::DesktopPlatform platform(out);
+  platform.log(fw::LogPriority::Debug, "cocos2d-x debug info", "AdMob loaded");
+  platform.log(fw::LogPriority::Error, "fangwick", "broken");
+  platform.trace("input off");
+  EXPECT_EQ(out.str(), "D/cocos2d-x debug info: AdMob loaded\nE/fangwick: broken\n");
+}
+
+TEST(DesktopPlatform, ShareCopiesTextThenLink) {
+  struct Case {
+    fw::ShareRequest r;
+    std::string clip;
+  };
+  const Case cases[] = {
+      {{"Try New Fangwick", "t", "", "https://x.example/a?b=1"}, "Try New Fangwick\nhttps://x.example/a?b=1"},
+      {{"Only text", "", "", ""}, "Only text"},
+      {{"", "", "pic.png", "https://x.example"}, "https://x.example"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fw::DesktopPlatform::clipboardText(c.r), c.clip);
+}
+
+TEST(DesktopPlatform, AMessageBoxDoesNotBlockTheCaller) {
+  std::ostringstream out;
+  fw::DesktopPlatform platform(out);
+  platform.messageBox("Saved", "Done");
+  platform.messageBox("Second", "Again");
+  EXPECT_EQ(platform.popups().messageCount(), 2u);
+  EXPECT_EQ(platform.popups().currentTitle(), "Done");
+  EXPECT_EQ(platform.popups().currentText(), "Saved");
+}
+
+}  // namespace

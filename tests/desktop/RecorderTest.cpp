@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <sstream>
+
+#include "engine/backends/headless/Driver.h"
+#include "engine/backends/sdl/InputRecorder.h"
+
+namespace {
+
+TEST(InputRecorder, HeaderRoundTripsAndOtherLinesAreNotHeaders) {
+  const fw::RecordHeader h{18446744073709551615ull, {576, 768}};
+  EXPECT_EQ(fw::recordHeaderLine(h), "# fangwick-record seed=18446744073709551615 frame=576x768");
+  const auto back = fw::parseRecordHeader(fw::recordHeaderLine(h) + "\r");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->seed, h.seed);
+  EXPECT_EQ(back->frame, h.frame);
+
+  for (const char* line : {"", "# a comment", "frames 3", "# fangwick-record seed=x frame=576x768",
+                           "# fangwick-record seed=5", "# fangwick-record seed=5 frame=576",
+                           "# fangwick-record seed=5 frame=0x768", "# fangwick-record seed=-1 frame=1x1",
+                           "# fangwick-record seed=5 frame=576x768 extra"}) {
+    EXPECT_FALSE(fw::parseRecordHeader(line)) << line;
+  }
+}
+
+TEST(InputRecorder, WritesFramesBetweenEventsAndTheTrailingFrames) {
+  std::ostringstream out;
+  fw::InputRecorder rec(out, {7, {768, 1024}});
+  rec.touchDown({10, 20});  // before any frame: no "frames 0"
+  for (int i = 0; i < 3; ++i) rec.frameStepped();
+  rec.touchMove({100.25f, 999.9999f});
+  rec.touchUp({100.25f, 1000});  // same frame
+  rec.frameStepped();
+  rec.keyBack();
+  rec.background();
+  rec.foreground();
+  for (int i = 0; i < 42; ++i) rec.frameStepped();
+  rec.finish();
+  EXPECT_EQ(out.str(),
+            "# fangwick-record seed=7 frame=768x1024\n"
+            "vdown 10.000 20.000\n"
+            "frames 3\n"
+            "vmove 100.250 1000.000\n"
+            "vup 100.250 1000.000\n"
+            "frames 1\n"
+            "key back\n"
+            "background\n"
+            "foreground\n"
+            "frames 42\n");
+}
+
+TEST(InputRecorder, TheLiveGameGetsTheNumbersTheScriptGivesBack) {
+  for (float v : {0.0f, -0.0004f, 0.0005f, 123.4567f, 767.999f, 1023.5f, -12.3456f, 1e-7f}) {
+    const float q = fw::InputRecorder::quantize({v, v}).x;
+    const std::string text = fw::InputRecorder::formatCoordinate(v);
+    float parsed = 0;
+    std::from_chars(text.data(), text.data() + text.size(), parsed);
+    EXPECT_EQ(q, parsed) << v;
+    EXPECT_EQ(fw::InputRecorder::quantize({q, q}).x, q) << "quantizing twice changes " << v;
+    EXPECT_NEAR(q, v, 0.0005f);
+  }
+  EXPECT_EQ(fw::InputRecorder::formatCoordinate(-0.0001f), "0.000");
+}
+
+TEST(InputRecorder, ARecordingIsAScriptTheDriverAccepts) {
+  std::ostringstream out;
+  fw::InputRecorder rec(out, {3, {576, 768}});
+  rec.frameStepped();
+  rec.touchDown({384, 512});
+  rec.touchMove({-5.5f, 1100});  // a drag that left the window
+  rec.touchUp({-5.5f, 1100});
+  rec.keyBack();
+  rec.background();
+  rec.foreground();
+  rec.frameStepped();
+  rec.finish();
+  std::istringstream script(out.str());
+  std::ostringstream err;
+  EXPECT_TRUE(fw::checkScript(script, "rec", err)) << err.str();
+}
+
+}  // namespace

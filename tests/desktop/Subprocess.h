@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A scratch folder, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ProgramResult {
+  int exitCode = -1;   // -1 when it did not exit by itself
+  bool timedOut = false;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program to its end (killed after `timeoutSeconds`). `env` changes the environment
+// for it: a value sets a variable, nothing removes it.
+ProgramResult runProgram(const std::vector<std::string>& argv,
+                         const std::map<std::string, std::optional<std::string>>& env = {},
+                         int timeoutSeconds = 60);
+
+std::string readFile(const std::filesystem::path& file);
+void writeFile(const std::filesystem::path& file, const std::string& text);
+// A mono 16-bit 44.1 kHz sine tone at 0.6 of full scale.
+bool writeToneWav(const std::filesystem::path& file, double seconds, double hz);
+// How many times `needle` occurs in `text`.
+int countOf(const std::string& text, const std::string& needle);

@@ -1,0 +1,259 @@
+#include "tests/patients/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+
+namespace v1test {
+
+namespace {
+
+constexpr fw::Vec2 kPark{1000000, 1000000};
+
+float dist(fw::Vec2 a, fw::Vec2 b) { return (a - b).length(); }
+
+// Distance of p from the segment a-b.
+float fromSegment(fw::Vec2 p, fw::Vec2 a, fw::Vec2 b) {
+  const fw::Vec2 ab = b - a;
+  const float len2 = ab.x * ab.x + ab.y * ab.y;
+  if (len2 == 0) return dist(p, a);
+  const float t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0f, 1.0f);
+  return dist(p, a + ab * t);
+}
+
+std::vector<fw::Node*> groupOf(const View1& v, patient::Group g) {
+  auto all = [](const PatientScene::Sprites& s) { return std::vector<fw::Node*>(s.begin(), s.end()); };
+  switch (g) {
+    case patient::Group::Spikes: return all(v.spikes);
+    case patient::Group::SpikeTray: return {v.spikeTray};
+    case patient::Group::ToothStains: return all(v.toothStains);
+    case patient::Group::DecaySpots: return all(v.decaySpots);
+    case patient::Group::BlackOverlays: return all(v.blackOverlays);
+    case patient::Group::BrownOverlays: return all(v.brownOverlays);
+    case patient::Group::Dots: return all(v.dots);
+    case patient::Group::Injuries: return all(v.injuries);
+    case patient::Group::GumDust: return {v.gumDust};
+    case patient::Group::Cracks: return all(v.cracks);
+    case patient::Group::WiperDirt: return all(v.wiperDirt);
+    case patient::Group::PolishDirt: return all(v.polishDirt);
+    case patient::Group::TargetMarker: return {v.targetMarker};
+    case patient::Group::CutDrop: return {v.cutDrop};
+    case patient::Group::Cut: return {v.cut};
+    default: return {};
+  }
+}
+
+// The node of the group standing where the hint ends.
+fw::Node* nodeAt(const View1& v, patient::Group g, fw::Vec2 p) {
+  fw::Node* best = nullptr;
+  float bestD = 30;
+  for (fw::Node* n : groupOf(v, g)) {
+    const float d = dist(n->getPosition(), p);
+    if (d < bestD) {
+      bestD = d;
+      best = n;
+    }
+  }
+  return best;
+}
+
+int shownTraySpikes(const View1& v) {
+  return static_cast<int>(std::count_if(v.traySpikes.begin(), v.traySpikes.end(),
+                                        [](const fw::Sprite* s) { return s->isVisible(); }));
+}
+
+}  // namespace
+
+Bot::Bot(Game& game, std::uint64_t seed) : g_(game), rng_(seed) {
+  stepFrame = [this] { g_.frames(1); };
+}
+
+void Bot::frame() {
+  stepFrame();
+  ++stats_.frames;
+}
+
+bool Bot::nextButtonShown() const {
+  const View1* v = g_.view();
+  if (!v || !v->nextButton) return false;
+  const fw::Vec2 p = v->nextButton->getPosition();
+  return p.x > 0 && p.x < 768 && p.y > 0 && p.y < 1024;
+}
+
+bool Bot::playUntil(const std::function<bool()>& stop, int maxCycles) {
+  for (int i = 0; i < maxCycles; ++i) {
+    if (stop()) return true;
+    const Outcome o = cycle();
+    if (o == Outcome::Stuck) return stop();
+    if (o == Outcome::NextTapped) return stop();
+  }
+  problem_ = "too many cycles";
+  return stop();
+}
+
+bool Bot::playToEnd() {
+  bool tapped = false;
+  for (int i = 0; i < 600 && !tapped; ++i) {
+    const Outcome o = cycle();
+    if (o == Outcome::Stuck) return false;
+    tapped = o == Outcome::NextTapped;
+  }
+  if (!tapped) {
+    problem_ = "too many cycles";
+    return false;
+  }
+  for (int i = 0; i < 180; ++i) {
+    if (!g_.inTransition() && g_.sceneName() == "LoadingScreen") return true;
+    frame();
+  }
+  problem_ = "the next button led nowhere";
+  return false;
+}
+
+Bot::Outcome Bot::cycle() {
+  ++stats_.cycles;
+  // Wait for something to do: a hint, or the next button at the end.
+  int waited = 0;
+  while (!g_.hint()) {
+    if (nextButtonShown()) {
+      // Let its entrance finish, then press it.
+      for (int i = 0; i < 20; ++i) frame();
+      const fw::Vec2 p = g_.view()->nextButton->getPosition();
+      g_.tap(p);
+      ++stats_.taps;
+      return Outcome::NextTapped;
+    }
+    if (++waited > 8 * 60) {
+      problem_ = "no hint for 8 s at step " + (g_.view() ? std::to_string(g_.view()->step) : "?");
+      return Outcome::Stuck;
+    }
+    frame();
+  }
+
+  // Watch one round of the hint.
+  std::vector<fw::Vec2> path;
+  bool seen = false;
+  for (int i = 0; i < 200; ++i) {
+    fw::Node* h = g_.hint();
+    if (!h) break;
+    const bool shown = h->isVisible() && h->getPosition() != kPark;
+    if (shown) {
+      path.push_back(h->getPosition());
+      seen = true;
+    } else if (seen) {
+      break;
+    }
+    if (path.size() >= 30 && std::all_of(path.begin(), path.end(), [&](fw::Vec2 p) { return p == path.front(); })) {
+      break;
+    }
+    frame();
+  }
+  if (path.empty()) return Outcome::Acted;
+
+  const bool still = std::all_of(path.begin(), path.end(), [&](fw::Vec2 p) { return p == path.front(); });
+  if (still) {
+    g_.tap(path.front());
+    ++stats_.taps;
+    frame();
+    return Outcome::Acted;
+  }
+  drag(path);
+  return Outcome::Acted;
+}
+
+void Bot::drag(const std::vector<fw::Vec2>& path) {
+  ++stats_.drags;
+  const fw::Vec2 from = path.front();
+  const fw::Vec2 to = path.back();
+  std::optional<fw::Vec2> via;
+  float far = 0;
+  for (fw::Vec2 p : path) {
+    const float d = fromSegment(p, from, to);
+    if (d > far) {
+      far = d;
+      via = p;
+    }
+  }
+  if (far < 20) via.reset();
+
+  g_.down(from);
+  frame();
+  View1* v = g_.view();
+  if (!v) return;
+
+  // Which tool came into the hand: the one whose hand tool now sits at the finger.
+  const patient::ToolRow* tool = nullptr;
+  for (const patient::ToolRow& t : View1::tables().tools) {
+    if (t.kind == patient::Kind::Tap) continue;
+    const fw::Sprite* hand = v->handOf(t);
+    if (hand && dist(hand->getPosition(), from + t.hand) < 0.5f) {
+      tool = &t;
+      break;
+    }
+  }
+  if (!tool) {
+    g_.up(from);
+    return;
+  }
+  fw::Sprite* hand = v->handOf(*tool);
+  fw::Vec2 finger = from;
+  bool lifted = false;
+  const bool liftEarly = std::uniform_real_distribution<double>(0, 1)(rng_) < earlyLiftChance;
+  int untilLift = std::uniform_int_distribution<int>(3, 60)(rng_);
+
+  auto following = [&] { return dist(hand->getPosition(), finger + tool->hand) < 0.5f; };
+  auto moveTo = [&](fw::Vec2 p) {
+    finger = p;
+    g_.move(p);
+    ++stats_.moves;
+    frame();
+  };
+  auto glide = [&](fw::Vec2 goal) {
+    const int n = std::uniform_int_distribution<int>(6, 16)(rng_);
+    const fw::Vec2 start = finger;
+    for (int i = 1; i <= n && following(); ++i) {
+      moveTo(start + (goal - start) * (static_cast<float>(i) / static_cast<float>(n)));
+    }
+  };
+  // Rubs around the goal until `done` holds or the tool leaves the hand.
+  auto rub = [&](fw::Vec2 goal, const std::function<bool()>& done) {
+    const float wobble = std::uniform_real_distribution<float>(1, 4)(rng_);
+    for (int i = 0; i < 600 && following() && !done(); ++i) {
+      if (liftEarly && !lifted && --untilLift <= 0) {
+        lifted = true;
+        ++stats_.earlyLifts;
+        return;
+      }
+      const float s = (i % 2 == 0) ? wobble : -wobble;
+      moveTo(goal + fw::Vec2{s, (i % 4 < 2) ? s : -s});
+    }
+  };
+
+  if (via && tool->kind == patient::Kind::PickDrop) {
+    fw::Node* spike = nodeAt(*v, patient::Group::Spikes, *via);
+    glide(*via - tool->probe);
+    rub(*via - tool->probe, [&] { return !spike || !spike->isVisible(); });
+  } else if (via) {
+    glide(*via - tool->probe);
+  }
+  if (!lifted) {
+    const fw::Vec2 goal = to - tool->probe;
+    glide(goal);
+    fw::Node* target = nodeAt(*v, tool->targets, to);
+    const int shown = shownTraySpikes(*v);
+    std::function<bool()> done;
+    switch (tool->kind) {
+      case patient::Kind::PickDrop: done = [&] { return shownTraySpikes(*v) > shown; }; break;
+      case patient::Kind::Wipe: done = [&] { return !target || target->getOpacity() <= 10; }; break;
+      case patient::Kind::Zap: done = [&] { return !target || target->getOpacity() != 255; }; break;
+      default: done = [] { return false; }; break;
+    }
+    rub(goal, done);
+  }
+  g_.up(finger);
+  frame();
+}
+
+}  // namespace v1test

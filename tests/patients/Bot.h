@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "engine/Geometry.h"
+#include "tests/patients/Harness.h"
+
+namespace v1test {
+
+// Plays the treatment the way a child follows the hand-pointer hint: it watches the hint
+// (the layer's child tagged 101) to learn where to press and where to drag, presses, finds
+// which tool came into the hand and drags that tool's tip (its probe offset) along the hint's
+// path, rubbing to and fro until the target it was sent to has changed. It only touches; it
+// never writes game state. The seed varies its hand: speed, wobble, and now and then letting
+// go too early.
+class Bot {
+ public:
+  struct Stats {
+    int cycles = 0;
+    int taps = 0;
+    int drags = 0;
+    int earlyLifts = 0;
+    int moves = 0;
+    int frames = 0;
+  };
+
+  Bot(Game& game, std::uint64_t seed);
+
+  // Follows hints until `stop` holds (true), or gives up (false, `problem` says why).
+  bool playUntil(const std::function<bool()>& stop, int maxCycles = 400);
+  // From wherever the treatment is to the next button, tapped; true when the loading screen
+  // has come in.
+  bool playToEnd();
+
+  const Stats& stats() const { return stats_; }
+  const std::string& problem() const { return problem_; }
+  // How the bot lets game time pass: one frame per call.
+  std::function<void()> stepFrame;
+  // Chance of lifting the finger before the target is done.
+  double earlyLiftChance = 0.12;
+
+ private:
+  enum class Outcome { Acted, NextTapped, Stuck };
+  Outcome cycle();
+  void frame();
+  bool nextButtonShown() const;
+  void drag(const std::vector<fw::Vec2>& path);
+
+  Game& g_;
+  std::mt19937_64 rng_;
+  Stats stats_;
+  std::string problem_;
+};
+
+}  // namespace v1test

@@ -1,0 +1,125 @@
+#include "tests/patients/Harness.h"
+
+#include "app/GameHooks.h"
+#include "app/Globals.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+namespace v1test {
+
+std::filesystem::path assetDir() {
+#ifdef FW_ASSET_DIR
+  return FW_ASSET_DIR;
+#else
+  return fw::defaultAssetDir();
+#endif
+}
+
+std::filesystem::path shotDir() {
+#ifdef FW_SHOT_DIR
+  std::filesystem::path dir = FW_SHOT_DIR;
+#else
+  std::filesystem::path dir = "shots";
+#endif
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+Game::Game(std::uint64_t seed, const std::string& start) {
+  resetGlobals();
+  useHeadlessAdsDefaults();
+  fw::HeadlessRunner::Options options;
+  options.seed = seed;
+  options.assetDir = assetDir();
+  runner_ = std::make_unique<fw::HeadlessRunner>(options);
+  AppShell::startScreen = start;
+  runner_->launch(app_);
+}
+
+Game::~Game() {
+  runner_.reset();
+  AppShell::startScreen.clear();
+}
+
+View1* Game::view() const { return dynamic_cast<View1*>(runner_->rootLayer()); }
+
+std::string Game::sceneName() const {
+  const fw::Node* root = runner_->rootLayer();
+  if (!root) return "";
+  return root->memberValue("sceneName").value_or("");
+}
+
+bool Game::inTransition() const { return runner_->engine().director().isInTransition(); }
+
+void Game::down(fw::Vec2 p) { runner_->touchDown(runner_->layerToWorld(p)); }
+void Game::move(fw::Vec2 p) { runner_->touchMove(runner_->layerToWorld(p)); }
+void Game::up(fw::Vec2 p) { runner_->touchUp(runner_->layerToWorld(p)); }
+void Game::tap(fw::Vec2 p) {
+  down(p);
+  up(p);
+}
+
+void Game::slide(fw::Vec2 from, fw::Vec2 to, int n) {
+  down(from);
+  for (int i = 1; i <= n; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(n);
+    move(from + (to - from) * t);
+  }
+}
+
+fw::Node* Game::hint() const {
+  fw::Node* root = runner_->rootLayer();
+  return root ? root->getChildByTag(101) : nullptr;
+}
+
+std::vector<std::string> Game::sounds() {
+  std::vector<std::string> all = std::move(pending_);
+  pending_.clear();
+  for (std::string& s : runner_->takeSounds()) all.push_back(std::move(s));
+  return all;
+}
+
+bool Game::heard(const std::string& prefix) {
+  for (const std::string& s : sounds()) {
+    if (s.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+fw::Node* armedNodeOf(const View1& v) {
+  for (const patient::StepRow& r : View1::tables().steps) {
+    if (r.step != v.step) continue;
+    auto at = [&r](const PatientScene::Sprites& s) -> fw::Node* {
+      const auto i = static_cast<std::size_t>(r.number - 1);
+      return i < s.size() ? s[i] : nullptr;
+    };
+    switch (r.armed) {
+      case patient::Armed::None: return nullptr;
+      case patient::Armed::Patient: return v.overviewPatient;
+      case patient::Armed::Icon: return at(v.trayIcons);
+      case patient::Armed::HandTool: return at(v.handTools);
+      case patient::Armed::PopupIcon: return at(v.popupIcons);
+    }
+  }
+  return nullptr;
+}
+
+bool isArmed(Game& g) {
+  const View1* v = g.view();
+  if (!v || v->toolBusy) return false;
+  if (const fw::Node* n = armedNodeOf(*v)) return n->getOpacity() == 254;
+  return v->step == 8 && g.hint() != nullptr;
+}
+
+int framesUntilArmed(Game& g, double seconds) {
+  const int n = static_cast<int>(seconds * 60);
+  for (int i = 0; i <= n; ++i) {
+    if (isArmed(g)) return i;
+    g.frames(1);
+  }
+  return -1;
+}
+
+}  // namespace v1test

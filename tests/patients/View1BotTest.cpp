@@ -1,0 +1,51 @@
+// A child following the hints plays the whole treatment, with a different hand each seed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/patients/Bot.h"
+
+using v1test::Bot;
+using v1test::Game;
+
+class View1Bot : public ::testing::TestWithParam<int> {};
+
+TEST_P(View1Bot, PlaysFromTheFirstTapToTheNextButton) {
+  const auto seed = static_cast<std::uint64_t>(GetParam());
+  Game g(seed);
+  Bot bot(g, seed * 7919);
+  int worstInHand = 0;
+  int lastStep = 0;
+  bool stepsOnlyRise = true;
+  bot.stepFrame = [&] {
+    g.frames(1);
+    if (const View1* v = g.view()) {
+      worstInHand = std::max(worstInHand,
+                             static_cast<int>(std::count(v->toolInHand.begin(), v->toolInHand.end(), true)));
+      // Releases step back only to the plucker's own step (1 from 2).
+      if (v->step < lastStep && !(lastStep == 2 && v->step == 1)) stepsOnlyRise = false;
+      lastStep = v->step;
+    }
+  };
+  ASSERT_TRUE(bot.playToEnd()) << bot.problem() << " (step " << lastStep << ")";
+  EXPECT_EQ(lastStep, 19);
+  EXPECT_LE(worstInHand, 1);
+  EXPECT_TRUE(stepsOnlyRise);
+  EXPECT_EQ(g.sceneName(), "LoadingScreen");
+  const Bot::Stats& s = bot.stats();
+  RecordProperty("frames", s.frames);
+  RecordProperty("earlyLifts", s.earlyLifts);
+  EXPECT_GT(s.drags, 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, View1Bot, ::testing::Values(1, 2, 3, 4, 5, 6));
+
+// A clumsy child: lets go half the time, yet the treatment still ends.
+TEST(View1BotClumsy, LettingGoOftenStillFinishes) {
+  Game g(42);
+  Bot bot(g, 42);
+  bot.earlyLiftChance = 0.5;
+  ASSERT_TRUE(bot.playToEnd()) << bot.problem();
+  EXPECT_GT(bot.stats().earlyLifts, 5);
+}

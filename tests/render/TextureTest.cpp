@@ -1,0 +1,117 @@
+// Pictures are decoded once; a missing or broken one is a visible placeholder and one log line.
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "tests/render/RenderFixture.h"
+
+namespace fw::render_test {
+namespace {
+
+struct BadPicture {
+  const char* label;
+  const char* name;
+  const char* bytes;  // null: the file does not exist
+};
+void PrintTo(const BadPicture& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class BrokenPicture : public RenderTest, public ::testing::WithParamInterface<BadPicture> {};
+
+TEST_P(BrokenPicture, GivesThePlaceholderAndOneLogLine) {
+  const BadPicture& c = GetParam();
+  if (c.bytes != nullptr) assets_.writeText(c.name, c.bytes);
+
+  auto first = textures().get(c.name);
+  auto second = textures().get(c.name);
+  Sprite* sprite = nullptr;
+  auto root = Node::create();
+  sprite = root->addChild(Sprite::create(c.name));
+
+  EXPECT_TRUE(first->placeholder);
+  EXPECT_EQ(first.get(), second.get());
+  EXPECT_EQ(first->width, TextureCache::kPlaceholderSize);
+  EXPECT_EQ(first->height, TextureCache::kPlaceholderSize);
+  EXPECT_EQ(sprite->getContentSize(), (Size{64, 64}));
+  EXPECT_EQ(sprite->pictureName(), c.name);
+  EXPECT_EQ(logLinesNaming(c.name), 1);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].rfind("fangwick: ", 0), 0u) << log_[0];
+
+  // It shows: magenta and white squares where the picture would be.
+  sprite->setPosition(100, 100);
+  Offscreen frame(768, 1024);
+  frame.draw(*root);
+  EXPECT_GT(frame.count(kMagenta), 0);
+  EXPECT_GT(frame.count(kWhite), 0);
+  EXPECT_EQ(frame.countNot(kBlack), 64 * 64);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenPicture,
+    ::testing::Values(BadPicture{"missing", "nothere.png", nullptr},
+                      BadPicture{"missingInFolder", "sub/nothere.jpg", nullptr},
+                      BadPicture{"garbage", "garbage.png", "\x13\x37 not a picture at all \x01"},
+                      BadPicture{"empty", "empty.png", ""},
+                      BadPicture{"truncatedPng", "cut.png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"},
+                      BadPicture{"textAsJpg", "notes.jpg", "hello"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(RenderTest, PictureIsDecodedOnceAndCached) {
+  assets_.writeSolidPng("tooth.png", 30, 50, kWhite);
+  auto a = textures().get("tooth.png");
+  EXPECT_FALSE(a->placeholder);
+  EXPECT_EQ(a->width, 30);
+  EXPECT_EQ(a->height, 50);
+  EXPECT_EQ(a->name, "tooth.png");
+  EXPECT_TRUE(textures().contains("tooth.png"));
+
+  // Once decoded, the file is no longer read.
+  std::filesystem::remove(assets_.path() / "tooth.png");
+  auto b = textures().get("tooth.png");
+  EXPECT_EQ(a.get(), b.get());
+  auto s1 = Sprite::create("tooth.png");
+  EXPECT_EQ(s1->getContentSize(), (Size{30, 50}));
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(RenderTest, JpegPicturesDecode) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 255));
+  ASSERT_EQ(IMG_SaveJPG(s, (assets_.path() / "sky.jpg").c_str(), 95), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+  auto t = textures().get("sky.jpg");
+  EXPECT_FALSE(t->placeholder);
+  EXPECT_EQ(t->width, 16);
+  EXPECT_EQ(t->height, 8);
+}
+
+// A copy made for one renderer must not be reused by the next one.
+TEST_F(RenderTest, GpuCopiesFollowTheRendererInUse) {
+  assets_.writeSolidPng("box.png", 20, 20, kGreen);
+  auto root = Node::create();
+  root->addChild(Sprite::create("box.png"))->setPosition(50, 50);
+  auto texture = textures().get("box.png");
+  {
+    Offscreen first(768, 1024);
+    first.draw(*root);
+    EXPECT_EQ(first.at({50, 50}), kGreen);
+    EXPECT_EQ(texture->gpuOwner, first.sdl());
+    EXPECT_NE(texture->gpu, nullptr);
+    textures().releaseGpu(first.sdl());
+    EXPECT_EQ(texture->gpu, nullptr);
+    EXPECT_EQ(texture->gpuOwner, nullptr);
+  }
+  // Two renderers alive at once, drawn in turn.
+  Offscreen a(768, 1024);
+  Offscreen b(384, 512);
+  for (int i = 0; i < 2; ++i) {
+    a.draw(*root);
+    b.draw(*root);
+    EXPECT_EQ(a.at({50, 50}), kGreen);
+    EXPECT_EQ(b.at({50, 50}), kGreen);
+  }
+}
+
+}  // namespace
+}  // namespace fw::render_test

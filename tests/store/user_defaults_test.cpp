@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/UserDefaults.h"
+
+namespace fs = std::filesystem;
+using fw::UserDefaults;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "fw-store-XXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> listDir(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int countLines(const std::string& s) {
+  return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
+
+}  // namespace
+
+TEST(UserDefaults, MissingFileIsAFirstLaunchReportedOnce) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.txt";
+  testing::internal::CaptureStderr();
+  UserDefaults store(file);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(store.entries().empty());
+  EXPECT_EQ(store.getIntegerForKey("MULTILANGNO", 6), 6);
+  EXPECT_TRUE(store.getBoolForKey("REMOVE_AD_FLAG", true));
+  EXPECT_EQ(countLines(err), 1) << err;
+  EXPECT_NE(err.find(file.string()), std::string::npos) << err;
+  // Reading alone never creates the file.
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST(UserDefaults, FlushWritesWhatTheNextLaunchReads) {
+  TempDir dir;
+  // The config folder itself does not exist yet on a first launch.
+  const fs::path file = dir.path() / "config" / "fangwick" / "settings.txt";
+  {
+    testing::internal::CaptureStderr();
+    UserDefaults store(file);
+    testing::internal::GetCapturedStderr();
+    store.setBoolForKey("REMOVE_AD_FLAG", true);
+    store.setBoolForKey("MUSIC", false);
+    store.setIntegerForKey("MULTILANGNO", 6);
+    store.setIntegerForKey("LEVEL", -12);
+    store.setIntegerForKey("LEVEL", 2147483647);
+    ASSERT_TRUE(store.flush());
+  }
+  const std::string text = readFile(file);
+  EXPECT_EQ(text,
+            "# Fangwick settings: one KEY=VALUE a line\n"
+            "LEVEL=2147483647\nMULTILANGNO=6\nMUSIC=false\nREMOVE_AD_FLAG=true\n");
+  // Only the settings file is left in the folder: no temporary file.
+  EXPECT_EQ(listDir(file.parent_path()), std::vector<std::string>{"settings.txt"});
+
+  testing::internal::CaptureStderr();
+  UserDefaults again(file);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(again.getBoolForKey("REMOVE_AD_FLAG"));
+  EXPECT_FALSE(again.getBoolForKey("MUSIC", true));
+  EXPECT_EQ(again.getIntegerForKey("MULTILANGNO"), 6);
+  EXPECT_EQ(again.getIntegerForKey("LEVEL"), 2147483647);
+  // A bool read as a number and a number read as a bool.
+  EXPECT_EQ(again.getIntegerForKey("REMOVE_AD_FLAG"), 1);
+  EXPECT_TRUE(again.getBoolForKey("MULTILANGNO"));
+}
+
+TEST(UserDefaults, WellFormedVariantsAreRead) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"no final line end", "# header\nA=1\nB=true"},
+      {"Windows line ends", "# header\r\nA=1\r\nB=true\r\n"},
+      {"no header, a blank line", "A=1\n\nB=true\n"},
+      {"a later value wins", "A=5\nA=1\nB=true\n"},
+      {"UTF-8 in a key", "A=1\nB=true\n\xC3\xA9t\xC3\xA9=3\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.txt";
+    writeFile(file, c.bytes);
+    testing::internal::CaptureStderr();
+    UserDefaults store(file);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+    EXPECT_EQ(store.getIntegerForKey("A"), 1) << c.what;
+    EXPECT_TRUE(store.getBoolForKey("B")) << c.what;
+  }
+}
+
+TEST(UserDefaults, DamagedFileReadsAsEmptyAndIsReplacedOnFlush) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a line without '='", "# header\nLEVEL=3\nnot a setting\n"},
+      {"a NUL byte", std::string("LEVEL=3\n\0MUSIC=true\n", 20)},
+      {"not UTF-8", "LEVEL=3\n\xFF\xFE=1\n"},
+      {"a truncated UTF-8 sequence", "LEVEL=3\nA\xC3"},
+      {"a value that is neither bool nor number", "LEVEL=maybe\n"},
+      {"a number out of range", "LEVEL=99999999999\n"},
+      {"an empty key", "=1\n"},
+      {"a comment after the first line", "LEVEL=3\n# later\n"},
+      {"a huge file", std::string(200000, 'A') + "=1\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.txt";
+    writeFile(file, c.bytes);
+    testing::internal::CaptureStderr();
+    UserDefaults store(file);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store.entries().empty()) << c.what;
+    EXPECT_EQ(countLines(err), 1) << c.what << ": " << err;
+    EXPECT_NE(err.find("damaged"), std::string::npos) << c.what << ": " << err;
+
+    store.setIntegerForKey("LEVEL", 4);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(store.flush()) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+    // The new file is sound, and the damaged one is kept beside it untouched.
+    UserDefaults again(file);
+    EXPECT_EQ(again.getIntegerForKey("LEVEL"), 4) << c.what;
+    EXPECT_EQ(readFile(dir.path() / "settings.txt.bad"), c.bytes) << c.what;
+  }
+}
+
+TEST(UserDefaults, UnreadablePathReadsAsEmpty) {
+  TempDir dir;
+  // A directory where the file should be.
+  const fs::path file = dir.path() / "settings.txt";
+  fs::create_directory(file);
+  testing::internal::CaptureStderr();
+  UserDefaults store(file);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(store.entries().empty());
+  EXPECT_EQ(countLines(err), 1) << err;
+  store.setBoolForKey("MUSIC", true);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(store.flush());
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(fs::is_directory(file));
+  EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"settings.txt"});
+}
+
+TEST(UserDefaults, KeysThatWouldBreakTheFileAreRejected) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.txt";
+  testing::internal::CaptureStderr();
+  UserDefaults store(file);
+  testing::internal::GetCapturedStderr();
+  store.setIntegerForKey("LEVEL", 3);
+  const std::string badKeys[] = {"A=B", "A\nB=1", "", "A\rB", std::string("A\0B", 3), "\xFF"};
+  for (const std::string& key : badKeys) {
+    testing::internal::CaptureStderr();
+    store.setIntegerForKey(key, 1);
+    store.setBoolForKey(key, true);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLines(err), 2) << err;
+    EXPECT_NE(err.find("rejected"), std::string::npos) << err;
+  }
+  EXPECT_EQ(store.entries().size(), 1u);
+  ASSERT_TRUE(store.flush());
+  testing::internal::CaptureStderr();
+  UserDefaults again(file);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(again.entries().size(), 1u);
+  EXPECT_EQ(again.getIntegerForKey("LEVEL"), 3);
+}
+
+TEST(UserDefaults, UnwritablePlaceFailsFlushAndSaysSoOnce) {
+  TempDir dir;
+  writeFile(dir.path() / "plain-file", "x");
+  struct Case {
+    const char* what;
+    fs::path file;
+    bool needsNonRoot;
+  };
+  const fs::path readOnly = dir.path() / "read-only";
+  fs::create_directory(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+  const Case cases[] = {
+      {"folder under a plain file", dir.path() / "plain-file" / "fangwick" / "settings.txt", false},
+      {"read-only folder", readOnly / "settings.txt", true},
+  };
+  for (const Case& c : cases) {
+    if (c.needsNonRoot && ::geteuid() == 0) continue;  // root writes anywhere
+    testing::internal::CaptureStderr();
+    UserDefaults store(c.file);
+    testing::internal::GetCapturedStderr();
+    store.setBoolForKey("MUSIC", true);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.flush()) << c.what;
+    EXPECT_FALSE(store.flush()) << c.what;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLines(err), 1) << c.what << ": " << err;
+    EXPECT_NE(err.find("cannot save"), std::string::npos) << c.what << ": " << err;
+    // The game goes on with its settings in memory.
+    EXPECT_TRUE(store.getBoolForKey("MUSIC")) << c.what;
+  }
+  EXPECT_EQ(listDir(readOnly), std::vector<std::string>{});
+}
+
+TEST(UserDefaults, InMemoryStoreNeedsNoFile) {
+  testing::internal::CaptureStderr();
+  UserDefaults store;
+  store.setIntegerForKey("LEVEL", 2);
+  EXPECT_TRUE(store.flush());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(store.getIntegerForKey("LEVEL"), 2);
+  EXPECT_FALSE(store.file().has_value());
+}
+
+TEST(UserDefaults, DefaultFileFollowsTheConfigFolderRules) {
+  struct Case {
+    const char* xdg;  // null: unset
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/cfg", "/home/kid", "/cfg/fangwick/settings.txt"},
+      {nullptr, "/home/kid", "/home/kid/.config/fangwick/settings.txt"},
+      {"", "/home/kid", "/home/kid/.config/fangwick/settings.txt"},
+      // A relative XDG_CONFIG_HOME is to be ignored.
+      {"relative/cfg", "/home/kid", "/home/kid/.config/fangwick/settings.txt"},
+  };
+  const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "";
+  const std::string savedHome = oldHome ? oldHome : "";
+  for (const Case& c : cases) {
+    if (c.xdg) {
+      ::setenv("XDG_CONFIG_HOME", c.xdg, 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
+    ::setenv("HOME", c.home, 1);
+    EXPECT_EQ(fw::defaultSettingsFile(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+  }
+  if (oldXdg) {
+    ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+}
