@@ -86,9 +86,13 @@ bool AppShell::applicationDidFinishLaunching() {
   return true;
 }
 
-void AppShell::applicationDidEnterBackground() { fw::director().stopAnimation(); }
+void AppShell::applicationDidEnterBackground() {
+  fw::director().stopAnimation();
+}
 
-void AppShell::applicationWillEnterForeground() { fw::director().startAnimation(); }
+void AppShell::applicationWillEnterForeground() {
+  fw::director().startAnimation();
+}
 
 void AppShell::initGLContextAttrs() {
   fw::GLContextAttrs attrs;

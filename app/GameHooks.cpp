@@ -85,7 +85,9 @@ fw::DriverHooks gameDriverHooks() {
   return hooks;
 }
 
-void useHeadlessAdsDefaults() { desktopJavaSide().reset(AdKnobs{}, false); }
+void useHeadlessAdsDefaults() {
+  desktopJavaSide().reset(AdKnobs{}, false);
+}
 
 void useDesktopAdsDefaults() {
   AdKnobs knobs;
@@ -100,10 +102,10 @@ std::string applyAdsOption(const std::string& keyValues) {
     const std::size_t comma = std::min(keyValues.find(',', start), keyValues.size());
     const std::string part = keyValues.substr(start, comma - start);
     const auto kv = keyValue(part);
-    if (!kv) return "--ads: expected KEY=NUMBER, got '" + part + "'";
+    if (!kv) return "expected KEY=NUMBER, got '" + part + "'";
     const auto& names = DesktopJavaSide::knobNames();
     if (std::find(names.begin(), names.end(), kv->first) == names.end()) {
-      return "--ads: unknown key '" + kv->first + "'";
+      return "unknown key '" + kv->first + "'";
     }
     parts.push_back(*kv);
     start = comma + 1;

@@ -39,25 +39,62 @@ bool chooseStart(const std::string& start) {
   return true;
 }
 
-int runHeadlessProgram(const std::vector<std::string>& args) {
+// A desktop recording names the seed, frame size and options it was played with: they apply
+// unless the command line gives its own. Returns the arguments to parse.
+std::vector<std::string> withRecordedOptions(const std::vector<std::string>& args,
+                                             bool& fromRecording) {
+  fromRecording = false;
+  std::string scriptPath;
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "--script") scriptPath = args[i + 1];
+  }
+  for (const std::string& a : args) {
+    if (a.rfind("--script=", 0) == 0) scriptPath = a.substr(9);
+  }
+  if (scriptPath.empty() || scriptPath == "-") return args;
+  std::ifstream script(scriptPath);
+  std::string first;
+  if (!script || !std::getline(script, first)) return args;
+  const auto header = fw::parseRecordHeader(first);
+  if (!header) return args;
+  fromRecording = true;
+  std::vector<std::string> merged = args;
+  if (!hasOption(args, "--seed")) merged.insert(merged.end(), {"--seed", std::to_string(header->seed)});
+  if (!hasOption(args, "--frame")) {
+    merged.insert(merged.end(), {"--frame", std::to_string(static_cast<int>(header->frame.width)) + "x" +
+                                                std::to_string(static_cast<int>(header->frame.height))});
+  }
+  std::string second;
+  if (std::getline(script, second)) {
+    const std::vector<std::string> recorded = fw::parseRecordOptions(second);
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+      const std::string& name = recorded[i];
+      const bool hasValue = i + 1 < recorded.size() && recorded[i + 1].rfind("--", 0) != 0;
+      if (!hasOption(args, name)) {
+        merged.push_back(name);
+        if (hasValue) merged.push_back(recorded[i + 1]);
+      }
+      if (hasValue) ++i;
+    }
+  }
+  return merged;
+}
+
+int runHeadlessProgram(const std::vector<std::string>& givenArgs) {
+  bool fromRecording = false;
+  const std::vector<std::string> args = withRecordedOptions(givenArgs, fromRecording);
   fw::HeadlessArgs options;
   if (std::string error = fw::parseHeadlessArgs(args, options); !error.empty()) {
     std::cerr << "fangwick: " << error << "\n(see fangwick --help)\n";
     return 2;
   }
-  // A recording names the seed and frame size it was played with; the command line wins.
-  if (!options.script.empty() && options.script != "-") {
-    std::ifstream script(options.script);
-    std::string first;
-    if (script && std::getline(script, first)) {
-      if (auto header = fw::parseRecordHeader(first)) {
-        if (!hasOption(args, "--seed")) options.seed = header->seed;
-        if (!hasOption(args, "--frame")) options.frame = header->frame;
-      }
-    }
-  }
   if (!chooseStart(options.start)) return 2;
-  useHeadlessAdsDefaults();
+  // A game played in the window replays with the ad stand-in it had there.
+  if (fromRecording) {
+    useDesktopAdsDefaults();
+  } else {
+    useHeadlessAdsDefaults();
+  }
   if (std::string error = applyAdsOption(options.ads); !error.empty()) {
     std::cerr << "fangwick: --ads: " << error << "\n";
     return 2;

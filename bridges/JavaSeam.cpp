@@ -9,9 +9,13 @@ namespace {
 JavaSeam* installed = nullptr;
 }
 
-JavaSeam& javaSeam() { return installed != nullptr ? *installed : desktopJavaSide(); }
+JavaSeam& javaSeam() {
+  return installed != nullptr ? *installed : desktopJavaSide();
+}
 
-void setJavaSeam(JavaSeam* seam) { installed = seam; }
+void setJavaSeam(JavaSeam* seam) {
+  installed = seam;
+}
 
 void adLog(const std::string& text) {
   if (fw::Engine::exists()) {

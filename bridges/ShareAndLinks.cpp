@@ -5,16 +5,26 @@
 
 // The share plug-in needs no configuration; on our platforms there is nothing to set up, so
 // its start only shows in the headless event log.
-void InitSharePlugin() { fw::platform().trace("share init"); }
+void InitSharePlugin() {
+  fw::platform().trace("share init");
+}
 
 fw::ShareRequest GameShareRequest() {
   return {BuildSettings::shareText, "Fangwick", "", BuildSettings::storeUrl};
 }
 
-void ShareGame() { fw::platform().share(GameShareRequest()); }
+void ShareGame() {
+  fw::platform().share(GameShareRequest());
+}
 
-void OpenStorePage() { fw::platform().openUrl(BuildSettings::storeUrl); }
+void OpenStorePage() {
+  fw::platform().openUrl(BuildSettings::storeUrl);
+}
 
-void OpenDeveloperPage() { fw::platform().openUrl(BuildSettings::developerUrl); }
+void OpenDeveloperPage() {
+  fw::platform().openUrl(BuildSettings::developerUrl);
+}
 
-void OpenPrivacyPage() { fw::platform().openUrl(BuildSettings::privacyUrl); }
+void OpenPrivacyPage() {
+  fw::platform().openUrl(BuildSettings::privacyUrl);
+}

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,22 @@
 namespace fw {
 
 namespace {
+
+// A save that was killed between creating its temporary file and the rename leaves that file
+// behind. Old ones are removed; a fresh one may belong to another copy of the game saving now.
+void removeStaleTemporaries(const std::filesystem::path& dir, const std::string& prefix) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code timeError;
+    const auto written = fs::last_write_time(it->path(), timeError);
+    if (!timeError && now - written > std::chrono::minutes(1)) fs::remove(it->path(), timeError);
+  }
+}
+
 
 namespace fs = std::filesystem;
 
@@ -260,7 +277,9 @@ bool UserDefaults::flush() {
 
   // Written beside the real file, so the rename below stays within one file system and the
   // file is either the old one or the new one, never half of each.
-  std::string tmpName = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  const std::string tmpPrefix = "." + path.filename().string() + ".";
+  removeStaleTemporaries(dir, tmpPrefix);
+  std::string tmpName = (dir / (tmpPrefix + "XXXXXX")).string();
   std::vector<char> tmpl(tmpName.begin(), tmpName.end());
   tmpl.push_back('\0');
   const int fd = ::mkstemp(tmpl.data());

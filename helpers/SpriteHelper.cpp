@@ -27,7 +27,9 @@ fw::Sprite* addHint(fw::Node* parent, fw::Vec2 position) {
   return parent->addChild(hint, kHintZ);
 }
 
-void playOnce(const std::string& file) { fw::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+void playOnce(const std::string& file) {
+  fw::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -61,26 +63,28 @@ fw::Sprite* SpriteHelper::SetScaleIndication(fw::Node* parent, fw::Vec2 point, f
 fw::Sprite* SpriteHelper::setMoveIndication(fw::Node* parent, fw::Vec2 from, fw::Vec2 to,
                                             float delay) {
   fw::Sprite* hint = addHint(parent, kParkingPoint);
-  hint->runAction(fw::sequence(
-      fw::delayTime(delay),
-      fw::repeat(fw::sequence(fw::place(from), fw::show(), fw::moveTo(1.0, to), fw::hide(),
-                              fw::delayTime(0.2)),
-                 kHintRepetitions)));
+  hint->runAction(
+      fw::sequence(fw::delayTime(delay),
+                   fw::repeat(fw::sequence(fw::place(from), fw::show(), fw::moveTo(1.0, to),
+                                           fw::hide(), fw::delayTime(0.2)),
+                              kHintRepetitions)));
   return hint;
 }
 
 fw::Sprite* SpriteHelper::setMoveIndication(fw::Node* parent, fw::Vec2 from, fw::Vec2 via,
                                             fw::Vec2 to, float delay) {
   fw::Sprite* hint = addHint(parent, kParkingPoint);
-  hint->runAction(fw::sequence(
-      fw::delayTime(delay),
-      fw::repeat(fw::sequence(fw::place(from), fw::show(), fw::moveTo(1.0, via),
-                              fw::moveTo(1.0, to), fw::hide(), fw::delayTime(0.2)),
-                 kHintRepetitions)));
+  hint->runAction(
+      fw::sequence(fw::delayTime(delay),
+                   fw::repeat(fw::sequence(fw::place(from), fw::show(), fw::moveTo(1.0, via),
+                                           fw::moveTo(1.0, to), fw::hide(), fw::delayTime(0.2)),
+                              kHintRepetitions)));
   return hint;
 }
 
-void SpriteHelper::ClearIndication(fw::Node* parent) { parent->removeChildByTag(kHintTag, true); }
+void SpriteHelper::ClearIndication(fw::Node* parent) {
+  parent->removeChildByTag(kHintTag, true);
+}
 
 fw::Vec2 SpriteHelper::GetMid(fw::Node* node) {
   const fw::Size size = node->getContentSize();

@@ -125,11 +125,16 @@ const MemberRef* findMember(const std::string& name) {
 
 bool meets(const fw::Node* n, Rule r) {
   switch (r) {
-    case Rule::Any: return true;
-    case Rule::NotZero: return n->getOpacity() != 0;
-    case Rule::Full: return n->getOpacity() == 255;
-    case Rule::Ready: return n->getOpacity() == kReady;
-    case Rule::Visible: return n->isVisible();
+    case Rule::Any:
+      return true;
+    case Rule::NotZero:
+      return n->getOpacity() != 0;
+    case Rule::Full:
+      return n->getOpacity() == 255;
+    case Rule::Ready:
+      return n->getOpacity() == kReady;
+    case Rule::Visible:
+      return n->isVisible();
   }
   return false;
 }
@@ -196,13 +201,26 @@ bool PatientScene::init() {
 fw::Node* PatientScene::parentNode(const NodeRow& row) const {
   fw::Node* p = nullptr;
   switch (row.parent) {
-    case Parent::Scene: return const_cast<PatientScene*>(this);
-    case Parent::Overview: p = overviewLayer; break;
-    case Parent::Mouth: p = mouthLayer; break;
-    case Parent::Popup: p = popupLayer; break;
-    case Parent::SpikeTray: p = spikeTray; break;
-    case Parent::HandTool: p = at(handTools, row.parentIndex); break;
-    case Parent::Clip: p = xrayClip; break;
+    case Parent::Scene:
+      return const_cast<PatientScene*>(this);
+    case Parent::Overview:
+      p = overviewLayer;
+      break;
+    case Parent::Mouth:
+      p = mouthLayer;
+      break;
+    case Parent::Popup:
+      p = popupLayer;
+      break;
+    case Parent::SpikeTray:
+      p = spikeTray;
+      break;
+    case Parent::HandTool:
+      p = at(handTools, row.parentIndex);
+      break;
+    case Parent::Clip:
+      p = xrayClip;
+      break;
   }
   if (!p) {
     fw::logEngine(fw::LogPriority::Error,
@@ -293,9 +311,10 @@ void PatientScene::buildRow(const NodeRow& row) {
                                          {row.numbers.size(), row.at.size(), std::size_t{1}}));
   for (int i = 0; i < count; ++i) {
     const std::string picture =
-        row.numbers.empty() ? std::string(row.picture)
-                            : formatted(row.picture, row.numbers[static_cast<std::size_t>(
-                                                    std::min<int>(i, static_cast<int>(row.numbers.size()) - 1))]);
+        row.numbers.empty()
+            ? std::string(row.picture)
+            : formatted(row.picture, row.numbers[static_cast<std::size_t>(std::min<int>(
+                                         i, static_cast<int>(row.numbers.size()) - 1))]);
     Vec2 pos;
     if (row.atVisibleCentre) {
       const fw::Size v = fw::director().getVisibleSize();
@@ -339,10 +358,11 @@ std::pair<float, float> PatientScene::germWobble() {
 void PatientScene::setsetting() {
   const float y = kHudY + static_cast<float>(hudOffsetY);
   homeButton = SH.GetSprite(this, 1, "UI_Level.png", {kHudFoldedX, y}, kHudZ);
-  soundButton = SH.GetSprite(this, 1, MUSIC == 1 ? "UI_Sound.png" : "UI_Mute.png",
-                             {kHudFoldedX, y}, kHudZ);
+  soundButton =
+      SH.GetSprite(this, 1, MUSIC == 1 ? "UI_Sound.png" : "UI_Mute.png", {kHudFoldedX, y}, kHudZ);
   replayButton = SH.GetSprite(this, 1, "UI_Replay.png", {kHudFoldedX, y}, kHudZ);
-  const Vec2 next{data_.nextButtonStart.x, data_.nextButtonStart.y + static_cast<float>(hudOffsetY)};
+  const Vec2 next{data_.nextButtonStart.x,
+                  data_.nextButtonStart.y + static_cast<float>(hudOffsetY)};
   nextButton = SH.GetSprite(this, 1, "UI_NextLevel.png", next, kHudZ);
   settingsButton = SH.GetSprite(this, 1, "UI_Setting.png", {kHudFoldedX, y}, kHudZ);
   if (homeButton) homeButton->setName("homeButton");
@@ -355,7 +375,9 @@ void PatientScene::setsetting() {
   if (settingsButton) settingsButton->setName("settingsButton");
 }
 
-void PatientScene::SetTouch(float) { hudLock = false; }
+void PatientScene::SetTouch(float) {
+  hudLock = false;
+}
 
 void PatientScene::pulse(fw::Node* button) {
   button->runAction(fw::sequence(fw::scaleTo(0.1, 0.9f), fw::scaleTo(0.1, 1.0f)));
@@ -464,11 +486,16 @@ const StepRow* PatientScene::stepRow(int s) const {
 
 fw::Node* PatientScene::armedNode(const StepRow& row) const {
   switch (row.armed) {
-    case Armed::None: return nullptr;
-    case Armed::Patient: return overviewPatient;
-    case Armed::Icon: return at(trayIcons, row.number - 1);
-    case Armed::HandTool: return at(handTools, row.number - 1);
-    case Armed::PopupIcon: return at(popupIcons, row.number - 1);
+    case Armed::None:
+      return nullptr;
+    case Armed::Patient:
+      return overviewPatient;
+    case Armed::Icon:
+      return at(trayIcons, row.number - 1);
+    case Armed::HandTool:
+      return at(handTools, row.number - 1);
+    case Armed::PopupIcon:
+      return at(popupIcons, row.number - 1);
   }
   return nullptr;
 }
@@ -477,24 +504,42 @@ std::vector<fw::Node*> PatientScene::group(Group g) const {
   auto all = [](const Sprites& v) { return std::vector<fw::Node*>(v.begin(), v.end()); };
   auto one = [](fw::Node* n) { return n ? std::vector<fw::Node*>{n} : std::vector<fw::Node*>{}; };
   switch (g) {
-    case Group::None: return {};
-    case Group::Spikes: return all(spikes);
-    case Group::SpikeTray: return one(spikeTray);
-    case Group::ToothStains: return all(toothStains);
-    case Group::DecaySpots: return all(decaySpots);
-    case Group::BlackOverlays: return all(blackOverlays);
-    case Group::BrownOverlays: return all(brownOverlays);
-    case Group::Dots: return all(dots);
-    case Group::Germs: return all(germs);
-    case Group::Injuries: return all(injuries);
-    case Group::GumDust: return one(gumDust);
-    case Group::Water: return one(water);
-    case Group::Cracks: return all(cracks);
-    case Group::WiperDirt: return all(wiperDirt);
-    case Group::PolishDirt: return all(polishDirt);
-    case Group::TargetMarker: return one(targetMarker);
-    case Group::CutDrop: return one(cutDrop);
-    case Group::Cut: return one(cut);
+    case Group::None:
+      return {};
+    case Group::Spikes:
+      return all(spikes);
+    case Group::SpikeTray:
+      return one(spikeTray);
+    case Group::ToothStains:
+      return all(toothStains);
+    case Group::DecaySpots:
+      return all(decaySpots);
+    case Group::BlackOverlays:
+      return all(blackOverlays);
+    case Group::BrownOverlays:
+      return all(brownOverlays);
+    case Group::Dots:
+      return all(dots);
+    case Group::Germs:
+      return all(germs);
+    case Group::Injuries:
+      return all(injuries);
+    case Group::GumDust:
+      return one(gumDust);
+    case Group::Water:
+      return one(water);
+    case Group::Cracks:
+      return all(cracks);
+    case Group::WiperDirt:
+      return all(wiperDirt);
+    case Group::PolishDirt:
+      return all(polishDirt);
+    case Group::TargetMarker:
+      return one(targetMarker);
+    case Group::CutDrop:
+      return one(cutDrop);
+    case Group::Cut:
+      return one(cut);
     case Group::Pipe: {
       const ToolRow* pipe = toolRow(Role::SuctionPipe);
       return one(pipe ? handOf(*pipe) : nullptr);
@@ -567,7 +612,9 @@ std::size_t PatientScene::rowIndex(const ToolRow& t) const {
   return static_cast<std::size_t>(&t - data_.tools.data());
 }
 
-int PatientScene::flagOf(const ToolRow& t) const { return flags_[rowIndex(t)]; }
+int PatientScene::flagOf(const ToolRow& t) const {
+  return flags_[rowIndex(t)];
+}
 
 fw::Sprite* PatientScene::handOf(const ToolRow& t) const {
   return at(t.popup ? popupHandTools : handTools, t.tool - 1);
@@ -604,23 +651,25 @@ void PatientScene::stopLoop() {
   fw::audio().stopEffect(loopSoundId);
 }
 
-void PatientScene::burst(Vec2 where) { SH.PlayParticleComp(this, where, true); }
+void PatientScene::burst(Vec2 where) {
+  SH.PlayParticleComp(this, where, true);
+}
 
 void PatientScene::returnTool(const ToolRow& t, std::function<void()> after) {
   fw::Sprite* hand = handOf(t);
   fw::Sprite* icon = iconOf(t);
   if (!hand || !icon) return;
   const ToolRow* row = &t;
-  hand->runAction(fw::sequence(
-      fw::moveTo(kReturnSeconds, icon->getPosition()), fw::place(kPark),
-      fw::callFunc([this, row, icon, after = std::move(after)] {
-        if (row->inUseIcon) {
-          icon->setPicture(iconPictures_[static_cast<std::size_t>(row->icon - 1)]);
-        } else {
-          icon->setVisible(true);
-        }
-        if (after) after();
-      })));
+  hand->runAction(fw::sequence(fw::moveTo(kReturnSeconds, icon->getPosition()), fw::place(kPark),
+                               fw::callFunc([this, row, icon, after = std::move(after)] {
+                                 if (row->inUseIcon) {
+                                   icon->setPicture(
+                                       iconPictures_[static_cast<std::size_t>(row->icon - 1)]);
+                                 } else {
+                                   icon->setVisible(true);
+                                 }
+                                 if (after) after();
+                               })));
 }
 
 void PatientScene::goOn(const ToolRow& t) {
@@ -705,7 +754,8 @@ void PatientScene::firstTap() {
   if (mouthLayer) mouthLayer->setVisible(true);
   if (!data_.trayPages.empty()) {
     for (int n : data_.trayPages.front()) {
-      if (fw::Sprite* icon = at(trayIcons, n - 1)) icon->runAction(fw::easeBackOut(fw::scaleTo(0.5, 1.0f)));
+      if (fw::Sprite* icon = at(trayIcons, n - 1))
+        icon->runAction(fw::easeBackOut(fw::scaleTo(0.5, 1.0f)));
     }
   }
   if (spikeTray) spikeTray->runAction(fw::easeBackOut(fw::moveTo(0.7, data_.spikeTrayIn)));
@@ -758,12 +808,11 @@ void PatientScene::pipeTap(const ToolRow& t) {
   if (water) water->runAction(fw::scaleTo(data_.pipeSeconds, 0.0f));
   const float y = pipe->getPositionY();
   const ToolRow* row = &t;
-  pipe->runAction(fw::sequence(
-      fw::delayTime(data_.pipeSeconds),
-      fw::callFunc([this] {
-        if (gumDust) burst(gumDust->getPosition());
-      }),
-      fw::moveTo(0.5, {pipeHome_.x, y}), fw::callFunc([this, row] { goOn(*row); })));
+  pipe->runAction(fw::sequence(fw::delayTime(data_.pipeSeconds), fw::callFunc([this] {
+                                 if (gumDust) burst(gumDust->getPosition());
+                               }),
+                               fw::moveTo(0.5, {pipeHome_.x, y}),
+                               fw::callFunc([this, row] { goOn(*row); })));
 }
 
 void PatientScene::germTap(const ToolRow& t, int k) {
@@ -808,12 +857,23 @@ void PatientScene::stroke(const ToolRow& t, Vec2 p) {
     xrayStencil->setPosition(p + data_.xray->stencilOffset);
   }
   switch (t.kind) {
-    case Kind::PickDrop: pluckerStroke(t); break;
-    case Kind::Wipe: wipe(t); break;
-    case Kind::Zap: zap(t); break;
-    case Kind::Place: fill(t); break;
-    case Kind::Find: find(t); break;
-    case Kind::Tap: break;
+    case Kind::PickDrop:
+      pluckerStroke(t);
+      break;
+    case Kind::Wipe:
+      wipe(t);
+      break;
+    case Kind::Zap:
+      zap(t);
+      break;
+    case Kind::Place:
+      fill(t);
+      break;
+    case Kind::Find:
+      find(t);
+      break;
+    case Kind::Tap:
+      break;
   }
 }
 
@@ -857,10 +917,17 @@ void PatientScene::wipe(const ToolRow& t) {
     startLoop(t.sound);
     const int ki = static_cast<int>(k);
     switch (t.role) {
-      case Role::Toothbrush: if (brushFoam) brushFoam->setVisible(true); break;
-      case Role::PasteTube: raise(at(blackOverlays, ki), 2); break;
-      case Role::Drill: raise(at(brownOverlays, ki), 2); break;
-      default: break;
+      case Role::Toothbrush:
+        if (brushFoam) brushFoam->setVisible(true);
+        break;
+      case Role::PasteTube:
+        raise(at(blackOverlays, ki), 2);
+        break;
+      case Role::Drill:
+        raise(at(brownOverlays, ki), 2);
+        break;
+      default:
+        break;
     }
     const int o = std::max(0, target->getOpacity() - t.wipeBy);
     target->setOpacity(static_cast<std::uint8_t>(o));
@@ -869,12 +936,17 @@ void PatientScene::wipe(const ToolRow& t) {
     // The cotton pad leaves a faint trace of the drop.
     if (t.role != Role::CottonPad) target->setOpacity(0);
     switch (t.role) {
-      case Role::PasteTube: if (auto* b = at(blackOverlays, ki)) b->setOpacity(255); break;
-      case Role::Drill: if (auto* b = at(brownOverlays, ki)) b->setOpacity(255); break;
+      case Role::PasteTube:
+        if (auto* b = at(blackOverlays, ki)) b->setOpacity(255);
+        break;
+      case Role::Drill:
+        if (auto* b = at(brownOverlays, ki)) b->setOpacity(255);
+        break;
       case Role::CottonPad:
         if (data_.popup) handOf(t)->setPicture(data_.popup->soiledPad);
         break;
-      default: break;
+      default:
+        break;
     }
     burst(target->getPosition());
     ++progressCount;
@@ -932,7 +1004,8 @@ void PatientScene::finishTool(const ToolRow& t) {
   returnTool(t, [this, row] {
     if (row->role == Role::Spray) {
       if (const ToolRow* pipe = toolRow(Role::SuctionPipe)) {
-        if (fw::Sprite* p = handOf(*pipe)) p->runAction(fw::easeBackOut(fw::moveTo(0.5, data_.pipeIn)));
+        if (fw::Sprite* p = handOf(*pipe))
+          p->runAction(fw::easeBackOut(fw::moveTo(0.5, data_.pipeIn)));
       }
     }
     turnPages(*row);
@@ -959,8 +1032,7 @@ void PatientScene::fill(const ToolRow& t) {
             cream->runAction(fw::sequence(fw::fadeIn(0.7), fw::delayTime(0.5), fw::fadeOut(0.5)));
           }
         }),
-        fw::delayTime(0.3),
-        fw::callFunc([this, hand, brown] {
+        fw::delayTime(0.3), fw::callFunc([this, hand, brown] {
           burst(brown->getPosition());
           hand->setPicture(data_.fillerFilled);
         }),
@@ -989,10 +1061,18 @@ void PatientScene::find(const ToolRow& t) {
   if (targets.empty() || !touches(targets.front())) return;
   toolInHand[static_cast<std::size_t>(flagOf(t))] = false;
   switch (t.role) {
-    case Role::XrayScanner: xrayFound(t); break;
-    case Role::Injection: inject(t); break;
-    case Role::Scalpel: cutOpen(t); break;
-    default: goOn(t); break;
+    case Role::XrayScanner:
+      xrayFound(t);
+      break;
+    case Role::Injection:
+      inject(t);
+      break;
+    case Role::Scalpel:
+      cutOpen(t);
+      break;
+    default:
+      goOn(t);
+      break;
   }
 }
 
@@ -1006,21 +1086,24 @@ void PatientScene::xrayFound(const ToolRow& t) {
   const ToolRow* row = &t;
   const Vec2 handTo = data_.xray ? data_.xray->handTo : hand->getPosition();
   hand->runAction(fw::sequence(fw::moveTo(0.5, handTo), fw::callFunc([this, row, hand] {
-    playOnce(row->sound);
-    if (dimBackground) dimBackground->runAction(fw::fadeIn(0.7));
-    if (popupLayer) {
-      popupLayer->runAction(fw::sequence(
-          fw::callFunc([this] { playOnce(kZoom); }), fw::easeBackOut(fw::scaleTo(0.5, 1.0f)),
-          fw::callFunc([this, hand] {
-            if (xrayStencil) xrayStencil->setPosition(kPark);
-            hand->setPosition(kPark);
-          })));
-    }
-    for (int i : {0, 1}) {
-      if (fw::Sprite* icon = at(popupIcons, i)) icon->runAction(fw::easeBackOut(fw::scaleTo(0.5, 1.0f)));
-    }
-    goOn(*row);
-  })));
+                                 playOnce(row->sound);
+                                 if (dimBackground) dimBackground->runAction(fw::fadeIn(0.7));
+                                 if (popupLayer) {
+                                   popupLayer->runAction(
+                                       fw::sequence(fw::callFunc([this] { playOnce(kZoom); }),
+                                                    fw::easeBackOut(fw::scaleTo(0.5, 1.0f)),
+                                                    fw::callFunc([this, hand] {
+                                                      if (xrayStencil)
+                                                        xrayStencil->setPosition(kPark);
+                                                      hand->setPosition(kPark);
+                                                    })));
+                                 }
+                                 for (int i : {0, 1}) {
+                                   if (fw::Sprite* icon = at(popupIcons, i))
+                                     icon->runAction(fw::easeBackOut(fw::scaleTo(0.5, 1.0f)));
+                                 }
+                                 goOn(*row);
+                               })));
 }
 
 void PatientScene::inject(const ToolRow& t) {
@@ -1038,8 +1121,7 @@ void PatientScene::inject(const ToolRow& t) {
         playOnce(row->sound);
         hand->runAction(fw::animate(frames, perFrame, 1));
       }),
-      fw::delayTime(pd.injectWait),
-      fw::callFunc([this] { burst(targetMarker->getPosition()); }),
+      fw::delayTime(pd.injectWait), fw::callFunc([this] { burst(targetMarker->getPosition()); }),
       fw::moveTo(0.5, icon->getPosition()), fw::place(kPark), fw::callFunc([this, row, icon] {
         icon->setVisible(true);
         goOn(*row);
@@ -1062,10 +1144,12 @@ void PatientScene::cutOpen(const ToolRow& t) {
       fw::moveTo(0.5, icon->getPosition()), fw::place(kPark), fw::callFunc([this, row, icon] {
         icon->setVisible(true);
         for (int i : {0, 1}) {
-          if (fw::Sprite* s = at(popupIcons, i)) s->runAction(fw::easeBackIn(fw::scaleTo(0.5, 0.0f)));
+          if (fw::Sprite* s = at(popupIcons, i))
+            s->runAction(fw::easeBackIn(fw::scaleTo(0.5, 0.0f)));
         }
         for (int i : {2, 3}) {
-          if (fw::Sprite* s = at(popupIcons, i)) s->runAction(fw::easeBackOut(fw::scaleTo(0.5, 1.0f)));
+          if (fw::Sprite* s = at(popupIcons, i))
+            s->runAction(fw::easeBackOut(fw::scaleTo(0.5, 1.0f)));
         }
         goOn(*row);
       })));
@@ -1086,9 +1170,9 @@ void PatientScene::popupClosing() {
   }
   if (dimBackground) dimBackground->runAction(fw::sequence(fw::delayTime(0.7), fw::fadeOut(0.7)));
   if (popupLayer) {
-    popupLayer->runAction(fw::sequence(fw::delayTime(0.7), fw::callFunc([this] { playOnce(kZoom); }),
-                                       fw::easeBackIn(fw::scaleTo(0.5, 0.0f)),
-                                       fw::callFunc([this] { endOfTreatment(); })));
+    popupLayer->runAction(fw::sequence(
+        fw::delayTime(0.7), fw::callFunc([this] { playOnce(kZoom); }),
+        fw::easeBackIn(fw::scaleTo(0.5, 0.0f)), fw::callFunc([this] { endOfTreatment(); })));
   }
 }
 
@@ -1105,9 +1189,11 @@ void PatientScene::offerNextButton() {
   nextButton->setTag(1);
   fw::Sprite* b = nextButton;
   b->runAction(fw::sequence(
-      fw::delayTime(0.5), fw::place({kNextButtonAt.x, kNextButtonAt.y + static_cast<float>(nextOffsetY)}),
+      fw::delayTime(0.5),
+      fw::place({kNextButtonAt.x, kNextButtonAt.y + static_cast<float>(nextOffsetY)}),
       fw::callFunc([b] {
-        b->runAction(fw::repeatForever(fw::sequence(fw::scaleTo(0.1, 0.9f), fw::scaleTo(0.1, 1.0f))));
+        b->runAction(
+            fw::repeatForever(fw::sequence(fw::scaleTo(0.1, 0.9f), fw::scaleTo(0.1, 1.0f))));
       })));
   const int n = fw::random().randInt(2, 3);
   auto ps = fw::ParticleSystem::create(formatted("PC_Particle%d.plist", n));

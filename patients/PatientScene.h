@@ -203,9 +203,9 @@ class PatientScene : public fw::Layer {
   fw::Vec2 onScreen(fw::Vec2 p) const;
 
   const patient::PatientData& data_;
-  std::vector<std::string> iconPictures_;   // each tray icon's own picture
-  std::vector<bool> framesStarted_;         // per hand tool
-  std::vector<int> flags_;                  // toolInHand index per tool row, -1 none
+  std::vector<std::string> iconPictures_;  // each tray icon's own picture
+  std::vector<bool> framesStarted_;        // per hand tool
+  std::vector<int> flags_;                 // toolInHand index per tool row, -1 none
   fw::Vec2 pipeHome_;
   fw::Vec2 spikeTrayHome_;
   std::shared_ptr<fw::TouchListener> touchListener_;

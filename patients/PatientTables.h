@@ -56,14 +56,47 @@ struct NodeRow {
 // The tools.
 
 enum class Role {
-  Plucker, Toothbrush, PasteTube, Drill, Filler, Laser, Germs, Swab, Spray, SuctionPipe,
-  CrackSealer, Wiper, Polisher, XrayScanner, Injection, Scalpel, CottonPad, HealingPad,
+  Plucker,
+  Toothbrush,
+  PasteTube,
+  Drill,
+  Filler,
+  Laser,
+  Germs,
+  Swab,
+  Spray,
+  SuctionPipe,
+  CrackSealer,
+  Wiper,
+  Polisher,
+  XrayScanner,
+  Injection,
+  Scalpel,
+  CottonPad,
+  HealingPad,
 };
 
 // What a tool works on (and what a hint points at).
 enum class Group {
-  None, Spikes, SpikeTray, ToothStains, DecaySpots, BlackOverlays, BrownOverlays, Dots, Germs,
-  Injuries, GumDust, Water, Cracks, WiperDirt, PolishDirt, TargetMarker, CutDrop, Cut, Pipe,
+  None,
+  Spikes,
+  SpikeTray,
+  ToothStains,
+  DecaySpots,
+  BlackOverlays,
+  BrownOverlays,
+  Dots,
+  Germs,
+  Injuries,
+  GumDust,
+  Water,
+  Cracks,
+  WiperDirt,
+  PolishDirt,
+  TargetMarker,
+  CutDrop,
+  Cut,
+  Pipe,
 };
 
 enum class Kind {
@@ -101,7 +134,7 @@ struct ToolRow {
 
   bool popup = false;
   int wipeBy = 2;                   // opacity taken off per move
-  Frames pickFrames = {};                // started on the hand tool at the pick, never stopped
+  Frames pickFrames = {};           // started on the hand tool at the pick, never stopped
   const char* inUseIcon = nullptr;  // the icon stays, showing this picture, while in hand
   const char* dropSound = nullptr;  // plucker: a sound of its own for the drop
   int pageOut = 0;                  // tray page that leaves when the goal is reached
@@ -110,18 +143,42 @@ struct ToolRow {
   // The next step is armed (and the pages turned) when the return to the tray has ended.
   bool armAfterReturn = false;
 
-  ToolRow& popupTool() { popup = true; return *this; }
-  ToolRow& wipingBy(int n) { wipeBy = n; return *this; }
-  ToolRow& frames(const char* pic, int a, int b, float d) { pickFrames = {pic, a, b, d}; return *this; }
-  ToolRow& iconInUse(const char* pic) { inUseIcon = pic; return *this; }
-  ToolRow& dropping(const char* snd) { dropSound = snd; return *this; }
-  ToolRow& pages(int out, int in, float d = 0.3f) { pageOut = out; pageIn = in; pageDelay = d; return *this; }
-  ToolRow& afterReturn() { armAfterReturn = true; return *this; }
+  ToolRow& popupTool() {
+    popup = true;
+    return *this;
+  }
+  ToolRow& wipingBy(int n) {
+    wipeBy = n;
+    return *this;
+  }
+  ToolRow& frames(const char* pic, int a, int b, float d) {
+    pickFrames = {pic, a, b, d};
+    return *this;
+  }
+  ToolRow& iconInUse(const char* pic) {
+    inUseIcon = pic;
+    return *this;
+  }
+  ToolRow& dropping(const char* snd) {
+    dropSound = snd;
+    return *this;
+  }
+  ToolRow& pages(int out, int in, float d = 0.3f) {
+    pageOut = out;
+    pageIn = in;
+    pageDelay = d;
+    return *this;
+  }
+  ToolRow& afterReturn() {
+    armAfterReturn = true;
+    return *this;
+  }
 };
 
 // One row of a tool table, in the columns of the table.
 inline ToolRow tool(Role role, int number, int icon, fw::Vec2 hand, fw::Vec2 probe, Group targets,
-                    Kind kind, const char* sound, Loop loop, int goal, int next, float delay, int own) {
+                    Kind kind, const char* sound, Loop loop, int goal, int next, float delay,
+                    int own) {
   ToolRow r;
   r.role = role;
   r.tool = number;
@@ -153,14 +210,22 @@ struct Hint {
   HintKind kind = HintKind::None;
   Group group = Group::None;  // TapFirst / DragTo: the goal; DragVia: the middle point
   Rule rule = Rule::Any;
-  Group to = Group::None;     // DragVia: the end
-  fw::Vec2 offset = {};       // TapArmed: added to the armed node's position
+  Group to = Group::None;  // DragVia: the end
+  fw::Vec2 offset = {};    // TapArmed: added to the armed node's position
 };
 
-inline Hint tapArmed(fw::Vec2 offset = {}) { return {HintKind::TapArmed, Group::None, Rule::Any, Group::None, offset}; }
-inline Hint tapFirst(Group g, Rule r) { return {HintKind::TapFirst, g, r, Group::None, {}}; }
-inline Hint dragTo(Group g, Rule r = Rule::Any) { return {HintKind::DragTo, g, r, Group::None, {}}; }
-inline Hint dragVia(Group via, Rule r, Group to) { return {HintKind::DragVia, via, r, to, {}}; }
+inline Hint tapArmed(fw::Vec2 offset = {}) {
+  return {HintKind::TapArmed, Group::None, Rule::Any, Group::None, offset};
+}
+inline Hint tapFirst(Group g, Rule r) {
+  return {HintKind::TapFirst, g, r, Group::None, {}};
+}
+inline Hint dragTo(Group g, Rule r = Rule::Any) {
+  return {HintKind::DragTo, g, r, Group::None, {}};
+}
+inline Hint dragVia(Group via, Rule r, Group to) {
+  return {HintKind::DragVia, via, r, to, {}};
+}
 
 struct StepRow {
   int step = 0;
@@ -198,7 +263,7 @@ struct PatientData {
   std::vector<StepRow> steps = {};
   std::vector<std::vector<int>> trayPages = {};  // tray icon numbers per page
 
-  fw::Vec2 spikeTrayIn = {};  // where the dish slides at the first tap
+  fw::Vec2 spikeTrayIn = {};        // where the dish slides at the first tap
   const char* pluckerHolding = "";  // "%d" is the spike held
   const char* pluckerEmpty = "";
   fw::Vec2 fillPoints[2] = {};

@@ -11,6 +11,8 @@ constexpr Parent Mouth = Parent::Mouth;
 constexpr Parent Popup = Parent::Popup;
 constexpr float kHidden = 0;  // created at scale 0
 
+// The tables are laid out like the tables they come from, one row a line.
+// clang-format off
 PatientData makeTables() {
   PatientData d{
       .sceneName = "View1",
@@ -202,6 +204,7 @@ PatientData makeTables() {
   };
   return d;
 }
+// clang-format on
 
 }  // namespace
 

@@ -62,19 +62,19 @@ bool LoadingScreen::init() {
     dots[i]->setName("dot" + std::to_string(i + 1));
   }
   // One cycle of 0.75 s: the dots light up at 0.0, 0.15 and 0.3 s and go dark together at 0.6 s.
-  dots[0]->runAction(fw::repeatForever(fw::sequence(fw::show(), fw::delayTime(0.6), fw::hide(),
-                                                    fw::delayTime(0.15))));
-  dots[1]->runAction(fw::repeatForever(fw::sequence(fw::delayTime(0.15), fw::show(),
-                                                    fw::delayTime(0.45), fw::hide(),
-                                                    fw::delayTime(0.15))));
-  dots[2]->runAction(fw::repeatForever(fw::sequence(fw::delayTime(0.3), fw::show(),
-                                                    fw::delayTime(0.3), fw::hide(),
-                                                    fw::delayTime(0.15))));
+  dots[0]->runAction(fw::repeatForever(
+      fw::sequence(fw::show(), fw::delayTime(0.6), fw::hide(), fw::delayTime(0.15))));
+  dots[1]->runAction(fw::repeatForever(fw::sequence(
+      fw::delayTime(0.15), fw::show(), fw::delayTime(0.45), fw::hide(), fw::delayTime(0.15))));
+  dots[2]->runAction(fw::repeatForever(fw::sequence(
+      fw::delayTime(0.3), fw::show(), fw::delayTime(0.3), fw::hide(), fw::delayTime(0.15))));
   return true;
 }
 
 // The wait cannot be skipped: touches are taken and ignored.
-bool LoadingScreen::onTouchBegan(const fw::Touch&) { return true; }
+bool LoadingScreen::onTouchBegan(const fw::Touch&) {
+  return true;
+}
 void LoadingScreen::onTouchMoved(const fw::Touch&) {}
 void LoadingScreen::onTouchEnded(const fw::Touch&) {}
 void LoadingScreen::onKeyReleased(fw::KeyCode) {}

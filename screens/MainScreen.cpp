@@ -48,13 +48,15 @@ bool MainScreen::init() {
   places->setName("patientPlaces");
   for (const fw::Vec2 slot : kSlots) {
     places->drawSolidRect({slot.x - 90, slot.y - 150}, {slot.x + 90, slot.y + 150},
-                          {1, 1, 1, 0.35f});
+                          {1, 1, 1, 0.55f});
   }
   addChild(places, 1);
   return true;
 }
 
-bool MainScreen::onTouchBegan(const fw::Touch&) { return true; }
+bool MainScreen::onTouchBegan(const fw::Touch&) {
+  return true;
+}
 void MainScreen::onTouchMoved(const fw::Touch&) {}
 void MainScreen::onTouchEnded(const fw::Touch&) {}
 void MainScreen::onKeyReleased(fw::KeyCode) {}

@@ -6,7 +6,7 @@ character serves the waiting room, the chair and the walk to the door.
 import math
 
 from .draw import (INK, alpha, circle, clipped, dark, ellipse, fill, fs, gloss, light, lin, poly,
-                   rad, rgb, rotated, shaded, smooth, sparkle, stroke)
+                   rad, rgb, rotated, rrect, shaded, smooth, sparkle, stroke)
 
 LOOK = {
     1: dict(name="panda", fur="#ffffff", shade="#dfe6f2", dark="#3b3445", muzzle="#ffffff",
@@ -266,50 +266,60 @@ def sitting(cr, n, cx, cy, r, mood="calm", arms="rest", sparkly=False):
         fs(cr, L["dark"] if n == 1 else L["fur"], max(3.0, r * 0.055))
 
 
+def _tail(cr, n, pts, lw, colour):
+    for col, w in ((INK, lw * (3.4 if n == 3 else 3.2)), (colour, lw * (1.8 if n == 3 else 1.6))):
+        cr.new_path()
+        cr.move_to(*pts[0])
+        cr.curve_to(*pts[1], *pts[2], *pts[3])
+        stroke(cr, col, w)
+
+
 def walking(cr, n, cx, cy, r, phase=0.0):
-    """Walking to the right; (cx, cy) is the head centre."""
+    """Mid-stride to the right, leaning into the walk; (cx, cy) is the head centre."""
     L = LOOK[n]
     lw = max(3.0, r * 0.055)
     limb = L["dark"] if n == 1 else L["fur"]
     by = cy + r * 1.2
     bw, bh = r * 0.62, r * 0.72
-    # far leg, body, near leg
-    for s, sw in ((-1, 0.35), (1, -0.35)):
-        with rotated(cr, cx + s * r * 0.18, by + bh * 0.5, math.degrees(sw)):
-            cr.rectangle(-r * 0.13, 0, r * 0.26, r * 0.55)
-            fs(cr, limb, lw)
-            ellipse(cr, r * 0.08, r * 0.58, r * 0.2, r * 0.12)
-            fs(cr, limb, lw)
-    if n == 2:
-        cr.new_path()
-        cr.move_to(cx - bw * 0.8, by + bh * 0.2)
-        cr.curve_to(cx - bw * 1.8, by, cx - bw * 1.9, by - bh * 1.2, cx - bw * 1.3, by - bh)
-        stroke(cr, INK, lw * 3.2)
-        cr.new_path()
-        cr.move_to(cx - bw * 0.8, by + bh * 0.2)
-        cr.curve_to(cx - bw * 1.8, by, cx - bw * 1.9, by - bh * 1.2, cx - bw * 1.3, by - bh)
-        stroke(cr, L["fur"], lw * 1.6)
-    if n == 3:
-        cr.new_path()
-        cr.move_to(cx - bw * 0.8, by + bh * 0.3)
-        cr.curve_to(cx - bw * 1.8, by + bh * 0.2, cx - bw * 1.8, by - bh * 1.0, cx - bw * 1.5, by - bh * 1.3)
-        stroke(cr, INK, lw * 3.4)
-        cr.new_path()
-        cr.move_to(cx - bw * 0.8, by + bh * 0.3)
-        cr.curve_to(cx - bw * 1.8, by + bh * 0.2, cx - bw * 1.8, by - bh * 1.0, cx - bw * 1.5, by - bh * 1.3)
-        stroke(cr, L["fur"], lw * 1.8)
-    ellipse(cr, cx, by, bw, bh)
-    shaded(cr, L["fur"] if n != 1 else "#ffffff", cx, by - bh, cx, by + bh, lw)
-    if n == 1:
-        with clipped(cr, lambda c: ellipse(c, cx, by, bw, bh)):
-            cr.rectangle(cx - bw, by - bh, bw * 2, bh * 0.5)
-            fill(cr, L["dark"])
+    feet_y = by + bh * 0.5 + r * 0.62
+    # puffs of dust kicked up behind
+    for k, (dx, rr) in enumerate(((-1.05, 0.13), (-1.3, 0.09), (-1.5, 0.06))):
+        circle(cr, cx + dx * r, feet_y - r * 0.08 - k * r * 0.04, rr * r)
+        fs(cr, alpha("#ffffff", 0.9), lw * 0.6, alpha(INK, 0.5))
+    with rotated(cr, cx, feet_y, 6):
+        ox, oy = -cx, -feet_y
+        cr.translate(ox, oy)
+        # far arm swings back, behind the body
+        ellipse(cr, cx - bw * 0.55, by, r * 0.15, r * 0.34, 40)
+        fs(cr, dark(limb, 0.12), lw)
+        # legs: the far one pushes off behind, the near one steps forward
+        for hip_dx, ang in ((-0.12, 28), (0.14, -30)):
+            with rotated(cr, cx + hip_dx * r, by + bh * 0.45, ang):
+                rrect(cr, -r * 0.13, 0, r * 0.26, r * 0.58, r * 0.12)
+                fs(cr, limb, lw)
+                ellipse(cr, r * 0.1, r * 0.6, r * 0.21, r * 0.12)
+                fs(cr, limb, lw)
+        if n == 2:
+            _tail(cr, n, [(cx - bw * 0.8, by + bh * 0.2), (cx - bw * 1.8, by), (cx - bw * 1.9, by - bh * 1.2),
+                          (cx - bw * 1.3, by - bh)], lw, L["fur"])
+        if n == 3:
+            _tail(cr, n, [(cx - bw * 0.8, by + bh * 0.3), (cx - bw * 1.8, by + bh * 0.2),
+                          (cx - bw * 1.8, by - bh * 1.0), (cx - bw * 1.5, by - bh * 1.3)], lw, L["fur"])
         ellipse(cr, cx, by, bw, bh)
-        stroke(cr, INK, lw)
-    # swinging arm
-    ellipse(cr, cx + bw * 0.25, by + bh * 0.05, r * 0.16, r * 0.36, -35)
-    fs(cr, limb, lw)
-    head(cr, n, cx + r * 0.05, cy, r, "calm", look=(1.0, 0.0))
+        shaded(cr, L["fur"] if n != 1 else "#ffffff", cx, by - bh, cx, by + bh, lw)
+        if n == 1:
+            with clipped(cr, lambda c: ellipse(c, cx, by, bw, bh)):
+                cr.rectangle(cx - bw, by - bh, bw * 2, bh * 0.5)
+                fill(cr, L["dark"])
+            ellipse(cr, cx, by, bw, bh)
+            stroke(cr, INK, lw)
+        ellipse(cr, cx + bw * 0.2, by + bh * 0.2, bw * 0.5, bh * 0.55)
+        fill(cr, alpha(L["belly"] if n != 1 else "#f4f6fb", 0.9))
+        # near arm swings forward
+        with rotated(cr, cx + bw * 0.55, by - bh * 0.45, -50):
+            rrect(cr, -r * 0.14, 0, r * 0.28, r * 0.62, r * 0.14)
+            fs(cr, limb, lw)
+        head(cr, n, cx + r * 0.08, cy, r, "calm", look=(1.0, 0.0))
 
 
 def dental_chair(cr, cx, cy, s, lw=5, colour="#4fc3e8"):

@@ -290,12 +290,36 @@ def sparkle(cr, x, y, r, paint="#ffffff", a=1.0):
 
 # ---- text --------------------------------------------------------------------------
 
+_font_checked = False
+
+
+def need_font():
+    """Fails unless fontconfig resolves the game's font; cairo would silently use another one."""
+    global _font_checked
+    if _font_checked:
+        return
+    import shutil
+    import subprocess
+    exe = shutil.which("fc-match")
+    if not exe:
+        raise RuntimeError("fc-match is not installed (Debian package 'fontconfig')")
+    got = subprocess.run([exe, "-f", "%{family}", FONT + ":bold"], stdout=subprocess.PIPE, text=True).stdout
+    if FONT not in got:
+        raise RuntimeError("the font %s is not installed (Debian package 'fonts-comfortaa'); fontconfig "
+                           "offers %r instead" % (FONT, got))
+    _font_checked = True
+
+
+def select_font(cr, bold=True):
+    need_font()
+    cr.select_font_face(FONT, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
+
+
 def text(cr, s, x, y, size, paint="#ffffff", ink=INK, lw=None, max_w=None, weight_bold=True,
          shadow=True, align="center"):
     """Text in the game's rounded font, centred on (x, y), outlined and with a drop shadow."""
     cr.save()
-    cr.select_font_face(FONT, cairo.FONT_SLANT_NORMAL,
-                        cairo.FONT_WEIGHT_BOLD if weight_bold else cairo.FONT_WEIGHT_NORMAL)
+    select_font(cr, weight_bold)
     cr.set_font_size(size)
     ext = cr.text_extents(s)
     if max_w and ext.width > max_w:
@@ -332,7 +356,7 @@ def text(cr, s, x, y, size, paint="#ffffff", ink=INK, lw=None, max_w=None, weigh
 
 def text_width(cr, s, size):
     cr.save()
-    cr.select_font_face(FONT, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    select_font(cr)
     cr.set_font_size(size)
     w = cr.text_extents(s).width
     cr.restore()

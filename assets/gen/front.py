@@ -271,9 +271,9 @@ def loading_name(pic):
 def title_letters(cr, x, y, size, max_w):
     colours = ["#ff6b8b", "#ffa53b", "#ffd23f", "#6fd46a", "#3fc1e8", "#7a8cff", "#c47dff", "#ff6bc8"]
     word = "Fangwick"
-    import cairo as _c
+    from .draw import select_font
     cr.save()
-    cr.select_font_face("Comfortaa", _c.FONT_SLANT_NORMAL, _c.FONT_WEIGHT_BOLD)
+    select_font(cr)
     cr.set_font_size(size)
     total = cr.text_extents(word).x_advance
     if total > max_w:
@@ -498,7 +498,7 @@ def _ms_walker(n):
     def draw(pic):
         cr = pic.cr
         # feet reach the bottom of the picture
-        ch.walking(cr, n, 116, 84, 70)
+        ch.walking(cr, n, 112, 92, 64)
     return draw
 
 
@@ -689,24 +689,35 @@ def ui_vidbtn(pic):
          "(13, 15) px, the anchor point (0.1, 0.9)")
 def hand_pointer(pic):
     cr = pic.cr
-    with rotated(cr, 13, 15, -28):
-        # index finger pointing up from the fingertip at the origin
-        rrect(cr, -15, -6, 30, 78, 15)
-        fill(cr, alpha("#2a1030", 0.2))
-        rrect(cr, -15, -4, 30, 80, 15)
-        fs(cr, "#ffffff", 5)
-        # the fist
-        smooth(cr, [(-16, 58), (-40, 70), (-48, 110), (-30, 140), (22, 142), (46, 118), (44, 72), (16, 56)],
-               tension=0.8)
-        fs(cr, lin(-40, 60, 40, 140, "#ffffff", "#e4ecf8"), 5)
+    glove = lin(-30, 0, 60, 140, "#ffffff", "#eef3fb", "#d6e0ef")
+    with rotated(cr, 13, 15, -30, 0.92):
+        # frame: the fingertip at the origin, the finger pointing up (-y)
+        for dx, dy in ((3, 4),):
+            smooth(cr, [(-12 + dx, 6 + dy), (0 + dx, -2 + dy), (12 + dx, 6 + dy), (14 + dx, 70 + dy),
+                        (56 + dx, 74 + dy), (60 + dx, 130 + dy), (-24 + dx, 136 + dy), (-40 + dx, 92 + dy),
+                        (-14 + dx, 70 + dy)], tension=0.5)
+            fill(cr, alpha("#2a1030", 0.22))
+        # curled fingers behind the palm
         for k in range(3):
-            cr.new_path()
-            cr.move_to(-6 + k * 14, 80 + k * 3)
-            cr.curve_to(10 + k * 12, 78 + k * 3, 30 + k * 6, 90, 36, 104)
-            stroke(cr, alpha(INK, 0.65), 4)
-        rrect(cr, -40, 128, 86, 26, 12)
-        fs(cr, "#ff6b8b", 5)
-        gloss(cr, -4, 10, 6, 14, 0.8, 0)
+            rrect(cr, 10, 62 + k * 20, 50, 24, 12)
+            fs(cr, glove, 4.5)
+        # palm
+        smooth(cr, [(-16, 64), (14, 60), (30, 78), (34, 118), (14, 138), (-22, 134), (-30, 100)], tension=0.7)
+        fs(cr, glove, 4.5)
+        # thumb folded over the palm
+        smooth(cr, [(-30, 96), (-42, 80), (-34, 68), (-20, 74), (-8, 98), (-16, 108)], tension=0.7)
+        fs(cr, glove, 4.5)
+        # pointing finger
+        rrect(cr, -13, 0, 26, 84, 13)
+        fs(cr, glove, 4.5)
+        cr.new_path()
+        cr.move_to(-6, 44)
+        cr.line_to(6, 44)
+        stroke(cr, alpha(INK, 0.45), 3)
+        # cuff
+        rrect(cr, -28, 128, 68, 22, 10)
+        fs(cr, "#ff6b8b", 4.5)
+        gloss(cr, -4, 18, 4, 12, 0.9, 0)
 
 
 @picture("CloseNormal.png", 40, 40, "tool-tip probe: its 40 x 40 box is the tip of every tool in the hit "

@@ -42,19 +42,21 @@ def _picture(asset, path):
     if pic.surface.get_width() != w or pic.surface.get_height() != h:
         raise AssetError("drew %dx%d, registered as %dx%d" % (
             pic.surface.get_width(), pic.surface.get_height(), w, h))
+    from PIL import Image
+    # Cairo keeps premultiplied BGRA; PIL turns it into plain RGBA.
+    data = bytes(pic.surface.get_data())
+    img = Image.frombuffer("RGBa", (w, h), data, "raw", "BGRa", pic.surface.get_stride(), 1).convert("RGBA")
     if path.endswith(".jpg"):
-        from PIL import Image
-        data = bytes(pic.surface.get_data())
-        img = Image.frombuffer("RGBA", (w, h), data, "raw", "BGRA", pic.surface.get_stride(), 1)
-        # Cairo keeps premultiplied colour; a backdrop is opaque, so flatten on white.
         bg = Image.new("RGB", (w, h), (255, 255, 255))
         bg.paste(img.convert("RGB"), mask=img.split()[3])
 
         def write(tmp):
             bg.save(tmp, format="JPEG", quality=90, optimize=True)
-        _atomic(path, write)
     else:
-        _atomic(path, lambda tmp: pic.surface.write_to_png(tmp))
+        # always RGBA, even for an opaque picture
+        def write(tmp):
+            img.save(tmp, format="PNG", compress_level=6)
+    _atomic(path, write)
 
 
 def _sound(asset, path):

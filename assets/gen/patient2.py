@@ -47,6 +47,11 @@ def monkey_close(pic):
         fs(cr, MONKEY["fur"], lw)
         circle(cr, ex, ey, 64)
         fill(cr, MONKEY["inner"])
+    # a tuft of hair sticking up behind the head
+    tx, ty = pic.p(380, 900)
+    smooth(cr, [(tx - 70, ty + 40), (tx - 40, ty - 40), (tx, ty + 5), (tx + 30, ty - 55), (tx + 75, ty + 40)],
+           tension=0.6)
+    fs(cr, MONKEY["fur"], lw)
     # head
     hx, hy = pic.p(380, 540)
     circle(cr, hx, hy, 378)
@@ -66,11 +71,6 @@ def monkey_close(pic):
         nx, ny = pic.p(380 + s * 26, 716)
         ellipse(cr, nx, ny, 12, 17)
         fill(cr, MONKEY["dark"])
-    # tuft of hair
-    tx, ty = pic.p(380, 905)
-    smooth(cr, [(tx - 60, ty + 20), (tx - 20, ty - 50), (tx + 10, ty + 10), (tx + 50, ty - 40), (tx + 60, ty + 20)],
-           tension=0.6)
-    fs(cr, MONKEY["fur"], lw)
     # the grin shown after the treatment
     mx, my = pic.p(374, 470)
     smooth(cr, [(mx - 250, my - 60), (mx, my - 40), (mx + 250, my - 60), (mx + 160, my + 120), (mx, my + 160),

@@ -438,6 +438,15 @@ def tools_sheet(asset_dir, out):
         back.alpha_composite(img)
         ox, oy = x0 + (cw - img.width) // 2, y0 + 40 + (chh - 60 - img.height) // 2
         sheet.paste(back, (ox, oy))
+        # children drawn on the tool: brush foam, laser flash (behind), sealer tip
+        for parent, child, cx, cy in (("V1_UseTool2.png", "V1_UseTool2B.png", 97, 378),
+                                      ("V1_UseTool6.png", "V1_U6Laser.png", 329, 470),
+                                      ("V1_UseTool10.png", "V1_UseTool10C.png", -11, 35)):
+            if n == parent:
+                ci = Image.open(os.path.join(asset_dir, child)).convert("RGBA")
+                layer = Image.new("RGBA", sheet.size, (0, 0, 0, 0))
+                layer.paste(ci, (int(ox + cx - ci.width / 2), int(oy + img.height - cy - ci.height / 2)))
+                sheet.alpha_composite(layer)
         ax, ay = ox + anchor[0] * img.width, oy + (1 - anchor[1]) * img.height
         d.ellipse([ax - 6, ay - 6, ax + 6, ay + 6], outline=(0, 120, 255, 255), width=3)
         for t in tips:
@@ -448,37 +457,45 @@ def tools_sheet(asset_dir, out):
     write(sheet, out)
 
 
-def make_all(assets, asset_dir, out_dir):
-    os.makedirs(out_dir, exist_ok=True)
-    pics = sorted([n for n, a in assets.items() if a.kind == PICTURE], key=str.lower)
-    contact_sheet(assets, asset_dir, os.path.join(out_dir, "contact-sheet.png"), pics)
-    screens = [
-        ("compose-Loading.png", loading, {}), ("compose-Loading-ad.png", loading, {"ad": True}),
-        ("compose-View1-overview.png", view1_overview, {}),
-        ("compose-View1-closeup.png", view1_closeup, {}),
-        ("compose-View1-targets.png", view1_closeup, {"marks": True}),
-        ("compose-View1-xray.png", view1_xray, {}), ("compose-View1-popup.png", view1_popup, {}),
-        ("compose-View2-overview.png", view2_overview, {}),
-        ("compose-View2-closeup.png", zavaz_closeup, {}),
-        ("compose-View2-targets.png", zavaz_closeup, {"marks": True}),
-        ("compose-View2-end.png", zavaz_end, {"hippo": False}),
-        ("compose-View3-overview.png", view3_overview, {}),
-        ("compose-View3-closeup.png", view3_closeup, {}),
-        ("compose-View3-targets.png", view3_closeup, {"marks": True}),
-        ("compose-View4-closeup.png", zavaz_closeup, {"hippo": True}),
-        ("compose-View4-targets.png", zavaz_closeup, {"hippo": True, "marks": True}),
-        ("compose-View4-end.png", zavaz_end, {"hippo": True}),
-    ]
-    for name, fn, kw in screens:
-        c = Canvas(asset_dir)
+SCREENS = [
+    ("compose-Loading.png", loading, {}), ("compose-Loading-ad.png", loading, {"ad": True}),
+    ("compose-View1-overview.png", view1_overview, {}),
+    ("compose-View1-closeup.png", view1_closeup, {}),
+    ("compose-View1-targets.png", view1_closeup, {"marks": True}),
+    ("compose-View1-xray.png", view1_xray, {}), ("compose-View1-popup.png", view1_popup, {}),
+    ("compose-View2-overview.png", view2_overview, {}),
+    ("compose-View2-closeup.png", zavaz_closeup, {}),
+    ("compose-View2-targets.png", zavaz_closeup, {"marks": True}),
+    ("compose-View2-end.png", zavaz_end, {"hippo": False}),
+    ("compose-View3-overview.png", view3_overview, {}),
+    ("compose-View3-closeup.png", view3_closeup, {}),
+    ("compose-View3-targets.png", view3_closeup, {"marks": True}),
+    ("compose-View4-closeup.png", zavaz_closeup, {"hippo": True}),
+    ("compose-View4-targets.png", zavaz_closeup, {"hippo": True, "marks": True}),
+    ("compose-View4-end.png", zavaz_end, {"hippo": True}),
+    ("compose-MainScreen.png", main_screen, {}), ("compose-MainScreen-walk.png", main_screen, {"walk_end": True}),
+    ("compose-Popups.png", popups, {}),
+]
+
+
+def _one(job):
+    kind, asset_dir, out_dir, arg = job
+    if kind == "contact":
+        contact_sheet(None, asset_dir, os.path.join(out_dir, "contact-sheet.png"), arg)
+    elif kind == "tools":
+        tools_sheet(asset_dir, os.path.join(out_dir, "tools-tips.png"))
+    else:
+        name, fn, kw = SCREENS[arg]
+        c = Canvas(asset_dir, 2000, 1024) if fn is main_screen else Canvas(asset_dir)
         fn(c, **kw)
         c.save(os.path.join(out_dir, name))
-    for name, kw in (("compose-MainScreen.png", {}), ("compose-MainScreen-walk.png", {"walk_end": True})):
-        c = Canvas(asset_dir, 2000, 1024)
-        main_screen(c, **kw)
-        c.save(os.path.join(out_dir, name))
-    c = Canvas(asset_dir)
-    popups(c)
-    c.save(os.path.join(out_dir, "compose-Popups.png"))
-    tools_sheet(asset_dir, os.path.join(out_dir, "tools-tips.png"))
 
+
+def make_all(assets, asset_dir, out_dir):
+    import multiprocessing
+    os.makedirs(out_dir, exist_ok=True)
+    pics = sorted([n for n, a in assets.items() if a.kind == PICTURE], key=str.lower)
+    jobs = [("contact", asset_dir, out_dir, pics), ("tools", asset_dir, out_dir, None)]
+    jobs += [("screen", asset_dir, out_dir, i) for i in range(len(SCREENS))]
+    with multiprocessing.Pool(min(len(jobs), os.cpu_count() or 2)) as pool:
+        pool.map(_one, jobs, chunksize=1)

@@ -145,9 +145,10 @@ def hiss(sec, seed, lo, hi):
 def squish(sec, seed, pulses):
     np = _np()
     t = t_of(sec)
-    x = band_noise(sec, 150, 1400, seed, tilt=-0.8) * loop_am(sec, pulses, 1.0, 2.5)
+    # a soft squelch that never stops, with one squeeze per loop
+    x = band_noise(sec, 150, 1400, seed, tilt=-0.8) * loop_am(sec, pulses, 0.75, 2.5)
     f = whole_hz(180, sec)
-    x += 0.25 * np.sin(2 * np.pi * f * t) * loop_am(sec, pulses, 1.0, 4)
+    x += 0.25 * np.sin(2 * np.pi * f * t) * loop_am(sec, pulses, 0.9, 4)
     return norm(x, 0.8)
 
 
@@ -222,6 +223,7 @@ def snip():
     for at, f in ((0.0, 3200), (0.12, 2700)):
         click = band_noise(0.05, f - 800, f + 2000, int(f)) * env(0.05, 0.0005, 90)
         place(out, click, at)
+        place(out, bell(f * 1.3, 0.12, 22) * 0.6, at + 0.003)
     return fade(norm(out, 0.85))
 
 
@@ -336,7 +338,7 @@ for _name, _sec, _desc, _fn in ONESHOTS:
 # ---- spoken praise -----------------------------------------------------------------
 
 PRAISE = ["Great!", "Well done!", "Super!", "Awesome!", "Yay!", "Good job!"]
-VOICE_SEC = 1.1
+VOICE_SEC = 0.9
 
 
 def speak(words, pitch, speed, variant):
@@ -356,6 +358,10 @@ def speak(words, pitch, speed, variant):
     # resample to 44.1 kHz
     n = int(len(x) * RATE / rate)
     x = np.interp(np.arange(n) * rate / RATE, np.arange(len(x)), x)
+    # keep only what the voice had: the doubled rate adds no new highs
+    spec = np.fft.rfft(x)
+    spec[np.fft.rfftfreq(n, 1 / RATE) > 0.45 * rate] = 0
+    x = np.fft.irfft(spec, n)
     loud = np.where(np.abs(x) > 0.02)[0]
     if len(loud) == 0:
         raise RuntimeError("espeak-ng produced silence for %r" % words)
@@ -368,7 +374,7 @@ def speak(words, pitch, speed, variant):
     return fade(norm(out, 0.9), 0.003, 0.03)
 
 
-_VARIANTS = [("f3", 78, 150), ("f2", 82, 140), ("f4", 80, 160), ("f3", 85, 145), ("f5", 88, 150), ("f2", 76, 145)]
+_VARIANTS = [("f3", 80, 160), ("f2", 84, 160), ("f4", 82, 165), ("f3", 86, 160), ("f5", 88, 160), ("f2", 78, 160)]
 for _k, _w in enumerate(PRAISE, start=1):
     _v, _p, _s = _VARIANTS[_k - 1]
     add_sound("ExpVacNo%d.mp3" % _k, VOICE_SEC, 'spoken praise "%s"' % _w,

@@ -99,14 +99,14 @@ def draw_toothbrush(cr, w, h, tip):
             ellipse(cr, x, 0, 9, 12)
             fill(cr, alpha("#ffffff", 0.55))
         gloss(cr, -60, -10, 70, 4, 0.6, 0)
-        # bristle tuft: x 118..200, y 0..18
-        rrect(cr, 116, -2, 86, 22, 6)
+        # bristle tuft over the head: both probe points lie inside it
+        rrect(cr, 110, -14, 94, 34, 8)
         fs(cr, "#ffffff", 4)
         for k in range(7):
-            x = 122 + k * 12
-            rrect(cr, x, 0, 7, 18, 3)
+            x = 116 + k * 12.5
+            rrect(cr, x, -11, 7.5, 28, 3)
             fill(cr, "#bfeaff" if k % 2 else "#ffffff")
-        rrect(cr, 116, -2, 86, 22, 6)
+        rrect(cr, 110, -14, 94, 34, 8)
         stroke(cr, INK, 4)
 
 
@@ -114,15 +114,17 @@ register_tool("V1_UseTool2.png", BRUSH[0], BRUSH[1],
               "toothbrush in the hand; bristles at (+69, +146) (and (+50, +125)) from the centre",
               lambda pic: draw_toothbrush(pic.cr, *BRUSH), [BRUSH[2], BRUSH_TIP2])
 
-FOAM = (200, 150)
+FOAM = (260, 150)
+FOAM_AT = (97, 378)  # where the foam sits in the brush picture (bottom-left origin)
 
 
 def foam(pic):
     cr = pic.cr
-    # the foam sits at (97, 378) in the brush; the bristles are at (172, 67) in this picture
     import random
     rnd = random.Random(5)
-    cx, cy = 172 - 8, 67
+    # the bristles, in this picture's pixels
+    cx = BRUSH[0] / 2 + BRUSH[2][0] - FOAM_AT[0] + FOAM[0] / 2 - 10
+    cy = FOAM[1] / 2 - (BRUSH[1] / 2 + BRUSH[2][1] - FOAM_AT[1])
     for _ in range(18):
         x = cx + rnd.uniform(-60, 24)
         y = cy + rnd.uniform(-40, 40)
@@ -715,7 +717,7 @@ def cement_pot(cr, w, h, with_filler):
 tool_icon("V1_Tool1.png", "tray icon 1: the plucker", lambda cr: draw_plucker(cr, *PLUCKER), PLUCKER[:2], 0)
 tool_icon("V1_Tool2.png", "tray icon 2: the toothbrush", lambda cr: draw_toothbrush(cr, *BRUSH), BRUSH[:2], 25)
 tool_icon("V1_Tool3.png", "tray icon 3: the paste tube", lambda cr: draw_tube(cr, *TUBE), TUBE[:2], 60)
-tool_icon("V1_Tool4.png", "tray icon 4: the drill", lambda cr: draw_drill(cr, *DRILL, 1), DRILL[:2], 35)
+tool_icon("V1_Tool4.png", "tray icon 4: the drill", lambda cr: draw_drill(cr, *DRILL, 1), DRILL[:2], -25)
 
 
 def _tool5(pic):

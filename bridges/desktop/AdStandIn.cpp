@@ -14,7 +14,9 @@ namespace {
 constexpr const char* kAdName = "adStandIn";
 constexpr const char* kBannerName = "adBanner";
 
-fw::Node* overlay() { return fw::director().getOverlay(); }
+fw::Node* overlay() {
+  return fw::director().getOverlay();
+}
 
 void fill(fw::DrawNode& node, fw::Rect r, fw::Color4F c) {
   node.drawSolidRect(r.origin, {r.maxX(), r.maxY()}, c);
@@ -47,8 +49,9 @@ void showAdStandIn(AdStandInKind kind, double seconds, std::function<void()> onE
     }
   } else {
     for (int i = 0; i < 3; ++i) {
-      fill(*ad, {card.minX() + 60, card.midY() + 60 - 50.0f * static_cast<float>(i),
-                 card.size.width - 120, 24},
+      fill(*ad,
+           {card.minX() + 60, card.midY() + 60 - 50.0f * static_cast<float>(i),
+            card.size.width - 120, 24},
            {1, 1, 1, 0.9f});
     }
   }
@@ -69,12 +72,13 @@ void showAdStandIn(AdStandInKind kind, double seconds, std::function<void()> onE
   fw::director().getEventDispatcher().addTouchListener(listener, raw);
 
   raw->runAction(fw::sequence(fw::delayTime(seconds), fw::callFunc([raw, end = std::move(onEnd)] {
-    // Removing the node ends this very action: keep what is needed on the stack first.
-    fw::Node* self = raw;
-    const std::function<void()> done = end;
-    self->removeFromParent();
-    if (done) done();
-  })));
+                                // Removing the node ends this very action: keep what is needed on
+                                // the stack first.
+                                fw::Node* self = raw;
+                                const std::function<void()> done = end;
+                                self->removeFromParent();
+                                if (done) done();
+                              })));
 }
 
 bool isAdStandInShowing() {

@@ -47,8 +47,9 @@ void DesktopJavaSide::reset(const AdKnobs& knobs, bool inWindow) {
 }
 
 const std::vector<std::string>& DesktopJavaSide::knobNames() {
-  static const std::vector<std::string> names = {"interstitial", "rewarded", "unity-fullscreen",
-                                                 "unity-rewarded", "banner", "unity", "facebook"};
+  static const std::vector<std::string> names = {"interstitial",   "rewarded", "unity-fullscreen",
+                                                 "unity-rewarded", "banner",   "unity",
+                                                 "facebook"};
   return names;
 }
 
@@ -116,7 +117,8 @@ std::optional<int> DesktopJavaSide::answer(const std::string& className, const s
   if (!found) return std::nullopt;
 
   const bool engine = fw::Engine::exists();
-  if (engine) fw::platform().trace("java " + className + "." + method + "(" + describeArgs(args) + ")");
+  if (engine)
+    fw::platform().trace("java " + className + "." + method + "(" + describeArgs(args) + ")");
 
   const std::string placement = firstString(args);
   if (method == "UnityAdsIsReady") {

@@ -18,9 +18,13 @@ thread_local AttachedThread attached;
 
 }  // namespace
 
-void JniHelper::setJavaVM(JavaVM* vm) { javaVM = vm; }
+void JniHelper::setJavaVM(JavaVM* vm) {
+  javaVM = vm;
+}
 
-JavaVM* JniHelper::getJavaVM() { return javaVM; }
+JavaVM* JniHelper::getJavaVM() {
+  return javaVM;
+}
 
 JNIEnv* JniHelper::getEnv() {
   if (javaVM == nullptr) return nullptr;
@@ -28,7 +32,8 @@ JNIEnv* JniHelper::getEnv() {
   const jint state = javaVM->GetEnv(&env, JNI_VERSION_1_6);
   if (state == JNI_OK) return static_cast<JNIEnv*>(env);
   if (state != JNI_EDETACHED) {
-    std::fprintf(stderr, "fangwick: no JNI environment (GetEnv answered %d)\n", static_cast<int>(state));
+    std::fprintf(stderr, "fangwick: no JNI environment (GetEnv answered %d)\n",
+                 static_cast<int>(state));
     return nullptr;
   }
   if (javaVM->AttachCurrentThread(&env, nullptr) != JNI_OK) {

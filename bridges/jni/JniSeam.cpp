@@ -62,8 +62,7 @@ bool JniSeam::callStaticVoid(const std::string& className, const std::string& me
   return call(Returns::Void, className, method, signature, args).has_value();
 }
 
-std::optional<bool> JniSeam::callStaticBool(const std::string& className,
-                                            const std::string& method,
+std::optional<bool> JniSeam::callStaticBool(const std::string& className, const std::string& method,
                                             const std::string& signature,
                                             const std::vector<JavaArg>& args) {
   const auto a = call(Returns::Boolean, className, method, signature, args);

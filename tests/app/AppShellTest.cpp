@@ -139,6 +139,10 @@ struct StoreCase {
   std::map<std::string, std::string> after;
 };
 
+void PrintTo(const StoreCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
 class StoredSettings : public GameRun, public ::testing::WithParamInterface<StoreCase> {};
 
 TEST_P(StoredSettings, AreRestoredOrWritten) {
@@ -172,7 +176,10 @@ TEST_P(StoredSettings, AreRestoredOrWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Launches, StoredSettings,
     ::testing::Values(
-        StoreCase{"EmptyStore", {}, 6, false,
+        StoreCase{"EmptyStore",
+                  {},
+                  6,
+                  false,
                   {{"FIRSTTIME", "true"}, {"MULTILANGNO", "6"}, {"REMOVE_AD_FLAG", "false"}}},
         StoreCase{"LaterLaunchWithAdsRemoved",
                   {{"FIRSTTIME", "true"}, {"MULTILANGNO", "3"}, {"REMOVE_AD_FLAG", "true"}},
@@ -203,6 +210,10 @@ struct DealCase {
   int draw;
   std::vector<int> order;
 };
+
+void PrintTo(const DealCase& c, std::ostream* os) {
+  *os << "draw " << c.draw;
+}
 
 class Deal : public GameRun, public ::testing::WithParamInterface<DealCase> {};
 

@@ -152,12 +152,13 @@ TEST_F(Bridges, MissingMethodsLogForTheFirstNetworkAndReadAsNoAd) {
   FacebookAdHelper::ShowMessage();
   EXPECT_FALSE(FacebookAdHelper::GetReward());
   EXPECT_EQ(FacebookAdHelper::Get_Banner_Height(), 0);
-  EXPECT_EQ(adLog(), (Lines{
-                         "android D UnityAdsJNI: Failed to find static method of UnityAdsInitialize",
-                         "android D UnityAdsJNI: Failed to find static method of UnityAdsIsReady",
-                         "android D UnityAdsJNI: Failed to find static method of UnityAdsIsReady",
-                         "android D UnityAdsJNI: Failed to find static method of UnityAdsShow",
-                     }));
+  EXPECT_EQ(adLog(),
+            (Lines{
+                "android D UnityAdsJNI: Failed to find static method of UnityAdsInitialize",
+                "android D UnityAdsJNI: Failed to find static method of UnityAdsIsReady",
+                "android D UnityAdsJNI: Failed to find static method of UnityAdsIsReady",
+                "android D UnityAdsJNI: Failed to find static method of UnityAdsShow",
+            }));
 }
 
 TEST_F(Bridges, AMethodWithAnotherSignatureIsNotFound) {
@@ -165,7 +166,8 @@ TEST_F(Bridges, AMethodWithAnotherSignatureIsNotFound) {
                   {"FacebookAdsActivity.BannerHeight ()J", 90}};
   EXPECT_FALSE(UnityAdsIsReady("rewardedVideo"));
   EXPECT_EQ(FacebookAdHelper::Get_Banner_Height(), 0);
-  EXPECT_EQ(adLog(), (Lines{"android D UnityAdsJNI: Failed to find static method of UnityAdsIsReady"}));
+  EXPECT_EQ(adLog(),
+            (Lines{"android D UnityAdsJNI: Failed to find static method of UnityAdsIsReady"}));
 }
 
 TEST_F(Bridges, RewardCallbackOnlyLogs) {

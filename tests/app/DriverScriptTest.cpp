@@ -22,11 +22,11 @@ TEST_F(Script, ReadsTheGlobals) {
   launch(Launch().frame({768, 2000}).seed(2));
   LVLVIDCHK[2] = true;
   int code = 0;
-  const std::string out = run(
-      "print $MUSIC\nprint $MULTILANGNO\nprint $LEVEL\nprint $IPhone5\nprint $ResHeight\n"
-      "print $ISREWARDLOADED\nprint $REMOVE_AD_FLAG\nprint $CURRENTCHARNO\nprint $LVLVIDCHK\n"
-      "scene\nframes 180\nscene\nexpect $LEVEL 1\n",
-      code);
+  const std::string out =
+      run("print $MUSIC\nprint $MULTILANGNO\nprint $LEVEL\nprint $IPhone5\nprint $ResHeight\n"
+          "print $ISREWARDLOADED\nprint $REMOVE_AD_FLAG\nprint $CURRENTCHARNO\nprint $LVLVIDCHK\n"
+          "scene\nframes 180\nscene\nexpect $LEVEL 1\n",
+          code);
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(out,
             "MUSIC=1\nMULTILANGNO=6\nLEVEL=0\nIPhone5=1\nResHeight=2000\nISREWARDLOADED=0\n"
@@ -39,10 +39,10 @@ TEST_F(Script, AdsCommandsChangeTheJavaSide) {
   launch();
   runner().takeLog();
   int code = 0;
-  const std::string out = run(
-      "ads interstitial 1\nads banner 90\nads unity 0\nads grant\nads grant\n"
-      "ads reward rewardedVideo\nlog\n",
-      code);
+  const std::string out =
+      run("ads interstitial 1\nads banner 90\nads unity 0\nads grant\nads grant\n"
+          "ads reward rewardedVideo\nlog\n",
+          code);
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(out,
             "android D UnityAdsJNI: placement id = rewardedVideo\n"
@@ -67,6 +67,10 @@ struct AdsOptionCase {
   const char* error;  // empty: accepted
 };
 
+void PrintTo(const AdsOptionCase& c, std::ostream* os) {
+  *os << "'" << c.text << "'";
+}
+
 class AdsOption : public GameRun, public ::testing::WithParamInterface<AdsOptionCase> {};
 
 TEST_P(AdsOption, IsCheckedWholeBeforeAnythingChanges) {
@@ -82,11 +86,11 @@ TEST_P(AdsOption, IsCheckedWholeBeforeAnythingChanges) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, AdsOption,
     ::testing::Values(AdsOptionCase{"", ""}, AdsOptionCase{"interstitial=1,banner=90", ""},
-                      AdsOptionCase{"interstitial=1,sparkles=1", "--ads: unknown key 'sparkles'"},
+                      AdsOptionCase{"interstitial=1,sparkles=1", "unknown key 'sparkles'"},
                       AdsOptionCase{"interstitial=1,banner=x",
-                                    "--ads: expected KEY=NUMBER, got 'banner=x'"},
-                      AdsOptionCase{"interstitial=1,", "--ads: expected KEY=NUMBER, got ''"},
-                      AdsOptionCase{"=1", "--ads: expected KEY=NUMBER, got '=1'"}));
+                                    "expected KEY=NUMBER, got 'banner=x'"},
+                      AdsOptionCase{"interstitial=1,", "expected KEY=NUMBER, got ''"},
+                      AdsOptionCase{"=1", "expected KEY=NUMBER, got '=1'"}));
 
 TEST_F(AdsOption, DefaultsOfHeadlessAndDesktop) {
   useHeadlessAdsDefaults();

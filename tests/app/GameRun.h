@@ -26,11 +26,26 @@ class GameRun : public ::testing::Test {
     std::optional<std::filesystem::path> storeFile;
     std::string startScreen = "LoadingScreen";
     std::string adsOption;
-    Launch& frame(fw::Size f) { frameSize = f; return *this; }
-    Launch& seed(std::uint64_t s) { seedValue = s; return *this; }
-    Launch& store(std::filesystem::path p) { storeFile = std::move(p); return *this; }
-    Launch& start(std::string s) { startScreen = std::move(s); return *this; }
-    Launch& ads(std::string a) { adsOption = std::move(a); return *this; }
+    Launch& frame(fw::Size f) {
+      frameSize = f;
+      return *this;
+    }
+    Launch& seed(std::uint64_t s) {
+      seedValue = s;
+      return *this;
+    }
+    Launch& store(std::filesystem::path p) {
+      storeFile = std::move(p);
+      return *this;
+    }
+    Launch& start(std::string s) {
+      startScreen = std::move(s);
+      return *this;
+    }
+    Launch& ads(std::string a) {
+      adsOption = std::move(a);
+      return *this;
+    }
   };
 
   void SetUp() override {

@@ -70,7 +70,7 @@ TEST_F(Loading, LogoAndNamePulseForever) {
   fw::Node* name = node("name");
   // frame -> logo scale, name scale
   const std::vector<std::tuple<int, float, float>> samples = {
-      {15, 1.15f, 0.95f}, {30, 1.3f, 0.9f}, {45, 1.25f, 0.85f}, {60, 1.2f, 0.8f},
+      {15, 1.15f, 0.95f}, {30, 1.3f, 0.9f},  {45, 1.25f, 0.85f}, {60, 1.2f, 0.8f},
       {90, 1.3f, 0.9f},   {120, 1.2f, 0.8f}, {150, 1.3f, 0.9f}};
   int at = 0;
   for (const auto& [frame, logoScale, nameScale] : samples) {
@@ -87,8 +87,8 @@ TEST_F(Loading, DotsBlinkOneAfterAnother) {
   // frame -> visible dots. All three start visible; from the second cycle on they light up
   // at 0.0, 0.15 and 0.3 s into each 0.75 s cycle and go dark together at 0.6 s.
   const std::vector<std::pair<int, std::string>> samples = {
-      {6, "111"},  {30, "111"}, {39, "000"}, {48, "100"}, {57, "110"},
-      {66, "111"}, {84, "000"}, {93, "100"}, {102, "110"}, {111, "111"}, {129, "000"}};
+      {6, "111"},  {30, "111"}, {39, "000"},  {48, "100"},  {57, "110"}, {66, "111"},
+      {84, "000"}, {93, "100"}, {102, "110"}, {111, "111"}, {129, "000"}};
   int at = 0;
   for (const auto& [frame, expected] : samples) {
     runner().frames(frame - at);
@@ -106,6 +106,10 @@ struct CaptionCase {
   const char* caption;
   float firstDotX;
 };
+
+void PrintTo(const CaptionCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class Caption : public Loading, public ::testing::WithParamInterface<CaptionCase> {};
 
@@ -164,6 +168,10 @@ struct HandOverCase {
   Lines adLog;
 };
 
+void PrintTo(const HandOverCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
 class LaterHandOver : public Loading, public ::testing::WithParamInterface<HandOverCase> {};
 
 TEST_P(LaterHandOver, ShowsAnInterstitialWhenOneIsReady) {
@@ -181,7 +189,8 @@ TEST_P(LaterHandOver, ShowsAnInterstitialWhenOneIsReady) {
   Lines calls;
   Lines adLog;
   for (const std::string& l : log) {
-    if (l.rfind("java ", 0) == 0 && l != "java FacebookAdsActivity.BannerHeight()") calls.push_back(l);
+    if (l.rfind("java ", 0) == 0 && l != "java FacebookAdsActivity.BannerHeight()")
+      calls.push_back(l);
     if (l.rfind("android D UnityAdsJNI: ", 0) == 0) adLog.push_back(l.substr(23));
   }
   EXPECT_EQ(calls, c.calls);
@@ -197,16 +206,32 @@ INSTANTIATE_TEST_SUITE_P(
     Ads, LaterHandOver,
     ::testing::Values(
         HandOverCase{"NoneReady", "", false, {kAskInterstitial, kAskUnity}, {}},
-        HandOverCase{"SecondNetwork", "interstitial=1", false, {kAskInterstitial, kShowInterstitial}, {}},
-        HandOverCase{"BothNetworks", "interstitial=1,unity-fullscreen=1", false,
-                     {kAskInterstitial, kShowInterstitial}, {}},
-        HandOverCase{"FirstNetwork", "unity-fullscreen=1", false,
-                     {kAskInterstitial, kAskUnity, kAskUnity, kShowUnity}, {}},
-        HandOverCase{"AdsRemovedStillShows", "interstitial=1", true,
-                     {kAskInterstitial, kShowInterstitial}, {}},
-        HandOverCase{"FirstNetworkMissing", "unity=0", false, {kAskInterstitial},
+        HandOverCase{
+            "SecondNetwork", "interstitial=1", false, {kAskInterstitial, kShowInterstitial}, {}},
+        HandOverCase{"BothNetworks",
+                     "interstitial=1,unity-fullscreen=1",
+                     false,
+                     {kAskInterstitial, kShowInterstitial},
+                     {}},
+        HandOverCase{"FirstNetwork",
+                     "unity-fullscreen=1",
+                     false,
+                     {kAskInterstitial, kAskUnity, kAskUnity, kShowUnity},
+                     {}},
+        HandOverCase{"AdsRemovedStillShows",
+                     "interstitial=1",
+                     true,
+                     {kAskInterstitial, kShowInterstitial},
+                     {}},
+        HandOverCase{"FirstNetworkMissing",
+                     "unity=0",
+                     false,
+                     {kAskInterstitial},
                      {"Failed to find static method of UnityAdsIsReady"}},
-        HandOverCase{"BothMissing", "unity=0,facebook=0", false, {},
+        HandOverCase{"BothMissing",
+                     "unity=0,facebook=0",
+                     false,
+                     {},
                      {"Failed to find static method of UnityAdsIsReady"}}),
     [](const auto& info) { return std::string(info.param.label); });
 

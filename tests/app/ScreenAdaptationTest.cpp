@@ -72,6 +72,10 @@ struct ScaleCase {
   bool adjusted;
 };
 
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
 class SetSceneScaleOnaAd : public GameRun, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(SetSceneScaleOnaAd, ActsOnlyBetweenPointEightAndPointEightOne) {
@@ -101,7 +105,9 @@ TEST_P(SetSceneScaleOnaAd, ActsOnlyBetweenPointEightAndPointEightOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     YScales, SetSceneScaleOnaAd,
-    ::testing::Values(ScaleCase{"PointEight", 0.8f, true}, ScaleCase{"PointEightOFive", 0.805f, true},
+    // 0.81f widened to double lies just above 0.81, so it is left alone too.
+    ::testing::Values(ScaleCase{"PointEight", 0.8f, true},
+                      ScaleCase{"PointEightOFive", 0.805f, true},
                       ScaleCase{"PointEightOne", 0.81f, false},
                       ScaleCase{"PointSevenNine", 0.79f, false},
                       ScaleCase{"PointEightTwo", 0.82f, false}, ScaleCase{"One", 1.0f, false},

@@ -80,7 +80,7 @@ TEST_F(Helper, TapHintStandsAtItsPointAtOnceAndPulses) {
   EXPECT_TRUE(hint->isVisible());
   EXPECT_FLOAT_EQ(hint->getScale(), 1.0f);
   // frame -> scale: down to 0.8 in 0.3 s, back up in 0.3 s, again.
-  const std::vector<std::pair<int, float>> pulse = {{9, 0.9f}, {18, 0.8f}, {27, 0.9f},
+  const std::vector<std::pair<int, float>> pulse = {{9, 0.9f},  {18, 0.8f}, {27, 0.9f},
                                                     {36, 1.0f}, {54, 0.8f}, {72, 1.0f}};
   int at = 0;
   for (const auto& [frame, scale] : pulse) {

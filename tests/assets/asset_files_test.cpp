@@ -179,7 +179,9 @@ TEST_F(AssetTree, EveryListedPictureDecodesAtItsListedSize) {
     ASSERT_TRUE(s) << name << ": " << IMG_GetError();
     EXPECT_EQ(s->w, w) << name;
     EXPECT_EQ(s->h, h) << name;
-    if (endsWith(name, ".png")) EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(s->format->format)) << name << " has no alpha";
+    if (endsWith(name, ".png")) {
+      EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(s->format->format)) << name << " has no alpha";
+    }
   }
   EXPECT_GT(pictures, 200);
 }
@@ -267,6 +269,12 @@ TEST_F(AssetTree, EveryListedSoundDecodesWithItsListedLength) {
       EXPECT_LT(s.seconds, 1.0) << name << ": effects stay under a second";
     }
     if (loops) {
+      // No encoder padding: a loop that starts or ends in silence has a gap at its seam.
+      const auto quiet = [](float x) { return std::fabs(x) < 0.002f; };
+      const auto lead = std::find_if_not(s.v.begin(), s.v.end(), quiet) - s.v.begin();
+      const auto trail = std::find_if_not(s.v.rbegin(), s.v.rend(), quiet) - s.v.rbegin();
+      EXPECT_LT(lead, 220) << name << " starts with " << lead << " silent samples";
+      EXPECT_LT(trail, 220) << name << " ends with " << trail << " silent samples";
       // The jump from the last sample back to the first is no bigger than the steps inside.
       std::vector<float> steps;
       for (std::size_t i = 1; i < s.v.size(); ++i) steps.push_back(std::fabs(s.v[i] - s.v[i - 1]));

@@ -48,13 +48,25 @@ TEST(DesktopProgram, ARecordingNamesSeedAndFrameAndReplaysToTheSameFrameCount) {
   ASSERT_TRUE(header) << text;
   EXPECT_EQ(header->seed, 99u);
   EXPECT_EQ(header->frame, (fw::Size{576, 768}));
-  EXPECT_EQ(text.substr(text.find('\n') + 1), "frames 30\n");
+  const std::string body = text.substr(text.find('\n') + 1);
+  EXPECT_EQ(body.substr(0, body.find('\n') + 1), "frames 30\n");
+  // The recording ends with the state the game reached, as a replay's checks.
+  EXPECT_NE(body.find("expect sprite x 384\n"), std::string::npos) << body;
+  EXPECT_NE(body.find("expect backdrop visible 1\n"), std::string::npos) << body;
+  EXPECT_NE(body.find("expect sprite picture dot.png\n"), std::string::npos) << body;
   EXPECT_NE(readFile(state).find("expect $updates 30"), std::string::npos) << readFile(state);
 
   writeFile(dir / "replay.txt", text + readFile(state));
   ProgramResult replay =
       runProgram({FW_DEMO_PROGRAM, "--headless", "--script", (dir / "replay.txt").string()});
   EXPECT_EQ(replay.exitCode, 0) << replay.out << replay.err;
+
+  // One frame short: the recording's own checks catch it.
+  std::string shortened = text;
+  shortened.replace(shortened.find("frames 30"), 9, "frames 29");
+  writeFile(dir / "short.txt", shortened + readFile(state));
+  ProgramResult off = runProgram({FW_DEMO_PROGRAM, "--headless", "--script", (dir / "short.txt").string()});
+  EXPECT_EQ(off.exitCode, 1) << off.out << off.err;
 }
 
 TEST(DesktopProgram, AnUnwritableRecordingStopsBeforeTheGameStarts) {
@@ -73,7 +85,8 @@ TEST(DesktopProgram, FrameFiguresAreWrittenOnRequest) {
                                quietDesktop(dir));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string text = readFile(stats);
-  for (const char* key : {"frames=", "cpu_ms_median=", "cpu_ms_worst=", "peak_rss_kb=", "renderer="}) {
+  for (const char* key : {"frames=", "cpu_ms_median=", "cpu_ms_worst=", "main_thread_ms_median=",
+                          "peak_rss_kb=", "renderer="}) {
     EXPECT_NE(text.find(key), std::string::npos) << key << " missing from\n" << text;
   }
 }

@@ -24,6 +24,21 @@ TEST(InputRecorder, HeaderRoundTripsAndOtherLinesAreNotHeaders) {
   }
 }
 
+TEST(InputRecorder, OptionsAReplayNeedsFollowTheHeader) {
+  std::ostringstream out;
+  fw::InputRecorder rec(out, {7, {576, 768}}, {"--start", "View1", "--ads", "banner=90,rewarded=1"});
+  rec.finish();
+  EXPECT_EQ(out.str(),
+            "# fangwick-record seed=7 frame=576x768\n"
+            "# fangwick-options --start View1 --ads banner=90,rewarded=1\n");
+  const std::string second = out.str().substr(out.str().find('\n') + 1);
+  EXPECT_EQ(fw::parseRecordOptions(second.substr(0, second.size() - 1)),
+            (std::vector<std::string>{"--start", "View1", "--ads", "banner=90,rewarded=1"}));
+  EXPECT_TRUE(fw::parseRecordOptions("frames 3").empty());
+  EXPECT_TRUE(fw::parseRecordOptions("# fangwick-record seed=7 frame=576x768").empty());
+  EXPECT_EQ(fw::recordOptionsLine({}), "");
+}
+
 TEST(InputRecorder, WritesFramesBetweenEventsAndTheTrailingFrames) {
   std::ostringstream out;
   fw::InputRecorder rec(out, {7, {768, 1024}});

@@ -1,6 +1,8 @@
 // Helpers for the desktop smoke test, so it needs no scripting language:
 //   probe assets DIR          writes dot.png (a plain orange square) and click.wav
 //   probe pixel PNG X Y       prints "R G B" of one pixel
+//   probe find PNG R G B      prints "X Y", the centre of the pixels of exactly that colour
+//   probe diff PNG PNG        prints how many pixels differ between two pictures of one size
 //   probe peak RAW            prints the largest |sample| of 16-bit little-endian audio
 #include <SDL.h>
 #include <SDL_image.h>
@@ -56,6 +58,17 @@ bool writeDot(const std::string& file) {
   return ok;
 }
 
+SDL_Surface* loadRgba(const std::string& file) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) {
+    std::cerr << "probe: cannot read " << file << ": " << IMG_GetError() << '\n';
+    return nullptr;
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,14 +77,53 @@ int main(int argc, char** argv) {
     const bool ok = writeDot(a[1] + "/dot.png") && writeTone(a[1] + "/click.wav", 0.4, 660);
     return ok ? 0 : 1;
   }
-  if (a.size() == 4 && a[0] == "pixel") {
-    SDL_Surface* loaded = IMG_Load(a[1].c_str());
-    if (!loaded) {
-      std::cerr << "probe: cannot read " << a[1] << ": " << IMG_GetError() << '\n';
+  if (a.size() == 5 && a[0] == "find") {
+    SDL_Surface* s = loadRgba(a[1]);
+    if (!s) return 1;
+    const int want[3] = {std::stoi(a[2]), std::stoi(a[3]), std::stoi(a[4])};
+    long sx = 0;
+    long sy = 0;
+    long n = 0;
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+      for (int x = 0; x < s->w; ++x) {
+        if (row[x * 4] == want[0] && row[x * 4 + 1] == want[1] && row[x * 4 + 2] == want[2]) {
+          sx += x;
+          sy += y;
+          ++n;
+        }
+      }
+    }
+    SDL_FreeSurface(s);
+    if (n == 0) {
+      std::cerr << "probe: no pixel of that colour in " << a[1] << '\n';
       return 1;
     }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    std::cout << sx / n << ' ' << sy / n << '\n';
+    return 0;
+  }
+  if (a.size() == 3 && a[0] == "diff") {
+    SDL_Surface* x = loadRgba(a[1]);
+    SDL_Surface* y = loadRgba(a[2]);
+    if (!x || !y || x->w != y->w || x->h != y->h) {
+      std::cerr << "probe: the pictures cannot be compared\n";
+      return 1;
+    }
+    long n = 0;
+    for (int r = 0; r < x->h; ++r) {
+      const auto* px = static_cast<const std::uint8_t*>(x->pixels) + r * x->pitch;
+      const auto* py = static_cast<const std::uint8_t*>(y->pixels) + r * y->pitch;
+      for (int c = 0; c < x->w * 4; c += 4) {
+        if (std::abs(px[c] - py[c]) + std::abs(px[c + 1] - py[c + 1]) + std::abs(px[c + 2] - py[c + 2]) > 24) ++n;
+      }
+    }
+    SDL_FreeSurface(x);
+    SDL_FreeSurface(y);
+    std::cout << n << '\n';
+    return 0;
+  }
+  if (a.size() == 4 && a[0] == "pixel") {
+    SDL_Surface* s = loadRgba(a[1]);
     const int x = std::stoi(a[2]);
     const int y = std::stoi(a[3]);
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) {
@@ -99,6 +151,6 @@ int main(int argc, char** argv) {
     std::cout << peak << '\n';
     return 0;
   }
-  std::cerr << "usage: probe assets DIR | pixel PNG X Y | peak RAW\n";
+  std::cerr << "usage: probe assets DIR | pixel PNG X Y | find PNG R G B | diff PNG PNG | peak RAW\n";
   return 2;
 }

@@ -102,8 +102,9 @@ sleep 0.4
 shot back
 expect_colour back 500 60 green "the back key reached the game"
 
-# The corner opens a message box over the game; a click beside it and Escape do not reach
-# the game (the dot stays, the backdrop stays green), Escape closes it.
+# The corner opens a message box over the game. A click beside the box does not reach the
+# game (the dot stays); OK closes it. A second box is closed by Escape, which the game does
+# not get either (the backdrop stays green).
 xdotool mousemove --window "$wid" 30 30 click 1
 sleep 0.4
 shot message
@@ -111,12 +112,22 @@ expect_colour message 288 384 light "the message box"
 expect_colour message 500 60 dim-green "the game dimmed behind the box"
 xdotool mousemove --window "$wid" 500 700 click 1
 sleep 0.4
-xdotool key Escape
+shot message-still
+expect_colour message-still 288 384 light "a click beside the box left it open"
+read -r okx oky < <("$probe" find "$work/message-still.png" 45 125 225) || fail "no OK button"
+xdotool mousemove --window "$wid" "$okx" "$oky" click 1
+sleep 0.4
+shot ok-pressed
+expect_colour ok-pressed 288 384 green "OK closed the box"
+expect_colour ok-pressed 500 700 green "the click beside the box stayed out of the game"
+expect_colour ok-pressed 420 560 orange "the dot stayed"
+xdotool mousemove --window "$wid" 30 30 click 1
+sleep 0.4
+xdotool mousemove --window "$wid" 500 60 key Escape
 sleep 0.4
 shot closed
+expect_colour closed 288 384 green "Escape closed the box"
 expect_colour closed 500 60 green "the box took the back key"
-expect_colour closed 500 700 green "the box took the click"
-expect_colour closed 420 560 orange "the dot stayed"
 
 # Hidden and shown again: the game goes to the background and comes back.
 xdotool windowunmap --sync "$wid"
@@ -127,6 +138,15 @@ xdotool mousemove --window "$wid" 100 650 click 1
 sleep 0.6
 shot after-background
 expect_colour after-background 100 650 orange "input after coming back"
+
+# A resized window: the picture and the mouse follow the new size.
+xdotool windowsize --sync "$wid" 384 512
+sleep 0.5
+xdotool mousemove --window "$wid" 300 100 click 1
+sleep 0.6
+shot resized
+expect_colour resized 300 100 orange "a click in the resized window"
+expect_colour resized 66 433 green "the dot left its place in the resized window"
 
 # Closing: SDL turns SIGTERM into a quit, as when the window is closed.
 kill -TERM "$demo_pid"
@@ -140,8 +160,8 @@ for line in vdown vmove vup "key back" background foreground; do
 done
 head -n 1 "$work/rec.txt" | grep -qx '# fangwick-record seed=4242 frame=576x768' ||
   fail "the recording's first line is '$(head -n 1 "$work/rec.txt")'"
-[ "$(grep -c "^vdown" "$work/rec.txt")" -eq 5 ] ||
-  fail "expected 5 touches in the recording (the message box keeps its clicks)"
+[ "$(grep -c "^vdown" "$work/rec.txt")" -eq 7 ] ||
+  fail "expected 7 touches in the recording (the message box keeps its clicks)"
 
 peak=$("$probe" peak "$work/audio.raw") || fail "no sound reached the device"
 [ "$peak" -gt 3000 ] || fail "the sound device got only silence (peak $peak)"

@@ -12,7 +12,9 @@ namespace {
 
 constexpr fw::Vec2 kPark{1000000, 1000000};
 
-float dist(fw::Vec2 a, fw::Vec2 b) { return (a - b).length(); }
+float dist(fw::Vec2 a, fw::Vec2 b) {
+  return (a - b).length();
+}
 
 // Distance of p from the segment a-b.
 float fromSegment(fw::Vec2 p, fw::Vec2 a, fw::Vec2 b) {
@@ -24,24 +26,42 @@ float fromSegment(fw::Vec2 p, fw::Vec2 a, fw::Vec2 b) {
 }
 
 std::vector<fw::Node*> groupOf(const View1& v, patient::Group g) {
-  auto all = [](const PatientScene::Sprites& s) { return std::vector<fw::Node*>(s.begin(), s.end()); };
+  auto all = [](const PatientScene::Sprites& s) {
+    return std::vector<fw::Node*>(s.begin(), s.end());
+  };
   switch (g) {
-    case patient::Group::Spikes: return all(v.spikes);
-    case patient::Group::SpikeTray: return {v.spikeTray};
-    case patient::Group::ToothStains: return all(v.toothStains);
-    case patient::Group::DecaySpots: return all(v.decaySpots);
-    case patient::Group::BlackOverlays: return all(v.blackOverlays);
-    case patient::Group::BrownOverlays: return all(v.brownOverlays);
-    case patient::Group::Dots: return all(v.dots);
-    case patient::Group::Injuries: return all(v.injuries);
-    case patient::Group::GumDust: return {v.gumDust};
-    case patient::Group::Cracks: return all(v.cracks);
-    case patient::Group::WiperDirt: return all(v.wiperDirt);
-    case patient::Group::PolishDirt: return all(v.polishDirt);
-    case patient::Group::TargetMarker: return {v.targetMarker};
-    case patient::Group::CutDrop: return {v.cutDrop};
-    case patient::Group::Cut: return {v.cut};
-    default: return {};
+    case patient::Group::Spikes:
+      return all(v.spikes);
+    case patient::Group::SpikeTray:
+      return {v.spikeTray};
+    case patient::Group::ToothStains:
+      return all(v.toothStains);
+    case patient::Group::DecaySpots:
+      return all(v.decaySpots);
+    case patient::Group::BlackOverlays:
+      return all(v.blackOverlays);
+    case patient::Group::BrownOverlays:
+      return all(v.brownOverlays);
+    case patient::Group::Dots:
+      return all(v.dots);
+    case patient::Group::Injuries:
+      return all(v.injuries);
+    case patient::Group::GumDust:
+      return {v.gumDust};
+    case patient::Group::Cracks:
+      return all(v.cracks);
+    case patient::Group::WiperDirt:
+      return all(v.wiperDirt);
+    case patient::Group::PolishDirt:
+      return all(v.polishDirt);
+    case patient::Group::TargetMarker:
+      return {v.targetMarker};
+    case patient::Group::CutDrop:
+      return {v.cutDrop};
+    case patient::Group::Cut:
+      return {v.cut};
+    default:
+      return {};
   }
 }
 
@@ -83,14 +103,23 @@ bool Bot::nextButtonShown() const {
 }
 
 bool Bot::playUntil(const std::function<bool()>& stop, int maxCycles) {
-  for (int i = 0; i < maxCycles; ++i) {
-    if (stop()) return true;
-    const Outcome o = cycle();
-    if (o == Outcome::Stuck) return stop();
-    if (o == Outcome::NextTapped) return stop();
+  stop_ = stop;
+  bool reached = false;
+  for (int i = 0; i < maxCycles && !reached; ++i) {
+    if (stop())
+      reached = true;
+    else if (cycle() != Outcome::Acted)
+      reached = stop();
   }
-  problem_ = "too many cycles";
-  return stop();
+  stop_ = nullptr;
+  if (!reached && problem_.empty()) problem_ = "never got there";
+  return reached;
+}
+
+bool playTo(Game& g, int step, std::uint64_t seed) {
+  Bot bot(g, seed);
+  bot.earlyLiftChance = 0;
+  return bot.playUntil([&] { return g.view() && g.view()->step == step && isArmed(g); });
 }
 
 bool Bot::playToEnd() {
@@ -116,7 +145,8 @@ Bot::Outcome Bot::cycle() {
   ++stats_.cycles;
   // Wait for something to do: a hint, or the next button at the end.
   int waited = 0;
-  while (!g_.hint()) {
+  while (!g_.hint() || (stop_ && stop_())) {
+    if (stop_ && stop_()) return Outcome::Stopped;
     if (nextButtonShown()) {
       // Let its entrance finish, then press it.
       for (int i = 0; i < 20; ++i) frame();
@@ -145,14 +175,16 @@ Bot::Outcome Bot::cycle() {
     } else if (seen) {
       break;
     }
-    if (path.size() >= 30 && std::all_of(path.begin(), path.end(), [&](fw::Vec2 p) { return p == path.front(); })) {
+    if (path.size() >= 30 &&
+        std::all_of(path.begin(), path.end(), [&](fw::Vec2 p) { return p == path.front(); })) {
       break;
     }
     frame();
   }
   if (path.empty()) return Outcome::Acted;
 
-  const bool still = std::all_of(path.begin(), path.end(), [&](fw::Vec2 p) { return p == path.front(); });
+  const bool still =
+      std::all_of(path.begin(), path.end(), [&](fw::Vec2 p) { return p == path.front(); });
   if (still) {
     g_.tap(path.front());
     ++stats_.taps;
@@ -245,10 +277,18 @@ void Bot::drag(const std::vector<fw::Vec2>& path) {
     const int shown = shownTraySpikes(*v);
     std::function<bool()> done;
     switch (tool->kind) {
-      case patient::Kind::PickDrop: done = [&] { return shownTraySpikes(*v) > shown; }; break;
-      case patient::Kind::Wipe: done = [&] { return !target || target->getOpacity() <= 10; }; break;
-      case patient::Kind::Zap: done = [&] { return !target || target->getOpacity() != 255; }; break;
-      default: done = [] { return false; }; break;
+      case patient::Kind::PickDrop:
+        done = [&] { return shownTraySpikes(*v) > shown; };
+        break;
+      case patient::Kind::Wipe:
+        done = [&] { return !target || target->getOpacity() <= 10; };
+        break;
+      case patient::Kind::Zap:
+        done = [&] { return !target || target->getOpacity() != 255; };
+        break;
+      default:
+        done = [] { return false; };
+        break;
     }
     rub(goal, done);
   }

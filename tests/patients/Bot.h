@@ -43,7 +43,7 @@ class Bot {
   double earlyLiftChance = 0.12;
 
  private:
-  enum class Outcome { Acted, NextTapped, Stuck };
+  enum class Outcome { Acted, NextTapped, Stuck, Stopped };
   Outcome cycle();
   void frame();
   bool nextButtonShown() const;
@@ -53,6 +53,10 @@ class Bot {
   std::mt19937_64 rng_;
   Stats stats_;
   std::string problem_;
+  std::function<bool()> stop_;
 };
+
+// Plays with a steady hand until `step` is armed; false when it never gets there.
+bool playTo(Game& g, int step, std::uint64_t seed = 1);
 
 }  // namespace v1test

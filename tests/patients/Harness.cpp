@@ -43,7 +43,9 @@ Game::~Game() {
   AppShell::startScreen.clear();
 }
 
-View1* Game::view() const { return dynamic_cast<View1*>(runner_->rootLayer()); }
+View1* Game::view() const {
+  return dynamic_cast<View1*>(runner_->rootLayer());
+}
 
 std::string Game::sceneName() const {
   const fw::Node* root = runner_->rootLayer();
@@ -51,11 +53,19 @@ std::string Game::sceneName() const {
   return root->memberValue("sceneName").value_or("");
 }
 
-bool Game::inTransition() const { return runner_->engine().director().isInTransition(); }
+bool Game::inTransition() const {
+  return runner_->engine().director().isInTransition();
+}
 
-void Game::down(fw::Vec2 p) { runner_->touchDown(runner_->layerToWorld(p)); }
-void Game::move(fw::Vec2 p) { runner_->touchMove(runner_->layerToWorld(p)); }
-void Game::up(fw::Vec2 p) { runner_->touchUp(runner_->layerToWorld(p)); }
+void Game::down(fw::Vec2 p) {
+  runner_->touchDown(runner_->layerToWorld(p));
+}
+void Game::move(fw::Vec2 p) {
+  runner_->touchMove(runner_->layerToWorld(p));
+}
+void Game::up(fw::Vec2 p) {
+  runner_->touchUp(runner_->layerToWorld(p));
+}
 void Game::tap(fw::Vec2 p) {
   down(p);
   up(p);
@@ -96,11 +106,16 @@ fw::Node* armedNodeOf(const View1& v) {
       return i < s.size() ? s[i] : nullptr;
     };
     switch (r.armed) {
-      case patient::Armed::None: return nullptr;
-      case patient::Armed::Patient: return v.overviewPatient;
-      case patient::Armed::Icon: return at(v.trayIcons);
-      case patient::Armed::HandTool: return at(v.handTools);
-      case patient::Armed::PopupIcon: return at(v.popupIcons);
+      case patient::Armed::None:
+        return nullptr;
+      case patient::Armed::Patient:
+        return v.overviewPatient;
+      case patient::Armed::Icon:
+        return at(v.trayIcons);
+      case patient::Armed::HandTool:
+        return at(v.handTools);
+      case patient::Armed::PopupIcon:
+        return at(v.popupIcons);
     }
   }
   return nullptr;

@@ -21,8 +21,9 @@ TEST_P(View1Bot, PlaysFromTheFirstTapToTheNextButton) {
   bot.stepFrame = [&] {
     g.frames(1);
     if (const View1* v = g.view()) {
-      worstInHand = std::max(worstInHand,
-                             static_cast<int>(std::count(v->toolInHand.begin(), v->toolInHand.end(), true)));
+      worstInHand =
+          std::max(worstInHand,
+                   static_cast<int>(std::count(v->toolInHand.begin(), v->toolInHand.end(), true)));
       // Releases step back only to the plucker's own step (1 from 2).
       if (v->step < lastStep && !(lastStep == 2 && v->step == 1)) stepsOnlyRise = false;
       lastStep = v->step;

@@ -144,8 +144,8 @@ TEST(View1Scene, FreshStateAndMembersForTheDriver) {
   EXPECT_EQ(v->memberValue("step"), "0");
   EXPECT_EQ(v->memberValue("toolBusy"), "1");
   EXPECT_EQ(v->memberValue("toolInHand"), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
-  for (const char* m : {"progressCount", "holdingSpike", "heldSpikeNo", "loopPlaying",
-                        "loopSoundId", "hudLock"}) {
+  for (const char* m :
+       {"progressCount", "holdingSpike", "heldSpikeNo", "loopPlaying", "loopSoundId", "hudLock"}) {
     EXPECT_EQ(v->memberValue(m), "0") << m;
   }
   EXPECT_EQ(v->memberValue("hudOffsetY"), "120");

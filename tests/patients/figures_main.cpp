@@ -19,7 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -31,7 +33,8 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   const int seeds = argc > 1 ? std::atoi(argv[1]) : 3;
-  std::printf("seed  frames  update median/worst ms  draw median/worst ms  frame median/worst ms\n");
+  std::printf(
+      "seed  frames  update median/worst ms  draw median/worst ms  frame median/worst ms\n");
   std::vector<double> builds;
   for (int seed = 1; seed <= seeds; ++seed) {
     v1test::Game g(static_cast<std::uint64_t>(seed));

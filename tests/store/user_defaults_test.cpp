@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -283,4 +284,27 @@ TEST(UserDefaults, DefaultFileFollowsTheConfigFolderRules) {
     ::unsetenv("XDG_CONFIG_HOME");
   }
   if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+// A save killed before its rename leaves its temporary file; later saves clear old ones away
+// but leave a fresh one (another copy of the game may be saving right now).
+TEST(UserDefaults, FlushClearsTemporariesLeftByKilledSaves) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.txt";
+  const fs::path stale = dir.path() / ".settings.txt.a1B2c3";
+  const fs::path fresh = dir.path() / ".settings.txt.z9Y8x7";
+  const fs::path unrelated = dir.path() / ".other.txt.a1B2c3";
+  for (const fs::path& p : {stale, fresh, unrelated}) writeFile(p, "half");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(stale, old);
+  fs::last_write_time(unrelated, old);
+
+  UserDefaults store(file);
+  store.setIntegerForKey("MULTILANGNO", 6);
+  ASSERT_TRUE(store.flush());
+
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_TRUE(fs::exists(unrelated));
+  EXPECT_EQ(UserDefaults(file).getIntegerForKey("MULTILANGNO"), 6);
 }

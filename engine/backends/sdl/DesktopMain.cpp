@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/GLView.h"
 #include "engine/Renderer.h"
+#include "engine/Scene.h"
 #include "engine/backends/headless/HeadlessRunner.h"
 #include "engine/backends/headless/Options.h"
 #include "engine/backends/sdl/DesktopPlatform.h"
@@ -53,9 +54,11 @@ std::uint64_t freshSeed() {
   return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
 }
 
-double cpuMillis() {
+// Process time counts every thread (the sound mixer, a software GL's rasterizer threads);
+// thread time only the game's own loop.
+double cpuMillis(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
   timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  clock_gettime(clock, &ts);
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
@@ -79,6 +82,7 @@ class DesktopSession {
 
   void run();
   const std::vector<double>& frameCpuMillis() const { return frameCpu_; }
+  const std::vector<double>& frameLoopMillis() const { return frameLoop_; }
 
  private:
   enum class Press { None, Game, Popups };
@@ -113,6 +117,7 @@ class DesktopSession {
   Vec2 lastPoint_;
   std::optional<Vec2> pendingMove_;
   std::vector<double> frameCpu_;
+  std::vector<double> frameLoop_;
 };
 
 void DesktopSession::run() {
@@ -122,6 +127,7 @@ void DesktopSession::run() {
   double pending = 0;
   while (!quit_ && !director_.hasEnded()) {
     const double cpuStart = cpuMillis();
+    const double loopStart = cpuMillis(CLOCK_THREAD_CPUTIME_ID);
     SDL_Event e;
     if (background_) {
       // Nothing runs in the background; wait for the window to come back.
@@ -156,6 +162,7 @@ void DesktopSession::run() {
     }
     draw();
     frameCpu_.push_back(cpuMillis() - cpuStart);
+    frameLoop_.push_back(cpuMillis(CLOCK_THREAD_CPUTIME_ID) - loopStart);
   }
 }
 
@@ -307,24 +314,29 @@ void DesktopSession::draw() {
   SDL_RenderPresent(sdl);
 }
 
-void writeFrameStats(const std::filesystem::path& file, std::vector<double> cpu,
-                     const DesktopView& view) {
+void writeFigures(std::ostream& out, const std::string& key, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  const double median = ms.empty() ? 0 : ms[ms.size() / 2];
+  const double worst = ms.empty() ? 0 : ms.back();
+  const double p99 = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  out << key << "_median=" << median << '\n'
+      << key << "_p99=" << p99 << '\n'
+      << key << "_worst=" << worst << '\n';
+}
+
+void writeFrameStats(const std::filesystem::path& file, const std::vector<double>& cpu,
+                     const std::vector<double>& loop, const DesktopView& view) {
   std::ofstream out(file);
   if (!out) {
     std::cerr << "fangwick: cannot write the frame figures to " << file.string() << '\n';
     return;
   }
-  std::sort(cpu.begin(), cpu.end());
-  const double median = cpu.empty() ? 0 : cpu[cpu.size() / 2];
-  const double worst = cpu.empty() ? 0 : cpu.back();
-  const double p99 = cpu.empty() ? 0 : cpu[std::min(cpu.size() - 1, cpu.size() * 99 / 100)];
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  out << "frames=" << cpu.size() << '\n'
-      << "cpu_ms_median=" << median << '\n'
-      << "cpu_ms_p99=" << p99 << '\n'
-      << "cpu_ms_worst=" << worst << '\n'
-      << "peak_rss_kb=" << usage.ru_maxrss << '\n'
+  out << "frames=" << cpu.size() << '\n';
+  writeFigures(out, "cpu_ms", cpu);
+  writeFigures(out, "main_thread_ms", loop);
+  out << "peak_rss_kb=" << usage.ru_maxrss << '\n'
       << "renderer=" << view.rendererName() << '\n'
       << "vsync=" << (view.hasVsync() ? 1 : 0) << '\n';
 }
@@ -418,8 +430,18 @@ std::string desktopHelpText() {
 }
 
 int runDesktop(Application& app, const DesktopOptions& options) {
+  // Without a Wayland session there is no point probing for one (its library only complains).
+  if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    sayNoDisplay(SDL_GetError());
+    const char* x = SDL_getenv("DISPLAY");
+    if (x != nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
+      sayNoDisplay(std::string("the X display ") + x + " does not answer");
+    } else {
+      sayNoDisplay(x == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr ? "DISPLAY is not set"
+                                                                            : SDL_GetError());
+    }
     return 1;
   }
   // With no display SDL falls back to drivers that show nothing; only someone who asks for
@@ -455,6 +477,7 @@ int runDesktop(Application& app, const DesktopOptions& options) {
 
   int code = 0;
   std::vector<double> frameCpu;
+  std::vector<double> frameLoop;
   {
     auto audio = std::make_unique<MixerAudioEngine>();
     auto platform = std::make_unique<DesktopPlatform>();
@@ -481,23 +504,31 @@ int runDesktop(Application& app, const DesktopOptions& options) {
     } else {
       if (engine.director().getOpenGLView() == nullptr) engine.director().setOpenGLView(view);
       std::optional<InputRecorder> recorder;
-      if (options.record) recorder.emplace(recordFile, RecordHeader{options.seed, view->getFrameSize()});
+      if (options.record) {
+        // What a replay must be started with, besides the seed and the frame.
+        std::vector<std::string> replayOptions;
+        if (!options.start.empty()) replayOptions.insert(replayOptions.end(), {"--start", options.start});
+        if (!options.ads.empty()) replayOptions.insert(replayOptions.end(), {"--ads", options.ads});
+        recorder.emplace(recordFile, RecordHeader{options.seed, view->getFrameSize()}, replayOptions);
+      }
       DesktopSession session(app, engine, *view, platformRef, audioRef,
                              recorder ? &*recorder : nullptr);
       session.run();
       if (recorder) {
         recorder->finish();
+        if (Scene* scene = engine.director().getRunningScene()) recorder->expectState(*scene);
         if (!recorder->good()) {
           std::cerr << "fangwick: the recording " << options.record->string()
                     << " could not be written completely\n";
         }
       }
       frameCpu = session.frameCpuMillis();
+      frameLoop = session.frameLoopMillis();
       if (options.beforeShutdown) options.beforeShutdown(engine);
       // Settings the game changed without saving are kept, as the phone keeps them.
       engine.userDefaults().flush();
     }
-    if (options.frameStats) writeFrameStats(*options.frameStats, frameCpu, *view);
+    if (options.frameStats) writeFrameStats(*options.frameStats, frameCpu, frameLoop, *view);
     platformRef.popups().releaseGpu();
     engine.textures().releaseGpu(view->renderer());
     GLView::setFactory({});

@@ -2,19 +2,42 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
+#include <map>
 #include <ostream>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/backends/headless/Format.h"
 
 namespace fw {
 
 namespace {
 
 constexpr std::string_view kHeaderStart = "# fangwick-record seed=";
+constexpr std::string_view kOptionsStart = "# fangwick-options";
 
 template <class T>
 bool parseWhole(std::string_view text, T& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+// A name the driver can take as a node selector: one word, not a tag, picture or member.
+bool selectable(const std::string& name) {
+  if (name.empty() || name[0] == '#' || name[0] == '%' || name[0] == '$' || name == "/") return false;
+  for (char c : name) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return false;
+  }
+  return true;
+}
+
+// Named nodes in the driver's search order (depth first, parents before children); the
+// count tells which names are shared (those cannot be checked one by one).
+void collect(Node& n, std::vector<Node*>& order, std::map<std::string, int>& count) {
+  if (selectable(n.getName()) && count[n.getName()]++ == 0) order.push_back(&n);
+  for (const NodePtr& c : n.getChildren()) collect(*c, order, count);
 }
 
 }  // namespace
@@ -45,8 +68,36 @@ std::optional<RecordHeader> parseRecordHeader(std::string_view line) {
   return h;
 }
 
-InputRecorder::InputRecorder(std::ostream& out, const RecordHeader& header) : out_(out) {
+std::string recordOptionsLine(const std::vector<std::string>& args) {
+  if (args.empty()) return {};
+  std::string line(kOptionsStart);
+  for (const std::string& a : args) line += ' ' + a;
+  return line;
+}
+
+std::vector<std::string> parseRecordOptions(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (!line.starts_with(kOptionsStart)) return {};
+  line.remove_prefix(kOptionsStart.size());
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const std::size_t end = std::min(line.find(' ', i), line.size());
+    args.emplace_back(line.substr(i, end - i));
+    i = end;
+  }
+  return args;
+}
+
+InputRecorder::InputRecorder(std::ostream& out, const RecordHeader& header,
+                             const std::vector<std::string>& options)
+    : out_(out) {
   out_ << recordHeaderLine(header) << '\n';
+  if (!options.empty()) out_ << recordOptionsLine(options) << '\n';
   out_.flush();
 }
 
@@ -88,6 +139,29 @@ void InputRecorder::point(const char* op, Vec2 p) {
 
 void InputRecorder::finish() {
   writeFrames();
+  out_.flush();
+}
+
+void InputRecorder::expectState(Node& scene) {
+  std::vector<Node*> order;
+  std::map<std::string, int> count;
+  collect(scene, order, count);
+  out_ << "# the state the game reached: a replay that differs fails below\n";
+  for (Node* n : order) {
+    if (count[n->getName()] != 1) continue;
+    const std::string& name = n->getName();
+    out_ << "expect " << name << " x " << formatNumber(n->getPositionX()) << '\n'
+         << "expect " << name << " y " << formatNumber(n->getPositionY()) << '\n'
+         << "expect " << name << " sx " << formatNumber(n->getScaleX()) << '\n'
+         << "expect " << name << " sy " << formatNumber(n->getScaleY()) << '\n'
+         << "expect " << name << " rotation " << formatNumber(n->getRotation()) << '\n'
+         << "expect " << name << " opacity " << static_cast<int>(n->getOpacity()) << '\n'
+         << "expect " << name << " visible " << (n->isVisible() ? 1 : 0) << '\n';
+    const std::string picture = n->pictureName();
+    if (!picture.empty() && picture.find_first_of(" \t\r\n") == std::string::npos) {
+      out_ << "expect " << name << " picture " << picture << '\n';
+    }
+  }
   out_.flush();
 }
 

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The game itself in a real X server: a patient scene played with real X input (drags from the
+# tool tray into the mouth), the window checked to have changed, then the recording replayed
+# headless; the recording ends with the state the game reached, so the replay checks itself.
+# Exit 77 (skipped) when no X server can be started here.
+set -u
+game=$1
+probe=$2
+work=$3
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() {
+  echo "FAILED: $*"
+  if [ -s "$work/game.err" ]; then sed 's/^/  game stderr: /' "$work/game.err" | tail -n 20; fi
+  exit 1
+}
+
+command -v Xvfb >/dev/null 2>&1 || skip "Xvfb is not installed (Debian package xvfb)"
+command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed (Debian package xdotool)"
+command -v import >/dev/null 2>&1 || skip "import is not installed (Debian package imagemagick)"
+
+rm -rf "$work"
+mkdir -p "$work"
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$work/display" ] || skip "Xvfb could not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" XDG_CONFIG_HOME="$work/config" \
+  "$game" --start View1 --seed 5 --record "$work/rec.txt" >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+wid=$(timeout 15 xdotool search --sync --onlyvisible --pid "$game_pid" | head -n 1)
+[ -n "$wid" ] || fail "the game's window did not appear"
+# The patient waits in the chair for a first tap, then the mouth opens with the tools.
+sleep 3
+xdotool mousemove --window "$wid" 288 330 click 1
+sleep 4
+import -window "$wid" "$work/before.png" || fail "cannot capture the window"
+
+# Each tool in the tray dragged up into the mouth and around, as a child would; the window is
+# captured while the first tool is held in the mouth.
+for x in 140 290 430; do
+  xdotool mousemove --window "$wid" "$x" 690 mousedown 1 sleep 0.1 \
+    mousemove --window "$wid" "$x" 600 sleep 0.1 mousemove --window "$wid" 290 420 sleep 0.3
+  [ -f "$work/held.png" ] || import -window "$wid" "$work/held.png" || fail "cannot capture the window"
+  xdotool mousemove --window "$wid" 200 330 sleep 0.1 mousemove --window "$wid" 380 330 sleep 0.1 \
+    mousemove --window "$wid" 290 420 sleep 0.1 mouseup 1 sleep 0.6
+done
+sleep 1
+kill -TERM "$game_pid"
+wait "$game_pid"
+code=$?
+game_pid=""
+[ "$code" -eq 0 ] || fail "the game exited with $code"
+
+changed=$("$probe" diff "$work/before.png" "$work/held.png") || fail "cannot compare the shots"
+[ "$changed" -gt 2000 ] || fail "the window hardly changed with a tool in hand ($changed pixels)"
+grep -q '^vmove' "$work/rec.txt" || fail "the recording has no drags"
+checks=$(grep -c '^expect' "$work/rec.txt")
+peak=$("$probe" peak "$work/audio.raw") || fail "no sound reached the device"
+[ "$peak" -gt 1000 ] || fail "the sound device got only silence (peak $peak)"
+[ "$checks" -gt 0 ] || fail "the recording ends without the game's state"
+
+grep -qx -- '# fangwick-options --start View1' "$work/rec.txt" || fail "the recording does not name its first screen"
+if ! "$game" --headless --start View1 --script "$work/rec.txt" >"$work/replay.out" 2>"$work/replay.err"; then
+  sed 's/^/  replay: /' "$work/replay.out" "$work/replay.err" | tail -n 20
+  fail "the headless replay did not reach the state the game reached in the window"
+fi
+echo "$changed pixels changed, sound peak $peak, $checks state checks replayed"
+echo "PASSED"
