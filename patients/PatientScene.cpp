@@ -412,14 +412,14 @@ bool PatientScene::hudTouch(Vec2 p) {
   return true;
 }
 
-void PatientScene::leaveTo(std::shared_ptr<fw::Scene> scene, float fade) {
+void PatientScene::leaveTo(std::shared_ptr<fw::Scene> scene, float fade, bool lockHud) {
   if (!scene) {
     // Nothing to go to: stay, and keep the buttons working.
     fw::logEngine(fw::LogPriority::Error, std::string(data_.sceneName) + ": no scene to go to");
     return;
   }
   // Never cleared again: no second button acts during the fade.
-  hudLock = true;
+  if (lockHud) hudLock = true;
   fw::director().replaceScene(std::move(scene), fade);
 }
 
@@ -471,7 +471,7 @@ void PatientScene::toggleSound() {
 void PatientScene::onKeyReleased(fw::KeyCode key) {
   if (key != fw::KeyCode::Back) return;
   fw::audio().stopAllEffects();
-  leaveTo(createScreen("LoadingScreen"), 0.5f);
+  leaveTo(createScreen("LoadingScreen"), 0.5f, false);
 }
 
 // ---------------------------------------------------------------------------------------------

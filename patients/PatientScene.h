@@ -159,7 +159,7 @@ class PatientScene : public fw::Layer {
   void showPage(int page, float delay, bool in);
   // Brings the next button on and adds the end particle, once per scene.
   void offerNextButton();
-  void leaveTo(std::shared_ptr<fw::Scene> scene, float fade);
+  void leaveTo(std::shared_ptr<fw::Scene> scene, float fade, bool lockHud = true);
 
  private:
   void buildRow(const patient::NodeRow& row);

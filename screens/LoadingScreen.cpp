@@ -2,6 +2,7 @@
 
 #include "app/AppShell.h"
 #include "app/Globals.h"
+#include "app/ScreenInput.h"
 #include "bridges/FacebookAdHelper.h"
 #include "bridges/HelloWorld.h"
 #include "engine/Action.h"
@@ -14,26 +15,13 @@
 LoadingScreen::~LoadingScreen() = default;
 
 std::shared_ptr<fw::Scene> LoadingScreen::createScene() {
-  auto scene = fw::Scene::create();
-  auto layer = std::make_shared<LoadingScreen>();
-  layer->setName("LoadingScreen");
-  layer->init();
-  scene->addChild(layer);
-  return scene;
+  return sceneWithScreen<LoadingScreen>("LoadingScreen");
 }
 
 bool LoadingScreen::init() {
   if (!fw::Layer::init()) return false;
 
-  auto keys = std::make_shared<fw::KeyListener>();
-  keys->onKeyReleased = [this](fw::KeyCode key) { onKeyReleased(key); };
-  fw::director().getEventDispatcher().addKeyListener(keys, this);
-  auto touches = std::make_shared<fw::TouchListener>();
-  touches->swallowTouches = true;
-  touches->onTouchBegan = [this](const fw::Touch& t) { return onTouchBegan(t); };
-  touches->onTouchMoved = [this](const fw::Touch& t) { onTouchMoved(t); };
-  touches->onTouchEnded = [this](const fw::Touch& t) { onTouchEnded(t); };
-  fw::director().getEventDispatcher().addTouchListener(touches, this);
+  listenToInput(this);
 
   AppShell::adaptScreen(this);
 

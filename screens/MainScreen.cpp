@@ -2,6 +2,7 @@
 
 #include "app/AppShell.h"
 #include "app/Globals.h"
+#include "app/ScreenInput.h"
 #include "engine/DrawNode.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -16,26 +17,13 @@ constexpr fw::Vec2 kSlots[3] = {{130, 750}, {375, 750}, {620, 750}};
 MainScreen::~MainScreen() = default;
 
 std::shared_ptr<fw::Scene> MainScreen::createScene() {
-  auto scene = fw::Scene::create();
-  auto layer = std::make_shared<MainScreen>();
-  layer->setName("MainScreen");
-  layer->init();
-  scene->addChild(layer);
-  return scene;
+  return sceneWithScreen<MainScreen>("MainScreen");
 }
 
 bool MainScreen::init() {
   if (!fw::Layer::init()) return false;
 
-  auto touches = std::make_shared<fw::TouchListener>();
-  touches->swallowTouches = true;
-  touches->onTouchBegan = [this](const fw::Touch& t) { return onTouchBegan(t); };
-  touches->onTouchMoved = [this](const fw::Touch& t) { onTouchMoved(t); };
-  touches->onTouchEnded = [this](const fw::Touch& t) { onTouchEnded(t); };
-  fw::director().getEventDispatcher().addTouchListener(touches, this);
-  auto keys = std::make_shared<fw::KeyListener>();
-  keys->onKeyReleased = [this](fw::KeyCode key) { onKeyReleased(key); };
-  fw::director().getEventDispatcher().addKeyListener(keys, this);
+  listenToInput(this);
 
   AppShell::adaptScreen(this);
 

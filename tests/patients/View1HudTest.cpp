@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Globals.h"
+#include "app/ScreenRegistry.h"
+#include "screens/LoadingScreen.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
@@ -206,4 +208,27 @@ TEST(View1Hud, TheNextButtonEntersOnlyOnce) {
   EXPECT_EQ(particles, 1);
   EXPECT_EQ(layer->nextButton->getTag(), 1);
   EXPECT_EQ(layer->nextButton->getNumberOfRunningActions(), 1u);
+}
+
+TEST(View1Hud, WithNowhereToGoTheSceneStaysAndItsButtonsKeepWorking) {
+  Game g;
+  View1& v = *g.view();
+  registerScreen("LoadingScreen", [] { return std::shared_ptr<fw::Scene>(); });
+  g.tap(kSettings);
+  g.wait(0.5);
+  g.tap({175, 970});
+  g.runner().keyBack();
+  g.frames(2);
+  registerScreen("LoadingScreen", &LoadingScreen::createScene);
+  EXPECT_FALSE(g.inTransition());
+  EXPECT_EQ(g.sceneName(), "View1");
+  EXPECT_FALSE(v.hudLock);
+  int complaints = 0;
+  for (const std::string& line : g.runner().takeLog()) {
+    complaints += line.find("no scene to go to") != std::string::npos;
+  }
+  EXPECT_EQ(complaints, 2);
+  g.tap({175, 970});
+  g.frames(1);
+  EXPECT_TRUE(g.inTransition());
 }

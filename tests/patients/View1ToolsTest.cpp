@@ -712,3 +712,27 @@ TEST(View1Tools, ThePopupToolsOperate) {
   for (fw::Sprite* icon : v.popupIcons) EXPECT_NE(icon->getOpacity(), 254);
   for (fw::Sprite* icon : v.trayIcons) EXPECT_FLOAT_EQ(icon->getScale(), 0);
 }
+
+// Two spots under the tip at once: the filler leaves the hand with the first, so the second
+// is filled on the next pick and the treatment goes on (two fills at once would write step 6
+// after step 7 and leave the filler armed with nothing left to fill).
+TEST(View1Tools, TheFillerFillsOneSpotPerTouchEvenWhenTwoAreUnderItsTip) {
+  Game g;
+  ASSERT_TRUE(playTo(g, 6));
+  View1& v = *g.view();
+  const auto& t = row(Role::Filler);
+  v.brownOverlays[1]->setPosition(v.brownOverlays[0]->getPosition());
+  g.down(v.trayIcons[4]->getPosition());
+  tipTo(g, t, v.brownOverlays[0]->getPosition());
+  EXPECT_EQ(v.progressCount, 1);
+  EXPECT_EQ(v.handTools[4]->getNumberOfRunningActions(), 1u);
+  g.up({0, 0});
+  g.wait(2.1);
+  EXPECT_EQ(v.brownOverlays[1]->getOpacity(), 255);
+  EXPECT_EQ(v.step, 6);
+  ASSERT_GE(framesUntilArmed(g), 0);
+  ASSERT_TRUE(doJob(g, Role::Filler));
+  g.up({0, 0});
+  ASSERT_GE(framesUntilArmed(g), 0);
+  EXPECT_EQ(v.step, 7);
+}

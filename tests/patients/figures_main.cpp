@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/Director.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     fw::Renderer renderer(sdl, {768, 1024}, {768, 1024});
     std::vector<double> update, draw, total;
+    std::vector<std::string> where;
     v1test::Bot bot(g, static_cast<std::uint64_t>(seed));
     bot.stepFrame = [&] {
       const auto t0 = Clock::now();
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
       d.drawFrame(renderer);
       const auto t2 = Clock::now();
       update.push_back(ms(t1 - t0));
+      where.push_back(g.sceneName() + (g.view() ? " step " + std::to_string(g.view()->step) : ""));
       draw.push_back(ms(t2 - t1));
       total.push_back(ms(t2 - t0));
     };
@@ -60,6 +63,8 @@ int main(int argc, char** argv) {
                 median(draw), *std::max_element(draw.begin(), draw.end()), median(total),
                 *std::max_element(total.begin(), total.end()), ok ? "" : bot.problem().c_str());
 
+    const auto worst = std::max_element(update.begin(), update.end()) - update.begin();
+    std::printf("      worst update in frame %td (%s)\n", worst, where[static_cast<std::size_t>(worst)].c_str());
     // Building the scene anew (pictures already decoded, as on a replay).
     for (int i = 0; i < 20; ++i) {
       const auto t0 = Clock::now();

@@ -1,24 +1,10 @@
 #include "engine/backends/headless/Options.h"
 
-#include <charconv>
-
 namespace fw {
 
-namespace {
-
-// Frames beyond this are a typo, not a screen.
-constexpr int kMaxFrameSide = 16384;
-
-template <class T>
-bool parseNumber(const std::string& text, T& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return !text.empty() && ec == std::errc() && ptr == end;
-}
-
-bool parseFrame(const std::string& text, Size& out) {
+bool parseFrameSize(std::string_view text, Size& out) {
   const std::size_t x = text.find('x');
-  if (x == std::string::npos) return false;
+  if (x == std::string_view::npos) return false;
   int w = 0;
   int h = 0;
   if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
@@ -26,8 +12,6 @@ bool parseFrame(const std::string& text, Size& out) {
   out = Size{static_cast<float>(w), static_cast<float>(h)};
   return true;
 }
-
-}  // namespace
 
 std::optional<std::vector<std::pair<std::string, int>>> splitAdsList(const std::string& list) {
   std::vector<std::pair<std::string, int>> out;
@@ -91,7 +75,7 @@ std::string parseHeadlessArgs(const std::vector<std::string>& args, HeadlessArgs
       } else if (name == "--store") {
         out.store = value;
       } else if (name == "--frame") {
-        if (!parseFrame(value, out.frame)) {
+        if (!parseFrameSize(value, out.frame)) {
           return "--frame needs WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxFrameSide) +
                  " each), not '" + value + "'";
         }

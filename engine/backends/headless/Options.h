@@ -1,9 +1,11 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,20 @@ struct HeadlessArgs {
   std::string ads;                              // "KEY=V,..." as given
   std::string script;                           // "-" reads standard input
 };
+
+// Frames or windows beyond this on a side are a typo, not a screen.
+inline constexpr int kMaxFrameSide = 16384;
+
+// The whole text as a number; false for anything else ("12x", "", out of range).
+template <class T>
+bool parseNumber(std::string_view text, T& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+// "WxH" with both sides from 1 to kMaxFrameSide.
+bool parseFrameSize(std::string_view text, Size& out);
 
 // Fills `out` from the arguments (without the program name); returns an error message for
 // bad input (unknown option, missing value, bad number, bad size), empty when all is well.

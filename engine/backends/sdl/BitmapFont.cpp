@@ -317,7 +317,8 @@ SDL_Texture* BitmapFont::sheetFor(SDL_Renderer* renderer) {
     for (int r = 0; r < kGlyphHeight; ++r) {
       for (int c = 0; c < kGlyphWidth; ++c) {
         const bool on = (kGlyphs[g][r] & (0x80 >> c)) != 0;
-        pixels[static_cast<std::size_t>((oy + r) * pitch + ox + c)] = on ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        pixels[static_cast<std::size_t>(oy + r) * static_cast<std::size_t>(pitch) +
+               static_cast<std::size_t>(ox + c)] = on ? 0xFFFFFFFFu : 0x00FFFFFFu;
       }
     }
   }

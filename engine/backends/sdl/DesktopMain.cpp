@@ -27,27 +27,8 @@ namespace fw {
 
 namespace {
 
-constexpr int kMaxWindowSide = 16384;
 // After a stall (a dragged window, a debugger) the game does not race to catch up.
 constexpr int kMaxFramesPerLoop = 5;
-
-template <class T>
-bool parseNumber(const std::string& text, T& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return !text.empty() && ec == std::errc() && ptr == end;
-}
-
-bool parseSize(const std::string& text, Size& out) {
-  const std::size_t x = text.find('x');
-  if (x == std::string::npos) return false;
-  int w = 0;
-  int h = 0;
-  if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
-  if (w <= 0 || h <= 0 || w > kMaxWindowSide || h > kMaxWindowSide) return false;
-  out = {static_cast<float>(w), static_cast<float>(h)};
-  return true;
-}
 
 std::uint64_t freshSeed() {
   std::random_device rd;
@@ -385,8 +366,8 @@ std::string parseDesktopArgs(const std::vector<std::string>& args, DesktopOption
       } else if (name == "--store") {
         out.storeFile = value;
       } else if (name == "--window") {
-        if (!parseSize(value, out.window)) {
-          return "--window needs WIDTHxHEIGHT (1 to " + std::to_string(kMaxWindowSide) +
+        if (!parseFrameSize(value, out.window)) {
+          return "--window needs WIDTHxHEIGHT (1 to " + std::to_string(kMaxFrameSide) +
                  " each), not '" + value + "'";
         }
       } else if (name == "--record") {

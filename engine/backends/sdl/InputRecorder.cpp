@@ -1,13 +1,13 @@
 #include "engine/backends/sdl/InputRecorder.h"
 
-#include <charconv>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <ostream>
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/backends/headless/Options.h"
 #include "engine/backends/headless/Format.h"
 
 namespace fw {
@@ -16,13 +16,6 @@ namespace {
 
 constexpr std::string_view kHeaderStart = "# fangwick-record seed=";
 constexpr std::string_view kOptionsStart = "# fangwick-options";
-
-template <class T>
-bool parseWhole(std::string_view text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return !text.empty() && ec == std::errc() && ptr == end;
-}
 
 // A name the driver can take as a node selector: one word, not a tag, picture or member.
 bool selectable(const std::string& name) {
@@ -55,13 +48,13 @@ std::optional<RecordHeader> parseRecordHeader(std::string_view line) {
   const std::size_t space = line.find(" frame=");
   if (space == std::string_view::npos) return std::nullopt;
   RecordHeader h;
-  if (!parseWhole(line.substr(0, space), h.seed)) return std::nullopt;
+  if (!parseNumber(line.substr(0, space), h.seed)) return std::nullopt;
   const std::string_view frame = line.substr(space + 7);
   const std::size_t x = frame.find('x');
   int w = 0;
   int hgt = 0;
-  if (x == std::string_view::npos || !parseWhole(frame.substr(0, x), w) ||
-      !parseWhole(frame.substr(x + 1), hgt) || w <= 0 || hgt <= 0) {
+  if (x == std::string_view::npos || !parseNumber(frame.substr(0, x), w) ||
+      !parseNumber(frame.substr(x + 1), hgt) || w <= 0 || hgt <= 0) {
     return std::nullopt;
   }
   h.frame = {static_cast<float>(w), static_cast<float>(hgt)};
