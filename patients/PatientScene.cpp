@@ -5,6 +5,7 @@
 
 #include "app/AppShell.h"
 #include "app/Globals.h"
+#include "app/ScreenInput.h"
 #include "engine/Action.h"
 #include "engine/ClippingNode.h"
 #include "engine/DrawNode.h"
@@ -157,25 +158,8 @@ bool PatientScene::init() {
   toolInHand.assign(static_cast<std::size_t>(flags), false);
   framesStarted_.assign(data_.tools.size(), false);
 
-  touchListener_ = std::make_shared<fw::TouchListener>();
-  touchListener_->swallowTouches = true;
-  touchListener_->onTouchBegan = [this](const fw::Touch& t) { return onTouchBegan(t); };
-  touchListener_->onTouchMoved = [this](const fw::Touch& t) { onTouchMoved(t); };
-  touchListener_->onTouchEnded = [this](const fw::Touch& t) { onTouchEnded(t); };
-  // A touch taken away (input switched off) lets go of the tool like a lifted finger, so a
-  // tool never stays stuck in the hand.
-  touchListener_->onTouchCancelled = [this](const fw::Touch& t) { onTouchEnded(t); };
-  keyListener_ = std::make_shared<fw::KeyListener>();
-  keyListener_->onKeyReleased = [this](fw::KeyCode k) { onKeyReleased(k); };
-  fw::EventDispatcher& input = fw::director().getEventDispatcher();
-  input.addTouchListener(touchListener_, this);
-  input.addKeyListener(keyListener_, this);
-
-  const std::size_t before = getChildren().size();
+  listenToInput(this);
   AppShell::adaptScreen(this);
-  if (getChildren().size() > before && getChildren().back()->getName().empty()) {
-    getChildren().back()->setName("runner");
-  }
   if (IPhone5) {
     hudOffsetY = 120;
     nextOffsetY = 120;

@@ -208,6 +208,4 @@ class PatientScene : public fw::Layer {
   std::vector<int> flags_;                 // toolInHand index per tool row, -1 none
   fw::Vec2 pipeHome_;
   fw::Vec2 spikeTrayHome_;
-  std::shared_ptr<fw::TouchListener> touchListener_;
-  std::shared_ptr<fw::KeyListener> keyListener_;
 };

@@ -1,5 +1,7 @@
 #include "patients/View1.h"
 
+#include "app/ScreenInput.h"
+
 #include "engine/Scene.h"
 
 using namespace patient;
@@ -216,8 +218,5 @@ const PatientData& View1::tables() {
 View1::View1() : PatientScene(tables()) {}
 
 std::shared_ptr<fw::Scene> View1::createScene() {
-  auto scene = fw::Scene::create();
-  auto layer = std::make_shared<View1>();
-  if (layer->init()) scene->addChild(layer);
-  return scene;
+  return sceneWithScreen<View1>("View1");
 }
