@@ -1,5 +1,6 @@
 #include "bridges/jni/JniSeam.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "bridges/BuildSettings.h"
@@ -106,7 +107,10 @@ std::string placementFromJava(JNIEnv* env, jstring placementId) {
       // The copy belongs to the callback and goes when it returns.
       std::vector<jbyte> copy(static_cast<std::size_t>(length));
       env->GetByteArrayRegion(bytes, 0, length, copy.data());
-      if (!JniHelper::clearException(env)) text.assign(copy.begin(), copy.end());
+      // The bytes are read as a terminated C text, so the text ends at a zero byte.
+      if (!JniHelper::clearException(env)) {
+        text.assign(copy.begin(), std::find(copy.begin(), copy.end(), jbyte{0}));
+      }
     }
     env->DeleteLocalRef(bytes);
   }

@@ -37,5 +37,6 @@ class JniSeam : public JavaSeam {
 void installJniSeam(JavaVM* vm);
 
 // The native reward(String) of UnityAdsJNI: the placement id as UTF-8, through
-// String.getBytes("utf-8"); null or a failed conversion gives an empty text.
+// String.getBytes("utf-8"), up to its first zero byte; null or a failed conversion gives an
+// empty text.
 std::string placementFromJava(JNIEnv* env, jstring placementId);

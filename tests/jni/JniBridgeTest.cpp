@@ -359,6 +359,18 @@ TEST_F(JniBridges, JavaCallsTheNativeRewardByItsExportedName) {
   EXPECT_EQ(FacebookAdHelper::Get_Banner_Height(), 33);
 }
 
+TEST_F(JniBridges, ThePlacementTextEndsAtItsFirstZeroByte) {
+  OutputCapture capture;
+  Java::callWithString("UnityAdsJNI", "loadLibrary", FW_JNI_LIBRARY);
+  // "\xC0\x80" is how JNI's modified UTF-8 writes U+0000; getBytes("utf-8") gives a 0 byte.
+  Java::callWithString("UnityAdsJNI", "sendReward", "reward\xC0\x80Video");
+  Java::callWithString("UnityAdsJNI", "sendReward", "\xC0\x80x");
+  const std::string out = capture.finish();
+  EXPECT_FALSE(mentionsJniTrouble(out)) << out;
+  EXPECT_EQ(takeAdLog(), (Lines{"placement id = reward", "gameScene is still NULL",
+                                "placement id = ", "gameScene is still NULL"}));
+}
+
 TEST_F(JniBridges, AThreadOfItsOwnIsAttachedForItsCalls) {
   setFacebookAnswers(false, false, 77);
   int banner = -1;
