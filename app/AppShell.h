@@ -1,9 +1,8 @@
 #pragma once
 
-// Screens by name: createScreen looks names up in app/ScreenRegistry.h. The loading and main
-// screens are built in; a patient scene patients/ViewN.h joins the table by itself as soon as
-// the header exists (it declares `static std::shared_ptr<fw::Scene> createScene()`), and any
-// other screen can call registerScreen(name, factory).
+// Screens by name: createScreen looks names up in app/ScreenRegistry.h, whose table
+// (app/ScreenTable.cpp) holds the loading screen, the main screen and View1 ... View4; any other
+// screen (a test's) can add itself with registerScreen(name, factory).
 
 #include <memory>
 #include <string>

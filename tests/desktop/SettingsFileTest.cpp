@@ -135,16 +135,21 @@ TEST(SettingsFile, KillingTheProgramDuringASaveNeverLeavesABrokenFile) {
       std::freopen("/dev/null", "w", stderr);
       saveForever();
     }
-    const int wait = round == 0 ? 100000 : delayMicros(rng);
-    std::this_thread::sleep_for(std::chrono::microseconds(wait));
+    if (round == 0) {
+      // The first child runs until a save has landed, however busy the machine is; from
+      // then on there is always a file that a later kill could break.
+      for (int waited = 0; waited < 1000 && !std::filesystem::exists(file); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
+    }
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
-    if (!std::filesystem::exists(file)) {
-      ASSERT_EQ(round, 0) << "the file vanished";
-      continue;
-    }
+    ASSERT_TRUE(std::filesystem::exists(file)) << "the file vanished in round " << round;
     const int counter = counterIn(file);
     ASSERT_FALSE(testing::Test::HasFailure()) << "round " << round;
     EXPECT_GE(counter, last) << "an older file came back in round " << round;

@@ -217,7 +217,6 @@ TEST_F(MainScreenRun, WithoutADealtQueueTheSlotsStayEmpty) {
 }
 
 TEST_F(MainScreenRun, PickingAnUnlockedPatientWalksToTheDoorAndHandsOverToItsScene) {
-  if (findScreen("View1") == nullptr) GTEST_SKIP() << "no View1 in this build";
   openMain({3, 2, 1, 4});
   tapNode("patientPictures[2]");
   EXPECT_EQ(effects(), (Lines{"ToolTapSFX.mp3"}));
@@ -294,7 +293,6 @@ TEST_F(MainScreenRun, PickRotatesTheQueue) {
 }
 
 TEST_F(MainScreenRun, TouchesAndBackKeyDuringTheWalkChangeNothing) {
-  if (findScreen("View1") == nullptr) GTEST_SKIP() << "no View1 in this build";
   openMain({3, 2, 1, 4});
   const fw::Vec2 lockedPatient = centre("patientPictures[1]");
   const fw::Vec2 rate = centre("rateButton");

@@ -25,7 +25,7 @@ float fromSegment(fw::Vec2 p, fw::Vec2 a, fw::Vec2 b) {
   return dist(p, a + ab * t);
 }
 
-std::vector<fw::Node*> groupOf(const View1& v, patient::Group g) {
+std::vector<fw::Node*> groupOf(const PatientScene& v, patient::Group g) {
   auto all = [](const PatientScene::Sprites& s) {
     return std::vector<fw::Node*>(s.begin(), s.end());
   };
@@ -66,7 +66,7 @@ std::vector<fw::Node*> groupOf(const View1& v, patient::Group g) {
 }
 
 // The node of the group standing where the hint ends.
-fw::Node* nodeAt(const View1& v, patient::Group g, fw::Vec2 p) {
+fw::Node* nodeAt(const PatientScene& v, patient::Group g, fw::Vec2 p) {
   fw::Node* best = nullptr;
   float bestD = 30;
   for (fw::Node* n : groupOf(v, g)) {
@@ -79,7 +79,7 @@ fw::Node* nodeAt(const View1& v, patient::Group g, fw::Vec2 p) {
   return best;
 }
 
-int shownTraySpikes(const View1& v) {
+int shownTraySpikes(const PatientScene& v) {
   return static_cast<int>(std::count_if(v.traySpikes.begin(), v.traySpikes.end(),
                                         [](const fw::Sprite* s) { return s->isVisible(); }));
 }
@@ -96,7 +96,7 @@ void Bot::frame() {
 }
 
 bool Bot::nextButtonShown() const {
-  const View1* v = g_.view();
+  const PatientScene* v = g_.patient();
   if (!v || !v->nextButton) return false;
   const fw::Vec2 p = v->nextButton->getPosition();
   return p.x > 0 && p.x < 768 && p.y > 0 && p.y < 1024;
@@ -119,7 +119,7 @@ bool Bot::playUntil(const std::function<bool()>& stop, int maxCycles) {
 bool playTo(Game& g, int step, std::uint64_t seed) {
   Bot bot(g, seed);
   bot.earlyLiftChance = 0;
-  return bot.playUntil([&] { return g.view() && g.view()->step == step && isArmed(g); });
+  return bot.playUntil([&] { return g.patient() && g.patient()->step == step && isArmed(g); });
 }
 
 bool Bot::playToEnd() {
@@ -150,13 +150,14 @@ Bot::Outcome Bot::cycle() {
     if (nextButtonShown()) {
       // Let its entrance finish, then press it.
       for (int i = 0; i < 20; ++i) frame();
-      const fw::Vec2 p = g_.view()->nextButton->getPosition();
+      const fw::Vec2 p = g_.patient()->nextButton->getPosition();
       g_.tap(p);
       ++stats_.taps;
       return Outcome::NextTapped;
     }
     if (++waited > 8 * 60) {
-      problem_ = "no hint for 8 s at step " + (g_.view() ? std::to_string(g_.view()->step) : "?");
+      problem_ =
+          "no hint for 8 s at step " + (g_.patient() ? std::to_string(g_.patient()->step) : "?");
       return Outcome::Stuck;
     }
     frame();
@@ -212,12 +213,12 @@ void Bot::drag(const std::vector<fw::Vec2>& path) {
 
   g_.down(from);
   frame();
-  View1* v = g_.view();
+  PatientScene* v = g_.patient();
   if (!v) return;
 
   // Which tool came into the hand: the one whose hand tool now sits at the finger.
   const patient::ToolRow* tool = nullptr;
-  for (const patient::ToolRow& t : View1::tables().tools) {
+  for (const patient::ToolRow& t : v->data().tools) {
     if (t.kind == patient::Kind::Tap) continue;
     const fw::Sprite* hand = v->handOf(t);
     if (hand && dist(hand->getPosition(), from + t.hand) < 0.5f) {

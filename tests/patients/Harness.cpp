@@ -47,6 +47,10 @@ View1* Game::view() const {
   return dynamic_cast<View1*>(runner_->rootLayer());
 }
 
+PatientScene* Game::patient() const {
+  return dynamic_cast<PatientScene*>(runner_->rootLayer());
+}
+
 std::string Game::sceneName() const {
   const fw::Node* root = runner_->rootLayer();
   if (!root) return "";
@@ -98,8 +102,8 @@ bool Game::heard(const std::string& prefix) {
   return false;
 }
 
-fw::Node* armedNodeOf(const View1& v) {
-  for (const patient::StepRow& r : View1::tables().steps) {
+fw::Node* armedNodeOf(const PatientScene& v) {
+  for (const patient::StepRow& r : v.data().steps) {
     if (r.step != v.step) continue;
     auto at = [&r](const PatientScene::Sprites& s) -> fw::Node* {
       const auto i = static_cast<std::size_t>(r.number - 1);
@@ -122,7 +126,7 @@ fw::Node* armedNodeOf(const View1& v) {
 }
 
 bool isArmed(Game& g) {
-  const View1* v = g.view();
+  const PatientScene* v = g.patient();
   if (!v || v->toolBusy) return false;
   if (const fw::Node* n = armedNodeOf(*v)) return n->getOpacity() == 254;
   return v->step == 8 && g.hint() != nullptr;

@@ -33,6 +33,8 @@ class Game {
   fw::HeadlessRunner& runner() { return *runner_; }
   // The running View1, or null when another screen runs.
   View1* view() const;
+  // The running patient scene, whichever patient it is, or null.
+  PatientScene* patient() const;
   // "sceneName" of the running screen's root layer.
   std::string sceneName() const;
   bool inTransition() const;
@@ -73,7 +75,7 @@ bool waitFor(Game& g, F pred, double seconds = 5.0) {
 }
 
 // The node the current step arms (from the step table), or null (germ step, or none).
-fw::Node* armedNodeOf(const View1& v);
+fw::Node* armedNodeOf(const PatientScene& v);
 // The current step is armed: its node carries the ready marker (germs: a hint shows).
 bool isArmed(Game& g);
 // Frames until the step is armed, -1 when it is not within `seconds`.

@@ -1,0 +1,241 @@
+#include "patients/View2.h"
+
+#include "app/Globals.h"
+#include "app/ScreenInput.h"
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "helpers/SpriteHelper.h"
+
+using namespace patient;
+
+namespace {
+
+constexpr Parent Mouth = Parent::Mouth;
+constexpr float kHidden = 0;  // created at scale 0
+constexpr int kUsed = 253;
+// Every mouth picture is full size, laid on the others at one point.
+constexpr fw::Vec2 kMouthStack{374, 450};
+constexpr int kTreated = 15;
+
+// The tables are laid out like the tables they come from, one row a line.
+// clang-format off
+PatientData makeTables() {
+  PatientData d{
+      .sceneName = "View2",
+
+      // Creation order is drawing order among siblings.
+      .build = {
+          {.make = Make::FromFile, .member = "background", .picture = "V1_Bg.jpg", .atVisibleCentre = true},
+          {.member = "overviewChair", .picture = "Zavaz_ChairBig.png", .at = {{384, 415}}},
+          {.member = "overviewPatient", .picture = "Zavaz_Character1.png", .at = {{384, 566}}},
+
+          {.make = Make::Layer, .member = "mouthLayer", .visible = false},
+          {.member = "chair", .picture = "Zavaz_ChairBig.png", .parent = Mouth, .at = {{384, 415}}},
+          {.member = "closeupPatient", .picture = "Zavaz_Character3.png", .parent = Mouth, .at = {{384, 280}}},
+          {.member = "mouthBack", .picture = "Zavaz_MouthB.png", .parent = Mouth, .at = {kMouthStack}},
+          {.member = "tongue", .picture = "Zavaz_MouthTounge.png", .parent = Mouth, .at = {kMouthStack}},
+          {.member = "water", .picture = "Zavaz_MouthWater.png", .parent = Mouth, .at = {{378, 359}}},
+          {.member = "gumDust", .picture = "V1_GDust.png", .parent = Mouth, .at = {{376, 361}}},
+          {.member = "lowerTeeth", .picture = "Zavaz_MouthTeethD%d.png", .numbers = {1, 2, 3, 4, 5, 6, 7, 8},
+           .parent = Mouth, .at = {kMouthStack}},
+          {.member = "upperTeeth", .picture = "Zavaz_MouthTeethU%d.png", .numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+           .parent = Mouth, .at = {kMouthStack}},
+          {.member = "mouthFront", .picture = "Zavaz_MouthF.png", .parent = Mouth, .at = {kMouthStack}},
+          // The targets lie above the front of the mouth.
+          {.member = "germs", .picture = "V1_Germs%d.png", .numbers = {1, 2, 3}, .parent = Mouth,
+           .at = {{388, 475}, {497, 480}, {250, 466}}, .wobble = true},
+          {.member = "spikes", .picture = "Zavaz_Spike%d.png", .numbers = {1, 2, 3, 4}, .parent = Mouth,
+           .at = {{224, 569}, {186, 393}, {501, 318}, {419, 605}}},
+          {.member = "toothStains", .picture = "V1_TeetB%d.png", .numbers = {1, 2, 2, 2}, .parent = Mouth,
+           .at = {{319, 549}, {489, 573}, {418, 305}, {258, 313}}},
+          {.member = "decaySpots", .picture = "V1_TDirtU3.png", .parent = Mouth, .at = {{340, 595}, {339, 316}}},
+          // Each spot's three overlays lie exactly on it.
+          {.member = "blackOverlays", .picture = "V1_TDirtUBlack.png", .parent = Mouth, .at = {{340, 595}}, .index = 0, .opacity = 0},
+          {.member = "brownOverlays", .picture = "V1_TDirtUBrown.png", .parent = Mouth, .at = {{340, 595}}, .index = 0, .opacity = 0},
+          {.member = "creamOverlays", .picture = "V1_TDirtUCream.png", .parent = Mouth, .at = {{340, 595}}, .index = 0, .opacity = 0},
+          {.member = "blackOverlays", .picture = "V1_TDirtUBlack.png", .parent = Mouth, .at = {{339, 316}}, .index = 1, .opacity = 0},
+          {.member = "brownOverlays", .picture = "V1_TDirtUBrown.png", .parent = Mouth, .at = {{339, 316}}, .index = 1, .opacity = 0},
+          {.member = "creamOverlays", .picture = "V1_TDirtUCream.png", .parent = Mouth, .at = {{339, 316}}, .index = 1, .opacity = 0},
+          {.member = "dots", .picture = "V1_Dot%d.png", .numbers = {1, 2}, .parent = Mouth, .at = {{597, 538}, {603, 381}}},
+          {.member = "injuries", .picture = "V1_Injury%d.png", .numbers = {1, 2}, .parent = Mouth,
+           .at = {{129, 453}, {624, 476}}},
+          {.member = "cracks", .picture = "V1_Crack.png", .parent = Mouth, .at = {{159, 542}, {195, 334}}},
+          {.member = "wiperDirt", .picture = "V1_T10Dirt.png", .parent = Mouth, .at = {{418, 576}, {560, 351}}},
+          {.member = "polishDirt", .picture = "V1_T11Dirt.png", .parent = Mouth, .at = {{271, 347}}, .index = 0},
+          {.member = "polishDirt", .picture = "V1_T11Dirt.png", .parent = Mouth, .at = {{270, 557}}, .index = 1, .flipY = true},
+
+          {.member = "trayPanel", .picture = "V1_Panel.png", .at = {{384, -27}}},
+          {.member = "trayPlate", .picture = "V1_Plate.png", .at = {{386, 21}}},
+          // Three pages of three and one of two, sharing the left, middle and right slots.
+          {.member = "trayIcons", .picture = "V1_Tool%d.png", .numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+           .at = {{183, 33}, {380, 23}, {579, 28},
+                  {155, 32}, {353, 58}, {559, 32},
+                  {154, 55}, {355, 70}, {566, 58},
+                  {176, 30}, {358, 27}},
+           .scale = kHidden},
+
+          {.member = "spikeTray", .picture = "V1_SpikeTray.png", .at = {{1500, 247}}},
+          // The dish shows the very pictures of the spikes in the mouth.
+          {.member = "traySpikes", .picture = "Zavaz_Spike%d.png", .numbers = {1, 2, 3, 4}, .parent = Parent::SpikeTray,
+           .at = {{55, 135}, {199, 137}, {187, 78}, {102, 71}}, .visible = false},
+
+          {.member = "handTools", .picture = "V1_UseTool1.png", .at = {kPark}, .index = 0},
+          {.member = "handTools", .picture = "V1_UseTool2.png", .at = {kPark}, .index = 1},
+          {.member = "handTools", .picture = "V1_UseTool3.png", .at = {kPark}, .index = 2},
+          {.member = "handTools", .picture = "V1_UseTool41.png", .at = {kPark}, .index = 3},
+          {.member = "handTools", .picture = "V1_UseTool51.png", .at = {kPark}, .index = 4},
+          {.member = "handTools", .picture = "V1_UseTool6.png", .at = {kPark}, .index = 5, .anchor = fw::Vec2{0.85f, 0.84f}},
+          {.member = "handTools", .picture = "V1_UseTool7.png", .at = {kPark}, .index = 6},
+          {.member = "handTools", .picture = "V1_UseTool8.png", .at = {kPark}, .index = 7},
+          // The suction pipe waits just off the left edge.
+          {.member = "handTools", .picture = "V1_UseTool9.png", .at = {{-500, 178}}, .index = 8},
+          {.member = "handTools", .picture = "V1_UseTool10.png", .at = {kPark}, .index = 9},
+          {.member = "handTools", .picture = "Zavaz_UseTool11.png", .at = {kPark}, .index = 10},
+          {.member = "handTools", .picture = "V1_UseTool121_1.png", .at = {kPark}, .index = 11},
+          {.member = "brushFoam", .picture = "V1_UseTool2B.png", .parent = Parent::HandTool, .parentIndex = 1,
+           .at = {{97, 378}}, .visible = false},
+          {.member = "laserBeam", .picture = "V1_U6Laser.png", .parent = Parent::HandTool, .parentIndex = 5,
+           .at = {{329, 470}}, .visible = false, .z = -1},
+          {.member = "sealerTip", .picture = "V1_UseTool10C.png", .parent = Parent::HandTool, .parentIndex = 9,
+           .at = {{-11, 35}}},
+
+          // A tip twice as large, kept beneath the background: visible, never seen.
+          {.make = Make::FromFile, .member = "hitProbe", .picture = "CloseNormal.png", .at = {{0, 0}}, .scale = 2, .z = -500},
+          {.make = Make::Hud, .member = "hud"},
+          {.make = Make::Particle, .member = "sprayParticle", .picture = "Spreypar1.plist", .parent = Parent::HandTool,
+           .parentIndex = 7, .at = {{102, 157}}},
+      },
+
+      .tools = {
+          //    role               tool icon  hand offset   probe offset   targets               kind          sound                           loop         goal next delay own
+          tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Group::Spikes,        Kind::PickDrop, "Zavaz_PluckerSnd1.mp3",       Loop::Once,   4,   3,  0.7f, 1)
+              .dropping("Zavaz_PluckerSnd2.mp3"),
+          tool(Role::Toothbrush,   2,   2,    {0, 0},       {50, 125},     Group::ToothStains,   Kind::Wipe,   "Zavaz_TeethBrushing.mp3",       Loop::Looped, 4,   4,  0.7f, 3)
+              .wipingBy(5),
+          tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Group::DecaySpots,    Kind::Wipe,   "Zavaz_DirtRemoving.mp3",        Loop::Looped, 2,   5,  1.5f, 4).pages(1, 2),
+          tool(Role::Drill,        4,   4,    {-56, 56},    {-151, 204},   Group::BlackOverlays, Kind::Wipe,   "Zavaz_DrillSound.mp3",          Loop::Looped, 2,   6,  0.7f, 5)
+              .frames("V1_UseTool4%d.png", 1, 2, 0.2f),
+          tool(Role::Filler,       5,   5,    {-70, -70},   {-74, -73},    Group::BrownOverlays, Kind::Place,  "Zavaz_CementSnd.mp3",           Loop::Once,   2,   7,  0.5f, 6)
+              .iconInUse("V1_Tool52.png"),
+          // The germ step has an empty tray: page 2 leaves, nothing comes in.
+          tool(Role::Laser,        6,   6,    {0, 0},       {61, 97},      Group::Dots,          Kind::Zap,    "Zavaz_LaserSfx.mp3",            Loop::Once,   2,   8,  1.0f, 7).pages(2, 0),
+          tool(Role::Germs,        0,   0,    {},           {},            Group::Germs,         Kind::Tap,    "Zavaz_GermKillSnd.mp3",         Loop::Once,   3,   9,  1.0f, 8)
+              .pages(0, 3, 0.5f),
+          tool(Role::Swab,         7,   7,    {0, 0},       {0, 0},        Group::Injuries,      Kind::Wipe,   "Zavaz_TowelRubSnd.mp3",         Loop::Looped, 2,  10,  0.7f, 9),
+          tool(Role::Spray,        8,   8,    {0, 0},       {56, 75},      Group::GumDust,       Kind::Wipe,   "Zavaz_SpraySnd.mp3",            Loop::Looped, 1,  11,  0.7f, 10).afterReturn(),
+          tool(Role::SuctionPipe,  9,   0,    {},           {},            Group::Pipe,          Kind::Tap,    "Zavaz_WaterAbsorb.mp3",         Loop::Once,   1,  12,  0.5f, 11),
+          tool(Role::CrackSealer,  10,  9,    {0, 0},       {-85, -3},     Group::Cracks,        Kind::Zap,    "Zavaz_TubeSfx.mp3",             Loop::Once,   2,  13,  0.7f, 12)
+              .pages(3, 4).afterReturn(),
+          tool(Role::Wiper,        11,  10,   {0, 0},       {-26, 235},    Group::WiperDirt,     Kind::Wipe,   "Zavaz_DirtRemoving.mp3",        Loop::Looped, 2,  14,  0.7f, 13),
+          tool(Role::Polisher,     12,  11,   {0, 0},       {0, 186},      Group::PolishDirt,    Kind::Wipe,   "Zavaz_DrillSound.mp3",          Loop::Looped, 2,  kEnd, 0,   14)
+              .frames("V1_UseTool121_%d.png", 1, 4, 0.1f).pages(4, 0, 0.5f),
+      },
+
+      .steps = {
+          // step armed             no  hint                                                        marker
+          {0,  Armed::Patient,    0,  tapArmed(),                                                 {}},
+          {1,  Armed::Icon,       1,  dragVia(Group::Spikes, Rule::Visible, Group::SpikeTray),   {}},
+          {2,  Armed::HandTool,   1,  dragTo(Group::SpikeTray),                                   {}},
+          {3,  Armed::Icon,       2,  dragTo(Group::ToothStains, Rule::NotZero),                  {}},
+          {4,  Armed::Icon,       3,  dragTo(Group::DecaySpots, Rule::NotZero),                   {}},
+          {5,  Armed::Icon,       4,  dragTo(Group::BlackOverlays, Rule::NotZero),                {}},
+          {6,  Armed::Icon,       5,  dragTo(Group::BrownOverlays, Rule::Full),                   {}},
+          {7,  Armed::Icon,       6,  dragTo(Group::Dots, Rule::Full),                            {}},
+          {8,  Armed::None,       0,  tapFirst(Group::Germs, Rule::Ready),                        {}},
+          {9,  Armed::Icon,       7,  dragTo(Group::Injuries, Rule::NotZero),                     {}},
+          {10, Armed::Icon,       8,  dragTo(Group::GumDust),                                     {}},
+          {11, Armed::HandTool,   9,  tapArmed({19, 146}),                                        {}},
+          {12, Armed::Icon,       9,  dragTo(Group::Cracks, Rule::Full),                          {}},
+          {13, Armed::Icon,       10, dragTo(Group::WiperDirt, Rule::NotZero),                    {}},
+          {14, Armed::Icon,       11, dragTo(Group::PolishDirt, Rule::NotZero),                   {}},
+      },
+
+      .trayPages = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11}},
+
+      .spikeTrayIn = {615, 247},
+      .pluckerHolding = "Zavaz_UseTool%d.png",
+      .pluckerEmpty = "V1_UseTool1.png",
+      .fillPoints = {{351, 619}, {351, 338}},
+      .fillerFilled = "V1_UseTool52.png",
+      .fillerRest = "V1_UseTool51.png",
+      .pipeIn = {225, 120},
+      .pipeSeconds = 1.0f,
+      // The next button waits far above the screen.
+      .nextButtonStart = {900, 8811110},
+  };
+  return d;
+}
+// clang-format on
+
+}  // namespace
+
+const PatientData& View2::tables() {
+  static const PatientData data = makeTables();
+  return data;
+}
+
+View2::View2() : PatientScene(tables()) {}
+
+View2::View2(const PatientData& data) : PatientScene(data) {}
+
+std::shared_ptr<fw::Scene> View2::createScene() {
+  return sceneWithScreen<View2>("View2");
+}
+
+std::pair<float, float> View2::germWobble() {
+  // Only the swing back is drawn.
+  return {0.5f, fw::random().randReal(0.5f, 0.7f)};
+}
+
+void View2::openCloseup(std::initializer_list<int> icons, bool dishComesIn, int nextStep) {
+  SH.ClearIndication(this);
+  overviewPatient->setOpacity(kUsed);
+  toolBusy = true;
+  playOnce("ToolTapSFX.mp3");
+  mouthLayer->setVisible(true);
+  overviewChair->setVisible(false);
+  overviewPatient->setVisible(false);
+  for (int n : icons) {
+    if (n >= 1 && n <= static_cast<int>(trayIcons.size())) {
+      trayIcons[static_cast<std::size_t>(n - 1)]->runAction(
+          fw::easeBackOut(fw::scaleTo(0.5, 1.0f)));
+    }
+  }
+  if (dishComesIn) spikeTray->runAction(fw::easeBackOut(fw::moveTo(0.7, data().spikeTrayIn)));
+  step = nextStep;
+  armAfter(1.4f);
+}
+
+void View2::firstTap() {
+  openCloseup({1, 2, 3}, true, 1);
+}
+
+int View2::stepAfterFill(const ToolRow& t, int spot) {
+  // Done when the other spot's brown has gone, however many touches it took.
+  const fw::Sprite* other = brownOverlays[spot == 0 ? 1 : 0];
+  return other->getOpacity() == 0 ? t.next : t.own;
+}
+
+void View2::finishTreatment(const ToolRow& t) {
+  step = kTreated;
+  fw::Sprite* hand = handOf(t);
+  fw::Sprite* icon = iconOf(t);
+  const ToolRow* row = &t;
+  hand->runAction(fw::sequence(fw::moveTo(0.5, icon->getPosition()), fw::place(kPark),
+                               fw::callFunc([this, row, icon] {
+                                 icon->setVisible(true);
+                                 turnPages(*row);
+                               }),
+                               fw::delayTime(1.0), fw::callFunc([this] { endOfTreatment(); })));
+}
+
+void View2::endOfTreatment() {
+  for (fw::Sprite* s : {mouthBack, tongue, mouthFront}) s->setVisible(false);
+  for (fw::Sprite* s : lowerTeeth) s->setVisible(false);
+  for (fw::Sprite* s : upperTeeth) s->setVisible(false);
+  SH.PlayParticleComp(mouthLayer, {367, 431}, true);
+  offerNextButton();
+}

@@ -1,0 +1,196 @@
+#include "patients/View3.h"
+
+#include "app/ScreenInput.h"
+#include "engine/Action.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+using namespace patient;
+
+namespace {
+
+constexpr Parent Overview = Parent::Overview;
+constexpr Parent Mouth = Parent::Mouth;
+constexpr float kHidden = 0;  // created at scale 0
+// The pause between the polisher's return and the end of the treatment.
+constexpr float kEndPause = 0.3f;
+
+// The tables are laid out like the tables they come from, one row a line.
+// clang-format off
+PatientData makeTables() {
+  PatientData d{
+      .sceneName = "View3",
+
+      // Creation order is drawing order among siblings.
+      .build = {
+          {.make = Make::FromFile, .member = "background", .picture = "V1_Bg.jpg", .atVisibleCentre = true},
+
+          {.make = Make::Layer, .member = "overviewLayer"},
+          {.member = "overviewChair", .picture = "V1_ZChair.png", .parent = Overview, .at = {{384, 416}}},
+          {.member = "overviewPatient", .picture = "V3_ZChar.png", .parent = Overview, .at = {{368, 542}}, .scale = 0.5f},
+
+          // The close-up is a stack: the patient, the back of the mouth, what lies in it, the teeth,
+          // the dirt on them, then the lips and the nose on top.
+          {.make = Make::Layer, .member = "mouthLayer", .visible = false},
+          {.member = "chair", .picture = "V1_Chair.png", .parent = Mouth, .at = {{384, 416}}},
+          {.member = "closeupPatient", .picture = "V3_ZChar.png", .parent = Mouth, .at = {{376, 407}}},
+          {.member = "mouthBack", .picture = "V3_DownMouth.png", .parent = Mouth, .at = {{381, 483}}},
+          {.member = "tongue", .picture = "V3_Tounge.png", .parent = Mouth, .at = {{381, 463}}},
+          {.member = "water", .picture = "V3_MWater.png", .parent = Mouth, .at = {{385, 452}}},
+          {.member = "gumDust", .picture = "V1_GDust.png", .parent = Mouth, .at = {{359, 388}}},
+          {.member = "germs", .picture = "V1_Germs%d.png", .numbers = {1, 2, 3}, .parent = Mouth,
+           .at = {{304, 441}, {382, 492}, {470, 543}}, .wobble = true},
+          {.member = "spikes", .picture = "V3_MouthB%d.png", .numbers = {1, 2, 3, 4}, .parent = Mouth,
+           .at = {{559, 466}, {271, 447}, {492, 416}, {359, 368}}},
+          {.member = "lowerTeeth", .picture = "V3_DTeeth%d.png", .numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, .parent = Mouth,
+           .at = {{381, 463}}},
+          {.member = "upperTeeth", .picture = "V3_UTeeth%d.png", .numbers = {1, 2, 3, 4, 5, 6, 7, 8}, .parent = Mouth,
+           .at = {{381, 463}}},
+          {.member = "toothStains", .picture = "V1_TeetB%d.png", .numbers = {1, 2}, .parent = Mouth,
+           .at = {{265, 557}, {500, 597}}},
+          {.member = "decaySpots", .picture = "V1_TDirtU3.png", .parent = Mouth, .at = {{615, 398}, {208, 357}}},
+          // Each spot's three overlays lie exactly on it.
+          {.member = "blackOverlays", .picture = "V1_TDirtUBlack.png", .parent = Mouth, .at = {{615, 398}}, .index = 0, .opacity = 0},
+          {.member = "brownOverlays", .picture = "V1_TDirtUBrown.png", .parent = Mouth, .at = {{615, 398}}, .index = 0, .opacity = 0},
+          {.member = "creamOverlays", .picture = "V1_TDirtUCream.png", .parent = Mouth, .at = {{615, 398}}, .index = 0, .opacity = 0},
+          {.member = "blackOverlays", .picture = "V1_TDirtUBlack.png", .parent = Mouth, .at = {{208, 357}}, .index = 1, .opacity = 0},
+          {.member = "brownOverlays", .picture = "V1_TDirtUBrown.png", .parent = Mouth, .at = {{208, 357}}, .index = 1, .opacity = 0},
+          {.member = "creamOverlays", .picture = "V1_TDirtUCream.png", .parent = Mouth, .at = {{208, 357}}, .index = 1, .opacity = 0},
+          {.member = "dots", .picture = "V1_Dot%d.png", .numbers = {1, 2}, .parent = Mouth, .at = {{266, 333}, {606, 552}}},
+          {.member = "injuries", .picture = "V1_Injury%d.png", .numbers = {1, 2}, .parent = Mouth,
+           .at = {{135, 481}, {618, 482}}},
+          {.member = "cracks", .picture = "V1_Crack.png", .parent = Mouth, .at = {{344, 596}, {424, 328}}},
+          {.member = "wiperDirt", .picture = "V1_T10Dirt.png", .parent = Mouth, .at = {{344, 326}, {424, 597}}},
+          {.member = "polishDirt", .picture = "V1_T11Dirt.png", .parent = Mouth, .at = {{277, 358}, {495, 357}}},
+          {.member = "mouthFront", .picture = "V3_Mouth.png", .parent = Mouth, .at = {{381, 463}}},
+          {.member = "nose", .picture = "V3_Nose.png", .parent = Mouth, .at = {{381, 696}}},
+
+          {.member = "trayPanel", .picture = "V1_Panel.png", .at = {{384, -27}}},
+          {.member = "trayPlate", .picture = "V1_Plate.png", .at = {{386, 21}}},
+          // Three pages of three and a last page of two, sharing the left, middle and right slots.
+          {.member = "trayIcons", .picture = "V1_Tool%d.png", .numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+           .at = {{183, 33}, {380, 23}, {579, 28},
+                  {155, 32}, {353, 58}, {559, 32},
+                  {154, 55}, {355, 70}, {566, 58},
+                  {176, 30}, {358, 27}},
+           .scale = kHidden},
+
+          {.member = "spikeTray", .picture = "V1_SpikeTray.png", .at = {{1500, 247}}},
+          // The dish shows the plucked spikes themselves.
+          {.member = "traySpikes", .picture = "V3_MouthB%d.png", .numbers = {1, 2, 3, 4}, .parent = Parent::SpikeTray,
+           .at = {{52, 138}, {262, 147}, {198, 88}, {107, 72}}, .visible = false},
+
+          {.member = "handTools", .picture = "V1_UseTool1.png", .at = {kPark}, .index = 0},
+          {.member = "handTools", .picture = "V1_UseTool2.png", .at = {kPark}, .index = 1},
+          {.member = "handTools", .picture = "V1_UseTool3.png", .at = {kPark}, .index = 2},
+          {.member = "handTools", .picture = "V1_UseTool41.png", .at = {kPark}, .index = 3},
+          {.member = "handTools", .picture = "V1_UseTool51.png", .at = {kPark}, .index = 4},
+          {.member = "handTools", .picture = "V1_UseTool6.png", .at = {kPark}, .index = 5, .anchor = fw::Vec2{0.85f, 0.84f}},
+          {.member = "handTools", .picture = "V1_UseTool7.png", .at = {kPark}, .index = 6},
+          {.member = "handTools", .picture = "V1_UseTool8.png", .at = {kPark}, .index = 7},
+          // The suction pipe waits just off the left edge.
+          {.member = "handTools", .picture = "V1_UseTool9.png", .at = {{-500, 178}}, .index = 8},
+          {.member = "handTools", .picture = "V1_UseTool10.png", .at = {kPark}, .index = 9},
+          {.member = "handTools", .picture = "V1_UseTool111.png", .at = {kPark}, .index = 10},
+          {.member = "handTools", .picture = "V1_UseTool121_1.png", .at = {kPark}, .index = 11},
+          {.member = "brushFoam", .picture = "V1_UseTool2B.png", .parent = Parent::HandTool, .parentIndex = 1,
+           .at = {{97, 378}}, .visible = false},
+          {.member = "laserBeam", .picture = "V1_U6Laser.png", .parent = Parent::HandTool, .parentIndex = 5,
+           .at = {{329, 470}}, .visible = false, .z = -1},
+          {.member = "sealerTip", .picture = "V1_UseTool10C.png", .parent = Parent::HandTool, .parentIndex = 9,
+           .at = {{-11, 35}}},
+
+          // Only their boxes count: the probe is the tool tip; the marker is built but unused here.
+          {.make = Make::FromFile, .member = "hitProbe", .picture = "CloseNormal.png", .at = {{0, 0}}, .visible = false},
+          {.make = Make::FromFile, .member = "targetMarker", .picture = "CloseNormal.png", .at = {{0, 0}}, .scale = 2,
+           .visible = false},
+          {.make = Make::Hud, .member = "hud"},
+          {.make = Make::Particle, .member = "sprayParticle", .picture = "Spreypar1.plist", .parent = Parent::HandTool,
+           .parentIndex = 7, .at = {{102, 157}}},
+      },
+
+      .tools = {
+          //    role               tool icon  hand offset   probe offset   targets               kind          sound                           loop         goal next delay own
+          tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Group::Spikes,        Kind::PickDrop, "Trel_PluckerSnd.mp3",         Loop::Once,   4,   3,  0.7f, 1),
+          tool(Role::Toothbrush,   2,   2,    {0, 0},       {69, 146},     Group::ToothStains,   Kind::Wipe,   "Trel_Brush.mp3",                Loop::Looped, 2,   4,  0.7f, 3),
+          tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Group::DecaySpots,    Kind::Wipe,   "Trel_TubeSfx.mp3",              Loop::Looped, 2,   5,  1.5f, 4).pages(1, 2),
+          tool(Role::Drill,        4,   4,    {-56, 56},    {-151, 204},   Group::BlackOverlays, Kind::Wipe,   "Trel_TeethDrillSFX.mp3",        Loop::Looped, 2,   6,  0.7f, 5)
+              .frames("V1_UseTool4%d.png", 1, 2, 0.2f),
+          tool(Role::Filler,       5,   5,    {-70, -70},   {-74, -73},    Group::BrownOverlays, Kind::Place,  "Trel_TubeSfx.mp3",              Loop::Once,   2,   7,  0.5f, 6)
+              .iconInUse("V1_Tool52.png"),
+          tool(Role::Laser,        6,   6,    {0, 0},       {61, 97},      Group::Dots,          Kind::Zap,    "Trel_LaserSfx.mp3",             Loop::Once,   2,   8,  1.3f, 7).pages(2, 3),
+          tool(Role::Germs,        0,   0,    {},           {},            Group::Germs,         Kind::Tap,    "Trel_GermKillSnd.mp3",          Loop::Once,   3,   9,  0.5f, 8),
+          tool(Role::Swab,         7,   7,    {0, 0},       {0, 0},        Group::Injuries,      Kind::Wipe,   "Trel_TowelRubSnd.mp3",          Loop::Looped, 2,  10,  0.7f, 9),
+          tool(Role::Spray,        8,   8,    {0, 0},       {56, 88},      Group::GumDust,       Kind::Wipe,   "Trel_SpraySnd.mp3",             Loop::Looped, 1,  11,  0.7f, 10).afterReturn(),
+          tool(Role::SuctionPipe,  9,   0,    {},           {},            Group::Pipe,          Kind::Tap,    "Trel_PipeSnd.mp3",              Loop::Once,   1,  12,  0.5f, 11),
+          tool(Role::CrackSealer,  10,  9,    {0, 0},       {-85, -3},     Group::Cracks,        Kind::Zap,    "Trel_TubeSfx.mp3",              Loop::Once,   2,  13,  0.7f, 12)
+              .pages(3, 4).afterReturn(),
+          tool(Role::Wiper,        11,  10,   {0, 0},       {-26, 235},    Group::WiperDirt,     Kind::Wipe,   "Trel_TowelRubSnd.mp3",          Loop::Looped, 2,  14,  0.7f, 13),
+          // The last tool: its goal ends the treatment.
+          tool(Role::Polisher,     12,  11,   {0, 0},       {0, 186},      Group::PolishDirt,    Kind::Wipe,   "Trel_SpraySnd.mp3",             Loop::Looped, 2,  kEnd, 0,   14)
+              .frames("V1_UseTool121_%d.png", 1, 4, 0.1f),
+      },
+
+      .steps = {
+          // step armed             no  hint                                                        marker
+          {0,  Armed::Patient,    0,  tapArmed(),                                                 {}},
+          {1,  Armed::Icon,       1,  dragVia(Group::Spikes, Rule::Visible, Group::SpikeTray),   {}},
+          {2,  Armed::HandTool,   1,  dragTo(Group::SpikeTray),                                   {}},
+          {3,  Armed::Icon,       2,  dragTo(Group::ToothStains, Rule::NotZero),                  {}},
+          {4,  Armed::Icon,       3,  dragTo(Group::DecaySpots, Rule::NotZero),                   {}},
+          {5,  Armed::Icon,       4,  dragTo(Group::BlackOverlays, Rule::NotZero),                {}},
+          {6,  Armed::Icon,       5,  dragTo(Group::BrownOverlays, Rule::Full),                   {}},
+          {7,  Armed::Icon,       6,  dragTo(Group::Dots, Rule::Full),                            {}},
+          {8,  Armed::None,       0,  tapFirst(Group::Germs, Rule::Ready),                        {}},
+          {9,  Armed::Icon,       7,  dragTo(Group::Injuries, Rule::NotZero),                     {}},
+          {10, Armed::Icon,       8,  dragTo(Group::GumDust),                                     {}},
+          {11, Armed::HandTool,   9,  tapArmed({19, 146}),                                        {}},
+          {12, Armed::Icon,       9,  dragTo(Group::Cracks, Rule::Full),                          {}},
+          {13, Armed::Icon,       10, dragTo(Group::WiperDirt, Rule::NotZero),                    {}},
+          {14, Armed::Icon,       11, dragTo(Group::PolishDirt, Rule::NotZero),                   {}},
+      },
+
+      .trayPages = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11}},
+
+      .spikeTrayIn = {615, 247},
+      .pluckerHolding = "V3_UseTool1%d.png",
+      .pluckerEmpty = "V1_UseTool1.png",
+      .fillPoints = {{618, 420}, {211, 380}},
+      .fillerFilled = "V1_UseTool52.png",
+      .fillerRest = "V1_UseTool51.png",
+      .pipeIn = {241, 153},
+      .pipeSeconds = 1.07f,
+      .treatedPatient = "V3_ZChar1.png",
+      .nextButtonStart = {901110, 880},
+  };
+  return d;
+}
+// clang-format on
+
+}  // namespace
+
+const PatientData& View3::tables() {
+  static const PatientData data = makeTables();
+  return data;
+}
+
+View3::View3() : PatientScene(tables()) {}
+
+std::shared_ptr<fw::Scene> View3::createScene() {
+  return sceneWithScreen<View3>("View3");
+}
+
+void View3::TouchSet(float) {}
+
+void View3::finishTreatment(const ToolRow& t) {
+  fw::Sprite* hand = handOf(t);
+  fw::Sprite* icon = iconOf(t);
+  if (!hand || !icon) {
+    endOfTreatment();
+    return;
+  }
+  hand->runAction(fw::sequence(fw::moveTo(0.5, icon->getPosition()), fw::place(kPark),
+                               fw::callFunc([icon] { icon->setVisible(true); }),
+                               fw::delayTime(kEndPause),
+                               fw::callFunc([this] { endOfTreatment(); })));
+}

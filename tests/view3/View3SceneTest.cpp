@@ -1,0 +1,207 @@
+// What the third patient's scene is built from, and where its treatment stops.
+
+#include <gtest/gtest.h>
+
+#include "app/AppShell.h"
+#include "app/Globals.h"
+#include "engine/ClippingNode.h"
+#include "engine/Director.h"
+#include "engine/DrawNode.h"
+#include "engine/Engine.h"
+#include "engine/Layer.h"
+#include "tests/view3/View3Support.h"
+
+using fw::Vec2;
+using namespace v3test;
+
+namespace {
+
+struct Placed {
+  const char* name;
+  const char* picture;
+  const char* parent;  // node name of the parent; "" for the scene layer
+  Vec2 at;
+  float scale;
+  bool visible;
+};
+
+// The nodes in which this patient differs from the first, as they stand when the scene is built.
+const Placed kPlaced[] = {
+    {"overviewChair", "V1_ZChair.png", "overviewLayer", {384, 416}, 1, true},
+    {"overviewPatient", "V3_ZChar.png", "overviewLayer", {368, 542}, 0.5f, true},
+    {"chair", "V1_Chair.png", "mouthLayer", {384, 416}, 1, true},
+    {"closeupPatient", "V3_ZChar.png", "mouthLayer", {376, 407}, 1, true},
+    {"mouthBack", "V3_DownMouth.png", "mouthLayer", {381, 483}, 1, true},
+    {"tongue", "V3_Tounge.png", "mouthLayer", {381, 463}, 1, true},
+    {"water", "V3_MWater.png", "mouthLayer", {385, 452}, 1, true},
+    {"gumDust", "V1_GDust.png", "mouthLayer", {359, 388}, 1, true},
+    {"germs[0]", "V1_Germs1.png", "mouthLayer", {304, 441}, 1, true},
+    {"germs[2]", "V1_Germs3.png", "mouthLayer", {470, 543}, 1, true},
+    {"spikes[0]", "V3_MouthB1.png", "mouthLayer", {559, 466}, 1, true},
+    {"spikes[3]", "V3_MouthB4.png", "mouthLayer", {359, 368}, 1, true},
+    {"lowerTeeth[0]", "V3_DTeeth1.png", "mouthLayer", {381, 463}, 1, true},
+    {"lowerTeeth[9]", "V3_DTeeth10.png", "mouthLayer", {381, 463}, 1, true},
+    {"upperTeeth[7]", "V3_UTeeth8.png", "mouthLayer", {381, 463}, 1, true},
+    {"toothStains[0]", "V1_TeetB1.png", "mouthLayer", {265, 557}, 1, true},
+    {"toothStains[1]", "V1_TeetB2.png", "mouthLayer", {500, 597}, 1, true},
+    {"decaySpots[0]", "V1_TDirtU3.png", "mouthLayer", {615, 398}, 1, true},
+    {"creamOverlays[0]", "V1_TDirtUCream.png", "mouthLayer", {615, 398}, 1, true},
+    {"decaySpots[1]", "V1_TDirtU3.png", "mouthLayer", {208, 357}, 1, true},
+    {"blackOverlays[1]", "V1_TDirtUBlack.png", "mouthLayer", {208, 357}, 1, true},
+    {"dots[0]", "V1_Dot1.png", "mouthLayer", {266, 333}, 1, true},
+    {"dots[1]", "V1_Dot2.png", "mouthLayer", {606, 552}, 1, true},
+    {"injuries[0]", "V1_Injury1.png", "mouthLayer", {135, 481}, 1, true},
+    {"injuries[1]", "V1_Injury2.png", "mouthLayer", {618, 482}, 1, true},
+    {"cracks[0]", "V1_Crack.png", "mouthLayer", {344, 596}, 1, true},
+    {"cracks[1]", "V1_Crack.png", "mouthLayer", {424, 328}, 1, true},
+    {"wiperDirt[0]", "V1_T10Dirt.png", "mouthLayer", {344, 326}, 1, true},
+    {"wiperDirt[1]", "V1_T10Dirt.png", "mouthLayer", {424, 597}, 1, true},
+    {"polishDirt[0]", "V1_T11Dirt.png", "mouthLayer", {277, 358}, 1, true},
+    {"polishDirt[1]", "V1_T11Dirt.png", "mouthLayer", {495, 357}, 1, true},
+    {"mouthFront", "V3_Mouth.png", "mouthLayer", {381, 463}, 1, true},
+    {"nose", "V3_Nose.png", "mouthLayer", {381, 696}, 1, true},
+    {"traySpikes[0]", "V3_MouthB1.png", "spikeTray", {52, 138}, 1, false},
+    {"traySpikes[1]", "V3_MouthB2.png", "spikeTray", {262, 147}, 1, false},
+    {"traySpikes[2]", "V3_MouthB3.png", "spikeTray", {198, 88}, 1, false},
+    {"traySpikes[3]", "V3_MouthB4.png", "spikeTray", {107, 72}, 1, false},
+    {"trayIcons[9]", "V1_Tool10.png", "", {176, 30}, 0, true},
+    {"trayIcons[10]", "V1_Tool11.png", "", {358, 27}, 0, true},
+    {"handTools[8]", "V1_UseTool9.png", "", {-500, 178}, 1, true},
+    {"handTools[11]", "V1_UseTool121_1.png", "", {1000000, 1000000}, 1, true},
+};
+
+}  // namespace
+
+TEST(View3Scene, NodesStandWhereTheThirdPatientNeedsThem) {
+  Game g(1, "View3");
+  View3& v = view(g);
+  for (const Placed& p : kPlaced) {
+    SCOPED_TRACE(p.name);
+    fw::Node* n = v.findNodeByName(p.name);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->pictureName(), p.picture);
+    EXPECT_EQ(n->getParent() == &v ? std::string() : n->getParent()->getName(), p.parent);
+    EXPECT_EQ(n->getPosition(), p.at);
+    EXPECT_FLOAT_EQ(n->getScale(), p.scale);
+    EXPECT_EQ(n->isVisible(), p.visible);
+  }
+  // The overlays start see-through; the polish dirt is not flipped here.
+  for (fw::Sprite* s : v.blackOverlays) EXPECT_EQ(s->getOpacity(), 0);
+  for (fw::Sprite* s : v.creamOverlays) EXPECT_EQ(s->getOpacity(), 0);
+  for (fw::Sprite* s : v.polishDirt) EXPECT_FALSE(s->isFlippedY());
+}
+
+TEST(View3Scene, HasFewerToolsAndNoXrayNorPopup) {
+  Game g(1, "View3");
+  View3& v = view(g);
+  EXPECT_EQ(v.trayIcons.size(), 11u);
+  EXPECT_EQ(v.handTools.size(), 12u);
+  EXPECT_EQ(v.toolInHand.size(), 11u);
+  EXPECT_EQ(v.lowerTeeth.size(), 10u);
+  EXPECT_EQ(v.upperTeeth.size(), 8u);
+  EXPECT_TRUE(v.popupIcons.empty());
+  EXPECT_TRUE(v.popupHandTools.empty());
+  for (fw::Node* absent : std::initializer_list<fw::Node*>{
+           v.body, v.face, v.mouth, v.teethShape, v.xrayClip, v.xrayStencil, v.skeleton, v.redDot,
+           v.dimBackground, v.popupLayer, v.popupFrame, v.popupShape, v.cut, v.cutDrop}) {
+    EXPECT_EQ(absent, nullptr);
+  }
+  for (const char* name : {"xrayClip", "skeleton", "redDot", "dimBackground", "popupLayer",
+                           "trayIcons[11]", "handTools[12]", "body", "teethShape"}) {
+    EXPECT_EQ(v.findNodeByName(name), nullptr) << name;
+  }
+  // Built all the same, though no step looks for it.
+  ASSERT_NE(v.targetMarker, nullptr);
+  EXPECT_FLOAT_EQ(v.targetMarker->getScale(), 2);
+  EXPECT_FALSE(v.targetMarker->isVisible());
+}
+
+TEST(View3Scene, MouthPicturesAreStackedFromThePatientToTheNose) {
+  Game g(1, "View3");
+  View3& v = view(g);
+  std::vector<std::string> expected = {"chair",  "closeupPatient", "mouthBack",
+                                       "tongue", "water",          "gumDust"};
+  auto add = [&](const char* name, int n) {
+    for (int i = 0; i < n; ++i)
+      expected.push_back(std::string(name) + "[" + std::to_string(i) + "]");
+  };
+  add("germs", 3);
+  add("spikes", 4);
+  add("lowerTeeth", 10);
+  add("upperTeeth", 8);
+  add("toothStains", 2);
+  add("decaySpots", 2);
+  for (const char* k : {"[0]", "[1]"}) {
+    for (const char* o : {"blackOverlays", "brownOverlays", "creamOverlays"}) {
+      expected.push_back(std::string(o) + k);
+    }
+  }
+  add("dots", 2);
+  add("injuries", 2);
+  add("cracks", 2);
+  add("wiperDirt", 2);
+  add("polishDirt", 2);
+  expected.push_back("mouthFront");
+  expected.push_back("nose");
+
+  std::vector<std::string> names;
+  for (const fw::NodePtr& child : v.mouthLayer->getChildren()) names.push_back(child->getName());
+  EXPECT_EQ(names, expected);
+}
+
+TEST(View3Scene, ArmingIgnoresStepsBeyondThePolisher) {
+  Game g(1, "View3");
+  View3& v = view(g);
+  g.wait(0.8);
+  ASSERT_EQ(v.overviewPatient->getOpacity(), 254);
+  ASSERT_NE(g.hint(), nullptr);
+  for (int s : {15, 16, 19, 20}) {
+    SCOPED_TRACE(s);
+    v.toolBusy = true;
+    v.step = s;
+    v.AllTouchSet(0);
+    EXPECT_TRUE(v.toolBusy);
+    EXPECT_EQ(v.targetMarker->getPosition(), (Vec2{0, 0}));
+  }
+  // The spare timer entry leaves the treatment as it is.
+  v.step = 0;
+  v.toolBusy = true;
+  v.TouchSet(0);
+  EXPECT_TRUE(v.toolBusy);
+  EXPECT_EQ(v.step, 0);
+}
+
+TEST(View3Scene, ReplayBuildsTheThirdPatientAfresh) {
+  Game g(1, "View3");
+  ASSERT_TRUE(v1test::playTo(g, 3));
+  View3* before = &view(g);
+  g.tap(before->settingsButton->getPosition());
+  g.wait(0.6);
+  g.tap(before->replayButton->getPosition());
+  EXPECT_TRUE(before->hudLock);
+  g.wait(1.2);
+  ASSERT_FALSE(g.inTransition());
+  View3& after = view(g);
+  EXPECT_NE(&after, before);
+  EXPECT_EQ(g.sceneName(), "View3");
+  EXPECT_EQ(after.step, 0);
+  EXPECT_TRUE(after.overviewLayer->isVisible());
+  EXPECT_FALSE(after.mouthLayer->isVisible());
+}
+
+TEST(View3Scene, TheWaitingRoomHandsTheThirdPatientOverToThisScene) {
+  Game g(1, "MainScreen");
+  CURRENTCHARNO = {3, 2, 1, 4};
+  g.runner().engine().director().replaceScene(createScreen("MainScreen"), 0);
+  g.frames(1);
+  ASSERT_EQ(g.sceneName(), "MainScreen");
+  fw::Node* picture = g.runner().rootLayer()->findNodeByName("patientPictures[0]");
+  ASSERT_NE(picture, nullptr);
+  const fw::Size s = picture->getContentSize();
+  g.runner().tap(picture->convertToWorldSpace({s.width / 2, s.height / 2}));
+  // The walk to the door (5.5 s), then the fade.
+  ASSERT_TRUE(v1test::waitFor(
+      g, [&] { return g.sceneName() == "View3" && !g.inTransition(); }, 8.0));
+  EXPECT_EQ(view(g).step, 0);
+  EXPECT_TRUE(view(g).overviewLayer->isVisible());
+}
