@@ -74,7 +74,7 @@ TEST(View3Shots, CloseUpAndEnd) {
   Bot bot(g, 5);
   bot.earlyLiftChance = 0;
   ASSERT_TRUE(bot.playUntil([&] {
-    const View3& v = view(g);
+    const View3& v = view3(g);
     return v.nextButton->getPosition().x < 768 && v.nextButton->getTag() == 1;
   })) << bot.problem();
   g.wait(0.5);

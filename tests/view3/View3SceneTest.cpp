@@ -74,7 +74,7 @@ const Placed kPlaced[] = {
 
 TEST(View3Scene, NodesStandWhereTheThirdPatientNeedsThem) {
   Game g(1, "View3");
-  View3& v = view(g);
+  View3& v = view3(g);
   for (const Placed& p : kPlaced) {
     SCOPED_TRACE(p.name);
     fw::Node* n = v.findNodeByName(p.name);
@@ -93,7 +93,7 @@ TEST(View3Scene, NodesStandWhereTheThirdPatientNeedsThem) {
 
 TEST(View3Scene, HasFewerToolsAndNoXrayNorPopup) {
   Game g(1, "View3");
-  View3& v = view(g);
+  View3& v = view3(g);
   EXPECT_EQ(v.trayIcons.size(), 11u);
   EXPECT_EQ(v.handTools.size(), 12u);
   EXPECT_EQ(v.toolInHand.size(), 11u);
@@ -118,7 +118,7 @@ TEST(View3Scene, HasFewerToolsAndNoXrayNorPopup) {
 
 TEST(View3Scene, MouthPicturesAreStackedFromThePatientToTheNose) {
   Game g(1, "View3");
-  View3& v = view(g);
+  View3& v = view3(g);
   std::vector<std::string> expected = {"chair",  "closeupPatient", "mouthBack",
                                        "tongue", "water",          "gumDust"};
   auto add = [&](const char* name, int n) {
@@ -151,7 +151,7 @@ TEST(View3Scene, MouthPicturesAreStackedFromThePatientToTheNose) {
 
 TEST(View3Scene, ArmingIgnoresStepsBeyondThePolisher) {
   Game g(1, "View3");
-  View3& v = view(g);
+  View3& v = view3(g);
   g.wait(0.8);
   ASSERT_EQ(v.overviewPatient->getOpacity(), 254);
   ASSERT_NE(g.hint(), nullptr);
@@ -174,14 +174,14 @@ TEST(View3Scene, ArmingIgnoresStepsBeyondThePolisher) {
 TEST(View3Scene, ReplayBuildsTheThirdPatientAfresh) {
   Game g(1, "View3");
   ASSERT_TRUE(v1test::playTo(g, 3));
-  View3* before = &view(g);
+  View3* before = &view3(g);
   g.tap(before->settingsButton->getPosition());
   g.wait(0.6);
   g.tap(before->replayButton->getPosition());
   EXPECT_TRUE(before->hudLock);
   g.wait(1.2);
   ASSERT_FALSE(g.inTransition());
-  View3& after = view(g);
+  View3& after = view3(g);
   EXPECT_NE(&after, before);
   EXPECT_EQ(g.sceneName(), "View3");
   EXPECT_EQ(after.step, 0);
@@ -202,6 +202,6 @@ TEST(View3Scene, TheWaitingRoomHandsTheThirdPatientOverToThisScene) {
   // The walk to the door (5.5 s), then the fade.
   ASSERT_TRUE(v1test::waitFor(
       g, [&] { return g.sceneName() == "View3" && !g.inTransition(); }, 8.0));
-  EXPECT_EQ(view(g).step, 0);
-  EXPECT_TRUE(view(g).overviewLayer->isVisible());
+  EXPECT_EQ(view3(g).step, 0);
+  EXPECT_TRUE(view3(g).overviewLayer->isVisible());
 }

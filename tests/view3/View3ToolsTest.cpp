@@ -14,8 +14,8 @@ using v1test::playTo;
 TEST(View3Tools, PluckerHoldsEachSpikeInItsOwnPicture) {
   Game g(2, "View3");
   ASSERT_TRUE(playTo(g, 1));
-  View3& v = view(g);
-  const patient::ToolRow& t = row(Role::Plucker);
+  View3& v = view3(g);
+  const patient::ToolRow& t = row(g, Role::Plucker);
   g.down(v.trayIcons[0]->getPosition());
   g.frames(1);
   fw::Sprite* hand = v.handTools[0];
@@ -36,7 +36,7 @@ TEST(View3Tools, PluckerHoldsEachSpikeInItsOwnPicture) {
 TEST(View3Tools, FillerFlowsToTheThirdPatientsFillingPoints) {
   Game g(3, "View3");
   ASSERT_TRUE(playTo(g, 6));
-  View3& v = view(g);
+  View3& v = view3(g);
   const Vec2 points[] = {{618, 420}, {211, 380}};
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(k);
@@ -45,7 +45,7 @@ TEST(View3Tools, FillerFlowsToTheThirdPatientsFillingPoints) {
     fw::Sprite* brown = v.brownOverlays[static_cast<std::size_t>(k)];
     work(
         g, Role::Filler, brown->getPosition(), [] { return false; }, 1);
-    ASSERT_FALSE(v.toolInHand[flagIndex(row(Role::Filler))]);
+    ASSERT_FALSE(v.toolInHand[flagIndex(g, row(g, Role::Filler))]);
     g.up({0, 0});
     g.frames(framesOf(0.5));
     EXPECT_EQ(v.handTools[4]->getPosition(), points[k]);
@@ -57,7 +57,7 @@ TEST(View3Tools, FillerFlowsToTheThirdPatientsFillingPoints) {
 TEST(View3Tools, SuctionPipeComesAndGoesAtItsOwnHeight) {
   Game g(4, "View3");
   ASSERT_TRUE(playTo(g, 10));
-  View3& v = view(g);
+  View3& v = view3(g);
   fw::Sprite* pipe = v.handTools[8];
   work(g, Role::Spray, v.gumDust->getPosition(), [&] { return v.gumDust->getOpacity() == 0; });
   g.up({0, 0});
@@ -79,8 +79,8 @@ TEST(View3Tools, SuctionPipeComesAndGoesAtItsOwnHeight) {
 TEST(View3Tools, LastTrayPageHasOnlyTheWiperAndThePolisher) {
   Game g(5, "View3");
   ASSERT_TRUE(playTo(g, 12));
-  View3& v = view(g);
-  const std::size_t flag = flagIndex(row(Role::CrackSealer));
+  View3& v = view3(g);
+  const std::size_t flag = flagIndex(g, row(g, Role::CrackSealer));
   work(g, Role::CrackSealer, v.cracks[0]->getPosition(),
        [&] { return v.cracks[0]->getOpacity() != 255; });
   if (v.toolInHand[flag]) {
@@ -102,7 +102,7 @@ TEST(View3Tools, LastTrayPageHasOnlyTheWiperAndThePolisher) {
 TEST(View3Tools, PolisherSpraysAndItsReleaseStopsThatSound) {
   Game g(6, "View3");
   ASSERT_TRUE(playTo(g, 14));
-  View3& v = view(g);
+  View3& v = view3(g);
   g.sounds();
   fw::Sprite* dirt = v.polishDirt[0];
   work(g, Role::Polisher, dirt->getPosition(), [&] { return dirt->getOpacity() < 200; });
@@ -120,11 +120,11 @@ TEST(View3Tools, PolisherSpraysAndItsReleaseStopsThatSound) {
 TEST(View3Tools, PolisherEndsTheTreatmentWithNoStepAfterIt) {
   Game g(7, "View3");
   ASSERT_TRUE(playTo(g, 14));
-  View3& v = view(g);
+  View3& v = view3(g);
   for (fw::Sprite* dirt : v.polishDirt) {
     work(g, Role::Polisher, dirt->getPosition(), [&] { return dirt->getOpacity() == 0; });
   }
-  ASSERT_FALSE(v.toolInHand[flagIndex(row(Role::Polisher))]);
+  ASSERT_FALSE(v.toolInHand[flagIndex(g, row(g, Role::Polisher))]);
   g.up({0, 0});
   EXPECT_EQ(v.progressCount, 0);
   EXPECT_EQ(v.loopPlaying, 0);
