@@ -3,6 +3,7 @@
 #include "app/ScreenInput.h"
 
 #include "engine/Scene.h"
+#include "patients/SharedRows.h"
 
 using namespace patient;
 
@@ -20,7 +21,7 @@ PatientData makeTables() {
       .sceneName = "View1",
 
       // Creation order is drawing order among siblings.
-      .build = {
+      .build = join({{
           {.make = Make::FromFile, .member = "background", .picture = "V1_Bg.jpg", .atVisibleCentre = true},
 
           {.make = Make::Layer, .member = "overviewLayer"},
@@ -61,40 +62,10 @@ PatientData makeTables() {
           {.member = "polishDirt", .picture = "V1_T11Dirt.png", .parent = Mouth, .at = {{445, 712}}, .index = 0},
           {.member = "polishDirt", .picture = "V1_T11Dirt.png", .parent = Mouth, .at = {{293, 246}}, .index = 1, .flipY = true},
 
-          {.member = "trayPanel", .picture = "V1_Panel.png", .at = {{384, -27}}},
-          {.member = "trayPlate", .picture = "V1_Plate.png", .at = {{386, 21}}},
-          // Four pages of three sharing the left, middle and right slots.
-          {.member = "trayIcons", .picture = "V1_Tool%d.png", .numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
-           .at = {{183, 33}, {380, 23}, {579, 28},
-                  {155, 32}, {353, 58}, {559, 32},
-                  {154, 55}, {355, 70}, {566, 58},
-                  {176, 30}, {358, 27}, {572, 47}},
-           .scale = kHidden},
-
-          {.member = "spikeTray", .picture = "V1_SpikeTray.png", .at = {{1500, 247}}},
+      }, trayAndHandTools(12,
           {.member = "traySpikes", .picture = "V1_Trayuse%d.png", .numbers = {1, 2, 3, 4}, .parent = Parent::SpikeTray,
            .at = {{55, 135}, {199, 137}, {187, 78}, {102, 71}}, .visible = false},
-
-          {.member = "handTools", .picture = "V1_UseTool1.png", .at = {kPark}, .index = 0},
-          {.member = "handTools", .picture = "V1_UseTool2.png", .at = {kPark}, .index = 1},
-          {.member = "handTools", .picture = "V1_UseTool3.png", .at = {kPark}, .index = 2},
-          {.member = "handTools", .picture = "V1_UseTool41.png", .at = {kPark}, .index = 3},
-          {.member = "handTools", .picture = "V1_UseTool51.png", .at = {kPark}, .index = 4},
-          {.member = "handTools", .picture = "V1_UseTool6.png", .at = {kPark}, .index = 5, .anchor = fw::Vec2{0.85f, 0.84f}},
-          {.member = "handTools", .picture = "V1_UseTool7.png", .at = {kPark}, .index = 6},
-          {.member = "handTools", .picture = "V1_UseTool8.png", .at = {kPark}, .index = 7},
-          // The suction pipe waits just off the left edge.
-          {.member = "handTools", .picture = "V1_UseTool9.png", .at = {{-500, 178}}, .index = 8},
-          {.member = "handTools", .picture = "V1_UseTool10.png", .at = {kPark}, .index = 9},
-          {.member = "handTools", .picture = "V1_UseTool111.png", .at = {kPark}, .index = 10},
-          {.member = "handTools", .picture = "V1_UseTool121_1.png", .at = {kPark}, .index = 11},
-          {.member = "handTools", .picture = "V1_UseTool131.png", .at = {kPark}, .index = 12},
-          {.member = "brushFoam", .picture = "V1_UseTool2B.png", .parent = Parent::HandTool, .parentIndex = 1,
-           .at = {{97, 378}}, .visible = false},
-          {.member = "laserBeam", .picture = "V1_U6Laser.png", .parent = Parent::HandTool, .parentIndex = 5,
-           .at = {{329, 470}}, .visible = false, .z = -1},
-          {.member = "sealerTip", .picture = "V1_UseTool10C.png", .parent = Parent::HandTool, .parentIndex = 9,
-           .at = {{-11, 35}}},
+          "V1_UseTool111.png", true), {
 
           {.make = Make::XrayWindow, .member = "xrayClip"},
           {.member = "dimBackground", .picture = "V1_BlackBg.png", .at = {{384, 512}}, .opacity = 0},
@@ -119,7 +90,7 @@ PatientData makeTables() {
           {.make = Make::Particle, .member = "sprayParticle", .picture = "Spreypar1.plist", .parent = Parent::HandTool,
            .parentIndex = 7, .at = {{102, 157}}},
           {.member = "redDot", .picture = "V1_RedDot.png", .at = {kPark}},
-      },
+      }}),
 
       .tools = {
           //    role               tool icon  hand offset   probe offset   targets               kind          sound                           loop         goal next delay own

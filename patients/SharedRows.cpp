@@ -1,0 +1,57 @@
+#include "patients/SharedRows.h"
+
+namespace patient {
+
+namespace {
+constexpr fw::Vec2 kParked{1000000, 1000000};
+}  // namespace
+
+// clang-format off
+std::vector<NodeRow> trayAndHandTools(int icons, const NodeRow& traySpikes, const char* wiper,
+                                      bool xray) {
+  // Four pages sharing the left, middle and right slots.
+  const std::vector<fw::Vec2> slots = {{183, 33}, {380, 23}, {579, 28},
+                                       {155, 32}, {353, 58}, {559, 32},
+                                       {154, 55}, {355, 70}, {566, 58},
+                                       {176, 30}, {358, 27}, {572, 47}};
+  NodeRow iconRow{.member = "trayIcons", .picture = "V1_Tool%d.png", .scale = 0};
+  for (int k = 1; k <= icons; ++k) {
+    iconRow.numbers.push_back(k);
+    iconRow.at.push_back(slots[static_cast<std::size_t>(k - 1)]);
+  }
+  std::vector<NodeRow> rows = {
+      {.member = "trayPanel", .picture = "V1_Panel.png", .at = {{384, -27}}},
+      {.member = "trayPlate", .picture = "V1_Plate.png", .at = {{386, 21}}},
+      iconRow,
+      {.member = "spikeTray", .picture = "V1_SpikeTray.png", .at = {{1500, 247}}},
+      traySpikes,
+  };
+  const char* hands[] = {"V1_UseTool1.png", "V1_UseTool2.png", "V1_UseTool3.png", "V1_UseTool41.png",
+                         "V1_UseTool51.png", "V1_UseTool6.png", "V1_UseTool7.png", "V1_UseTool8.png",
+                         "V1_UseTool9.png", "V1_UseTool10.png", wiper, "V1_UseTool121_1.png",
+                         "V1_UseTool131.png"};
+  const int handCount = xray ? 13 : 12;
+  for (int k = 0; k < handCount; ++k) {
+    NodeRow hand{.member = "handTools", .picture = hands[k], .at = {kParked}, .index = k};
+    // The laser turns about its lens; the suction pipe waits just off the left edge.
+    if (k == 5) hand.anchor = fw::Vec2{0.85f, 0.84f};
+    if (k == 8) hand.at = {{-500, 178}};
+    rows.push_back(hand);
+  }
+  rows.push_back({.member = "brushFoam", .picture = "V1_UseTool2B.png", .parent = Parent::HandTool,
+                  .parentIndex = 1, .at = {{97, 378}}, .visible = false});
+  rows.push_back({.member = "laserBeam", .picture = "V1_U6Laser.png", .parent = Parent::HandTool,
+                  .parentIndex = 5, .at = {{329, 470}}, .visible = false, .z = -1});
+  rows.push_back({.member = "sealerTip", .picture = "V1_UseTool10C.png", .parent = Parent::HandTool,
+                  .parentIndex = 9, .at = {{-11, 35}}});
+  return rows;
+}
+// clang-format on
+
+std::vector<NodeRow> join(std::initializer_list<std::vector<NodeRow>> parts) {
+  std::vector<NodeRow> all;
+  for (const std::vector<NodeRow>& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+}  // namespace patient

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "patients/PatientTables.h"
+
+namespace patient {
+
+// The tray and the hand tools the first three patients share: the panel and plate, `icons`
+// tray icons "V1_Tool%d.png" on the pages' left, middle and right slots, the spike dish with
+// `traySpikes` in it, the hand tools 1 to 12 (the wiper's picture is `wiper`), the X-ray
+// scanner's as tool 13 when `xray`, then the brush foam, laser beam and sealer tip inside them.
+std::vector<NodeRow> trayAndHandTools(int icons, const NodeRow& traySpikes, const char* wiper,
+                                      bool xray);
+
+// One build table from its parts, in order.
+std::vector<NodeRow> join(std::initializer_list<std::vector<NodeRow>> parts);
+
+}  // namespace patient
