@@ -3,8 +3,9 @@
 #include "app/ScreenInput.h"
 #include "engine/Action.h"
 #include "engine/Scene.h"
-#include "patients/SharedRows.h"
 #include "engine/Sprite.h"
+#include "patients/SharedRows.h"
+#include "patients/View1.h"
 
 using namespace patient;
 
@@ -80,47 +81,6 @@ PatientData makeTables() {
            .parentIndex = 7, .at = {{102, 157}}},
       }}),
 
-      .tools = {
-          //    role               tool icon  hand offset   probe offset   targets               kind          sound                           loop         goal next delay own
-          tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Group::Spikes,        Kind::PickDrop, "Trel_PluckerSnd.mp3",         Loop::Once,   4,   3,  0.7f, 1),
-          tool(Role::Toothbrush,   2,   2,    {0, 0},       {69, 146},     Group::ToothStains,   Kind::Wipe,   "Trel_Brush.mp3",                Loop::Looped, 2,   4,  0.7f, 3),
-          tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Group::DecaySpots,    Kind::Wipe,   "Trel_TubeSfx.mp3",              Loop::Looped, 2,   5,  1.5f, 4).pages(1, 2),
-          tool(Role::Drill,        4,   4,    {-56, 56},    {-151, 204},   Group::BlackOverlays, Kind::Wipe,   "Trel_TeethDrillSFX.mp3",        Loop::Looped, 2,   6,  0.7f, 5)
-              .frames("V1_UseTool4%d.png", 1, 2, 0.2f),
-          tool(Role::Filler,       5,   5,    {-70, -70},   {-74, -73},    Group::BrownOverlays, Kind::Place,  "Trel_TubeSfx.mp3",              Loop::Once,   2,   7,  0.5f, 6)
-              .iconInUse("V1_Tool52.png"),
-          tool(Role::Laser,        6,   6,    {0, 0},       {61, 97},      Group::Dots,          Kind::Zap,    "Trel_LaserSfx.mp3",             Loop::Once,   2,   8,  1.3f, 7).pages(2, 3),
-          tool(Role::Germs,        0,   0,    {},           {},            Group::Germs,         Kind::Tap,    "Trel_GermKillSnd.mp3",          Loop::Once,   3,   9,  0.5f, 8),
-          tool(Role::Swab,         7,   7,    {0, 0},       {0, 0},        Group::Injuries,      Kind::Wipe,   "Trel_TowelRubSnd.mp3",          Loop::Looped, 2,  10,  0.7f, 9),
-          tool(Role::Spray,        8,   8,    {0, 0},       {56, 88},      Group::GumDust,       Kind::Wipe,   "Trel_SpraySnd.mp3",             Loop::Looped, 1,  11,  0.7f, 10).afterReturn(),
-          tool(Role::SuctionPipe,  9,   0,    {},           {},            Group::Pipe,          Kind::Tap,    "Trel_PipeSnd.mp3",              Loop::Once,   1,  12,  0.5f, 11),
-          tool(Role::CrackSealer,  10,  9,    {0, 0},       {-85, -3},     Group::Cracks,        Kind::Zap,    "Trel_TubeSfx.mp3",              Loop::Once,   2,  13,  0.7f, 12)
-              .pages(3, 4).afterReturn(),
-          tool(Role::Wiper,        11,  10,   {0, 0},       {-26, 235},    Group::WiperDirt,     Kind::Wipe,   "Trel_TowelRubSnd.mp3",          Loop::Looped, 2,  14,  0.7f, 13),
-          // The last tool: its goal ends the treatment.
-          tool(Role::Polisher,     12,  11,   {0, 0},       {0, 186},      Group::PolishDirt,    Kind::Wipe,   "Trel_SpraySnd.mp3",             Loop::Looped, 2,  kEnd, 0,   14)
-              .frames("V1_UseTool121_%d.png", 1, 4, 0.1f),
-      },
-
-      .steps = {
-          // step armed             no  hint                                                        marker
-          {0,  Armed::Patient,    0,  tapArmed(),                                                 {}},
-          {1,  Armed::Icon,       1,  dragVia(Group::Spikes, Rule::Visible, Group::SpikeTray),   {}},
-          {2,  Armed::HandTool,   1,  dragTo(Group::SpikeTray),                                   {}},
-          {3,  Armed::Icon,       2,  dragTo(Group::ToothStains, Rule::NotZero),                  {}},
-          {4,  Armed::Icon,       3,  dragTo(Group::DecaySpots, Rule::NotZero),                   {}},
-          {5,  Armed::Icon,       4,  dragTo(Group::BlackOverlays, Rule::NotZero),                {}},
-          {6,  Armed::Icon,       5,  dragTo(Group::BrownOverlays, Rule::Full),                   {}},
-          {7,  Armed::Icon,       6,  dragTo(Group::Dots, Rule::Full),                            {}},
-          {8,  Armed::None,       0,  tapFirst(Group::Germs, Rule::Ready),                        {}},
-          {9,  Armed::Icon,       7,  dragTo(Group::Injuries, Rule::NotZero),                     {}},
-          {10, Armed::Icon,       8,  dragTo(Group::GumDust),                                     {}},
-          {11, Armed::HandTool,   9,  tapArmed({19, 146}),                                        {}},
-          {12, Armed::Icon,       9,  dragTo(Group::Cracks, Rule::Full),                          {}},
-          {13, Armed::Icon,       10, dragTo(Group::WiperDirt, Rule::NotZero),                    {}},
-          {14, Armed::Icon,       11, dragTo(Group::PolishDirt, Rule::NotZero),                   {}},
-      },
-
       .trayPages = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11}},
 
       .spikeTrayIn = {615, 247},
@@ -134,6 +94,20 @@ PatientData makeTables() {
       .treatedPatient = "V3_ZChar1.png",
       .nextButtonStart = {901110, 880},
   };
+  // The same tools and steps as the first patient's, up to the polisher, which ends the
+  // treatment here with the spray's sound.
+  const PatientData& first = View1::tables();
+  for (const ToolRow& t : first.tools) {
+    d.tools.push_back(t);
+    if (t.role == Role::Polisher) break;
+  }
+  ToolRow& polisher = d.tools.back();
+  polisher.sound = "Trel_SpraySnd.mp3";
+  polisher.next = kEnd;
+  polisher.delay = 0;
+  for (const StepRow& r : first.steps) {
+    if (r.step <= polisher.own) d.steps.push_back(r);
+  }
   return d;
 }
 // clang-format on
