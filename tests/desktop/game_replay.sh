@@ -8,41 +8,21 @@ game=$1
 probe=$2
 work=$3
 
-skip() { echo "SKIPPED: $*"; exit 77; }
+. "$(dirname "$0")/xserver.sh"
 fail() {
   echo "FAILED: $*"
   if [ -s "$work/game.err" ]; then sed 's/^/  game stderr: /' "$work/game.err" | tail -n 20; fi
   exit 1
 }
 
-command -v Xvfb >/dev/null 2>&1 || skip "Xvfb is not installed (Debian package xvfb)"
-command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed (Debian package xdotool)"
-command -v import >/dev/null 2>&1 || skip "import is not installed (Debian package imagemagick)"
-
 rm -rf "$work"
 mkdir -p "$work"
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb could not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_x
 
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" XDG_CONFIG_HOME="$work/config" \
   "$game" --start View1 --seed 5 --record "$work/rec.txt" >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-wid=$(timeout 15 xdotool search --sync --onlyvisible --pid "$game_pid" | head -n 1)
+app_pid=$!
+wid=$(timeout 15 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1)
 [ -n "$wid" ] || fail "the game's window did not appear"
 # The patient waits in the chair for a first tap, then the mouth opens with the tools.
 sleep 3
@@ -60,10 +40,10 @@ for x in 140 290 430; do
     mousemove --window "$wid" 290 420 sleep 0.1 mouseup 1 sleep 0.6
 done
 sleep 1
-kill -TERM "$game_pid"
-wait "$game_pid"
+kill -TERM "$app_pid"
+wait "$app_pid"
 code=$?
-game_pid=""
+app_pid=""
 [ "$code" -eq 0 ] || fail "the game exited with $code"
 
 changed=$("$probe" diff "$work/before.png" "$work/held.png") || fail "cannot compare the shots"

@@ -7,45 +7,23 @@ demo=$1
 probe=$2
 work=$3
 
-skip() { echo "SKIPPED: $*"; exit 77; }
+. "$(dirname "$0")/xserver.sh"
 fail() {
   echo "FAILED: $*"
   if [ -s "$work/demo.err" ]; then sed 's/^/  demo stderr: /' "$work/demo.err"; fi
   exit 1
 }
 
-command -v Xvfb >/dev/null 2>&1 || skip "Xvfb is not installed (Debian package xvfb)"
-command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed (Debian package xdotool)"
-command -v import >/dev/null 2>&1 || skip "import is not installed (Debian package imagemagick)"
-
 rm -rf "$work"
 mkdir -p "$work/assets" "$work/config"
 "$probe" assets "$work/assets" || fail "cannot write the test's pictures and sounds"
 
-# Xvfb picks a free display itself and says which, so parallel runs do not collide.
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-demo_pid=""
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb could not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
-export DISPLAY=":$(head -n 1 "$work/display")"
-xdotool getdisplaygeometry >/dev/null 2>&1 || skip "the X server on $DISPLAY does not answer"
+start_x
 
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" XDG_CONFIG_HOME="$work/config" \
   "$demo" --assets "$work/assets" --seed 4242 --record "$work/rec.txt" \
   --state-out "$work/state.txt" >"$work/demo.out" 2>"$work/demo.err" &
-demo_pid=$!
+app_pid=$!
 
 wid=$(timeout 15 xdotool search --sync --onlyvisible --name "Fangwick desktop demo" | head -n 1)
 [ -n "$wid" ] || fail "the window did not appear"
@@ -149,10 +127,10 @@ expect_colour resized 300 100 orange "a click in the resized window"
 expect_colour resized 66 433 green "the dot left its place in the resized window"
 
 # Closing: SDL turns SIGTERM into a quit, as when the window is closed.
-kill -TERM "$demo_pid"
-wait "$demo_pid"
+kill -TERM "$app_pid"
+wait "$app_pid"
 code=$?
-demo_pid=""
+app_pid=""
 [ "$code" -eq 0 ] || fail "the demo exited with $code"
 
 for line in vdown vmove vup "key back" background foreground; do
