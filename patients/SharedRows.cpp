@@ -1,5 +1,7 @@
 #include "patients/SharedRows.h"
 
+#include <utility>
+
 namespace patient {
 
 namespace {
@@ -47,6 +49,21 @@ std::vector<NodeRow> trayAndHandTools(int icons, const NodeRow& traySpikes, cons
   return rows;
 }
 // clang-format on
+
+std::vector<NodeRow> decaySpotRows(const std::vector<fw::Vec2>& spots) {
+  std::vector<NodeRow> rows = {
+      {.member = "decaySpots", .picture = "V1_TDirtU3.png", .parent = Parent::Mouth, .at = spots}};
+  for (int k = 0; k < static_cast<int>(spots.size()); ++k) {
+    const fw::Vec2 at = spots[static_cast<std::size_t>(k)];
+    for (const auto& [member, picture] : {std::pair{"blackOverlays", "V1_TDirtUBlack.png"},
+                                          std::pair{"brownOverlays", "V1_TDirtUBrown.png"},
+                                          std::pair{"creamOverlays", "V1_TDirtUCream.png"}}) {
+      rows.push_back({.member = member, .picture = picture, .parent = Parent::Mouth, .at = {at},
+                      .index = k, .opacity = 0});
+    }
+  }
+  return rows;
+}
 
 std::vector<NodeRow> join(std::initializer_list<std::vector<NodeRow>> parts) {
   std::vector<NodeRow> all;

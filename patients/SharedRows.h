@@ -14,6 +14,10 @@ namespace patient {
 std::vector<NodeRow> trayAndHandTools(int icons, const NodeRow& traySpikes, const char* wiper,
                                       bool xray);
 
+// The decay spots at `spots`, then for each spot in turn its black, brown and cream overlays
+// lying exactly on it, see-through until the tools fade them in.
+std::vector<NodeRow> decaySpotRows(const std::vector<fw::Vec2>& spots);
+
 // One build table from its parts, in order.
 std::vector<NodeRow> join(std::initializer_list<std::vector<NodeRow>> parts);
 

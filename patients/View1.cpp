@@ -46,14 +46,7 @@ PatientData makeTables() {
           {.member = "upperTeeth", .picture = "V1_UpTeeth.png", .parent = Mouth, .at = {{381, 483}}},
           {.member = "toothStains", .picture = "V1_TeetB%d.png", .numbers = {1, 2}, .parent = Mouth,
            .at = {{333, 654}, {552, 683}}},
-          {.member = "decaySpots", .picture = "V1_TDirtU3.png", .parent = Mouth, .at = {{586, 596}, {189, 340}}},
-          // Each spot's three overlays lie exactly on it.
-          {.member = "blackOverlays", .picture = "V1_TDirtUBlack.png", .parent = Mouth, .at = {{586, 596}}, .index = 0, .opacity = 0},
-          {.member = "brownOverlays", .picture = "V1_TDirtUBrown.png", .parent = Mouth, .at = {{586, 596}}, .index = 0, .opacity = 0},
-          {.member = "creamOverlays", .picture = "V1_TDirtUCream.png", .parent = Mouth, .at = {{586, 596}}, .index = 0, .opacity = 0},
-          {.member = "blackOverlays", .picture = "V1_TDirtUBlack.png", .parent = Mouth, .at = {{189, 340}}, .index = 1, .opacity = 0},
-          {.member = "brownOverlays", .picture = "V1_TDirtUBrown.png", .parent = Mouth, .at = {{189, 340}}, .index = 1, .opacity = 0},
-          {.member = "creamOverlays", .picture = "V1_TDirtUCream.png", .parent = Mouth, .at = {{189, 340}}, .index = 1, .opacity = 0},
+      }, decaySpotRows({{586, 596}, {189, 340}}), {
           {.member = "dots", .picture = "V1_Dot%d.png", .numbers = {1, 2}, .parent = Mouth, .at = {{602, 461}, {139, 463}}},
           {.member = "injuries", .picture = "V1_Injury%d.png", .numbers = {1, 2}, .parent = Mouth,
            .at = {{91, 538}, {501, 698}}},

@@ -52,14 +52,7 @@ PatientData makeTables() {
            .at = {{224, 569}, {186, 393}, {501, 318}, {419, 605}}},
           {.member = "toothStains", .picture = "V1_TeetB%d.png", .numbers = {1, 2, 2, 2}, .parent = Mouth,
            .at = {{319, 549}, {489, 573}, {418, 305}, {258, 313}}},
-          {.member = "decaySpots", .picture = "V1_TDirtU3.png", .parent = Mouth, .at = {{340, 595}, {339, 316}}},
-          // Each spot's three overlays lie exactly on it.
-          {.member = "blackOverlays", .picture = "V1_TDirtUBlack.png", .parent = Mouth, .at = {{340, 595}}, .index = 0, .opacity = 0},
-          {.member = "brownOverlays", .picture = "V1_TDirtUBrown.png", .parent = Mouth, .at = {{340, 595}}, .index = 0, .opacity = 0},
-          {.member = "creamOverlays", .picture = "V1_TDirtUCream.png", .parent = Mouth, .at = {{340, 595}}, .index = 0, .opacity = 0},
-          {.member = "blackOverlays", .picture = "V1_TDirtUBlack.png", .parent = Mouth, .at = {{339, 316}}, .index = 1, .opacity = 0},
-          {.member = "brownOverlays", .picture = "V1_TDirtUBrown.png", .parent = Mouth, .at = {{339, 316}}, .index = 1, .opacity = 0},
-          {.member = "creamOverlays", .picture = "V1_TDirtUCream.png", .parent = Mouth, .at = {{339, 316}}, .index = 1, .opacity = 0},
+      }, decaySpotRows({{340, 595}, {339, 316}}), {
           {.member = "dots", .picture = "V1_Dot%d.png", .numbers = {1, 2}, .parent = Mouth, .at = {{597, 538}, {603, 381}}},
           {.member = "injuries", .picture = "V1_Injury%d.png", .numbers = {1, 2}, .parent = Mouth,
            .at = {{129, 453}, {624, 476}}},

@@ -50,14 +50,7 @@ PatientData makeTables() {
            .at = {{381, 463}}},
           {.member = "toothStains", .picture = "V1_TeetB%d.png", .numbers = {1, 2}, .parent = Mouth,
            .at = {{265, 557}, {500, 597}}},
-          {.member = "decaySpots", .picture = "V1_TDirtU3.png", .parent = Mouth, .at = {{615, 398}, {208, 357}}},
-          // Each spot's three overlays lie exactly on it.
-          {.member = "blackOverlays", .picture = "V1_TDirtUBlack.png", .parent = Mouth, .at = {{615, 398}}, .index = 0, .opacity = 0},
-          {.member = "brownOverlays", .picture = "V1_TDirtUBrown.png", .parent = Mouth, .at = {{615, 398}}, .index = 0, .opacity = 0},
-          {.member = "creamOverlays", .picture = "V1_TDirtUCream.png", .parent = Mouth, .at = {{615, 398}}, .index = 0, .opacity = 0},
-          {.member = "blackOverlays", .picture = "V1_TDirtUBlack.png", .parent = Mouth, .at = {{208, 357}}, .index = 1, .opacity = 0},
-          {.member = "brownOverlays", .picture = "V1_TDirtUBrown.png", .parent = Mouth, .at = {{208, 357}}, .index = 1, .opacity = 0},
-          {.member = "creamOverlays", .picture = "V1_TDirtUCream.png", .parent = Mouth, .at = {{208, 357}}, .index = 1, .opacity = 0},
+      }, decaySpotRows({{615, 398}, {208, 357}}), {
           {.member = "dots", .picture = "V1_Dot%d.png", .numbers = {1, 2}, .parent = Mouth, .at = {{266, 333}, {606, 552}}},
           {.member = "injuries", .picture = "V1_Injury%d.png", .numbers = {1, 2}, .parent = Mouth,
            .at = {{135, 481}, {618, 482}}},
