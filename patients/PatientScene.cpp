@@ -59,71 +59,6 @@ T* at(const std::vector<T*>& v, int i) {
   return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i)] : nullptr;
 }
 
-struct MemberRef {
-  const char* name;
-  fw::Sprite* PatientScene::*one;
-  PatientScene::Sprites PatientScene::*many;
-};
-
-// The sprite members a build row may name.
-const MemberRef kMembers[] = {
-    {"background", &PatientScene::background, nullptr},
-    {"chair", &PatientScene::chair, nullptr},
-    {"body", &PatientScene::body, nullptr},
-    {"face", &PatientScene::face, nullptr},
-    {"mouth", &PatientScene::mouth, nullptr},
-    {"nose", &PatientScene::nose, nullptr},
-    {"lowerTeeth", nullptr, &PatientScene::lowerTeeth},
-    {"upperTeeth", nullptr, &PatientScene::upperTeeth},
-    {"teethShape", &PatientScene::teethShape, nullptr},
-    {"tongue", &PatientScene::tongue, nullptr},
-    {"overviewPatient", &PatientScene::overviewPatient, nullptr},
-    {"overviewChair", &PatientScene::overviewChair, nullptr},
-    {"trayPanel", &PatientScene::trayPanel, nullptr},
-    {"trayPlate", &PatientScene::trayPlate, nullptr},
-    {"trayIcons", nullptr, &PatientScene::trayIcons},
-    {"spikes", nullptr, &PatientScene::spikes},
-    {"spikeTray", &PatientScene::spikeTray, nullptr},
-    {"traySpikes", nullptr, &PatientScene::traySpikes},
-    {"handTools", nullptr, &PatientScene::handTools},
-    {"toothStains", nullptr, &PatientScene::toothStains},
-    {"brushFoam", &PatientScene::brushFoam, nullptr},
-    {"decaySpots", nullptr, &PatientScene::decaySpots},
-    {"blackOverlays", nullptr, &PatientScene::blackOverlays},
-    {"brownOverlays", nullptr, &PatientScene::brownOverlays},
-    {"dots", nullptr, &PatientScene::dots},
-    {"creamOverlays", nullptr, &PatientScene::creamOverlays},
-    {"laserBeam", &PatientScene::laserBeam, nullptr},
-    {"germs", nullptr, &PatientScene::germs},
-    {"injuries", nullptr, &PatientScene::injuries},
-    {"gumDust", &PatientScene::gumDust, nullptr},
-    {"cracks", nullptr, &PatientScene::cracks},
-    {"sealerTip", &PatientScene::sealerTip, nullptr},
-    {"water", &PatientScene::water, nullptr},
-    {"wiperDirt", nullptr, &PatientScene::wiperDirt},
-    {"polishDirt", nullptr, &PatientScene::polishDirt},
-    {"popupFrame", &PatientScene::popupFrame, nullptr},
-    {"popupIcons", nullptr, &PatientScene::popupIcons},
-    {"popupHandTools", nullptr, &PatientScene::popupHandTools},
-    {"dimBackground", &PatientScene::dimBackground, nullptr},
-    {"cut", &PatientScene::cut, nullptr},
-    {"cutDrop", &PatientScene::cutDrop, nullptr},
-    {"popupShape", &PatientScene::popupShape, nullptr},
-    {"targetMarker", &PatientScene::targetMarker, nullptr},
-    {"hitProbe", &PatientScene::hitProbe, nullptr},
-    {"redDot", &PatientScene::redDot, nullptr},
-    {"closeupPatient", &PatientScene::closeupPatient, nullptr},
-    {"mouthBack", &PatientScene::mouthBack, nullptr},
-    {"mouthFront", &PatientScene::mouthFront, nullptr},
-};
-
-const MemberRef* findMember(const std::string& name) {
-  for (const MemberRef& m : kMembers) {
-    if (name == m.name) return &m;
-  }
-  return nullptr;
-}
-
 bool meets(const fw::Node* n, Rule r) {
   switch (r) {
     case Rule::Any:
@@ -208,41 +143,10 @@ fw::Node* PatientScene::parentNode(const NodeRow& row) const {
   }
   if (!p) {
     fw::logEngine(fw::LogPriority::Error,
-                  std::string(data_.sceneName) + ": no parent for " + row.member);
+                  std::string(data_.sceneName) + ": no parent for " + memberName(row.member));
     return const_cast<PatientScene*>(this);
   }
   return p;
-}
-
-void PatientScene::bind(const NodeRow& row, fw::Node* node, int index, int count) {
-  const std::string member = row.member;
-  const bool indexed = row.index >= 0 || count > 1;
-  node->setName(indexed ? member + "[" + std::to_string(index) + "]" : member);
-
-  if (auto* layer = dynamic_cast<fw::Layer*>(node)) {
-    if (member == "overviewLayer") overviewLayer = layer;
-    if (member == "mouthLayer") mouthLayer = layer;
-    if (member == "popupLayer") popupLayer = layer;
-    return;
-  }
-  if (auto* ps = dynamic_cast<fw::ParticleSystem*>(node)) {
-    if (member == "sprayParticle") sprayParticle = ps;
-    return;
-  }
-  auto* sprite = dynamic_cast<fw::Sprite*>(node);
-  const MemberRef* m = findMember(member);
-  if (!m || !sprite) {
-    fw::logEngine(fw::LogPriority::Error, std::string(data_.sceneName) + ": no member " + member);
-    return;
-  }
-  if (m->one) {
-    this->*(m->one) = sprite;
-  } else {
-    Sprites& v = this->*(m->many);
-    const auto i = static_cast<std::size_t>(index);
-    if (v.size() <= i) v.resize(i + 1, nullptr);
-    v[i] = sprite;
-  }
 }
 
 void PatientScene::buildRow(const NodeRow& row) {
@@ -256,15 +160,13 @@ void PatientScene::buildRow(const NodeRow& row) {
       layer->setVisible(row.visible);
       layer->setScale(row.scale);
       if (!row.at.empty()) layer->setPosition(row.at.front());
-      fw::Layer* raw = parent->addChild(layer, row.z);
-      bind(row, raw, 0, 1);
+      bind(row.member, parent->addChild(layer, row.z));
       return;
     }
     case Make::Particle: {
       auto ps = fw::ParticleSystem::create(row.picture);
       if (!row.at.empty()) ps->setPosition(row.at.front());
-      fw::ParticleSystem* raw = parent->addChild(ps, row.z);
-      bind(row, raw, 0, 1);
+      bind(row.member, parent->addChild(ps, row.z));
       return;
     }
     case Make::XrayWindow: {
@@ -273,16 +175,13 @@ void PatientScene::buildRow(const NodeRow& row) {
       auto stencil = fw::DrawNode::create(2);
       stencil->drawSolidRect(x.corner1, x.corner2, fw::Color4F{0, 1, 0, 1});
       stencil->setPosition(kPark);
-      stencil->setName("xrayStencil");
-      xrayStencil = stencil.get();
+      bind(Member::xrayStencil, stencil.get());
       auto clip = fw::ClippingNode::create(stencil);
       clip->setPosition(x.clipAt);
-      clip->setName("xrayClip");
-      xrayClip = parent->addChild(clip, row.z);
+      bind(row.member, parent->addChild(clip, row.z));
       auto pic = fw::Sprite::create(x.picture);
       pic->setPosition(x.pictureAt);
-      pic->setName("skeleton");
-      skeleton = xrayClip->addChild(pic, 0);
+      bind(Member::skeleton, xrayClip->addChild(pic, 0));
       return;
     }
     case Make::Sprite:
@@ -326,7 +225,7 @@ void PatientScene::buildRow(const NodeRow& row) {
       const auto [d1, d2] = germWobble();
       s->runAction(fw::repeatForever(fw::sequence(fw::rotateTo(d1, -10), fw::rotateTo(d2, 10))));
     }
-    bind(row, s, row.index >= 0 ? row.index : i, count);
+    bind(row.member, s, row.index >= 0 ? row.index : i, row.index >= 0 || count > 1);
   }
 }
 
@@ -341,22 +240,16 @@ std::pair<float, float> PatientScene::germWobble() {
 
 void PatientScene::setsetting() {
   const float y = kHudY + static_cast<float>(hudOffsetY);
-  homeButton = SH.GetSprite(this, 1, "UI_Level.png", {kHudFoldedX, y}, kHudZ);
-  soundButton =
-      SH.GetSprite(this, 1, MUSIC == 1 ? "UI_Sound.png" : "UI_Mute.png", {kHudFoldedX, y}, kHudZ);
-  replayButton = SH.GetSprite(this, 1, "UI_Replay.png", {kHudFoldedX, y}, kHudZ);
-  const Vec2 next{data_.nextButtonStart.x,
-                  data_.nextButtonStart.y + static_cast<float>(hudOffsetY)};
-  nextButton = SH.GetSprite(this, 1, "UI_NextLevel.png", next, kHudZ);
-  settingsButton = SH.GetSprite(this, 1, "UI_Setting.png", {kHudFoldedX, y}, kHudZ);
-  if (homeButton) homeButton->setName("homeButton");
-  if (soundButton) soundButton->setName("soundButton");
-  if (replayButton) replayButton->setName("replayButton");
-  if (nextButton) {
-    nextButton->setName("nextButton");
-    nextButton->setTag(kUntagged);
-  }
-  if (settingsButton) settingsButton->setName("settingsButton");
+  auto button = [this](Member m, const char* picture, Vec2 at) {
+    if (fw::Sprite* b = SH.GetSprite(this, 1, picture, at, kHudZ)) bind(m, b);
+  };
+  button(Member::homeButton, "UI_Level.png", {kHudFoldedX, y});
+  button(Member::soundButton, MUSIC == 1 ? "UI_Sound.png" : "UI_Mute.png", {kHudFoldedX, y});
+  button(Member::replayButton, "UI_Replay.png", {kHudFoldedX, y});
+  button(Member::nextButton, "UI_NextLevel.png",
+         {data_.nextButtonStart.x, data_.nextButtonStart.y + static_cast<float>(hudOffsetY)});
+  button(Member::settingsButton, "UI_Setting.png", {kHudFoldedX, y});
+  if (nextButton) nextButton->setTag(kUntagged);
 }
 
 void PatientScene::SetTouch(float) {
@@ -484,56 +377,8 @@ fw::Node* PatientScene::armedNode(const StepRow& row) const {
   return nullptr;
 }
 
-std::vector<fw::Node*> PatientScene::group(Group g) const {
-  auto all = [](const Sprites& v) { return std::vector<fw::Node*>(v.begin(), v.end()); };
-  auto one = [](fw::Node* n) { return n ? std::vector<fw::Node*>{n} : std::vector<fw::Node*>{}; };
-  switch (g) {
-    case Group::None:
-      return {};
-    case Group::Spikes:
-      return all(spikes);
-    case Group::SpikeTray:
-      return one(spikeTray);
-    case Group::ToothStains:
-      return all(toothStains);
-    case Group::DecaySpots:
-      return all(decaySpots);
-    case Group::BlackOverlays:
-      return all(blackOverlays);
-    case Group::BrownOverlays:
-      return all(brownOverlays);
-    case Group::Dots:
-      return all(dots);
-    case Group::Germs:
-      return all(germs);
-    case Group::Injuries:
-      return all(injuries);
-    case Group::GumDust:
-      return one(gumDust);
-    case Group::Water:
-      return one(water);
-    case Group::Cracks:
-      return all(cracks);
-    case Group::WiperDirt:
-      return all(wiperDirt);
-    case Group::PolishDirt:
-      return all(polishDirt);
-    case Group::TargetMarker:
-      return one(targetMarker);
-    case Group::CutDrop:
-      return one(cutDrop);
-    case Group::Cut:
-      return one(cut);
-    case Group::Pipe: {
-      const ToolRow* pipe = toolRow(Role::SuctionPipe);
-      return one(pipe ? handOf(*pipe) : nullptr);
-    }
-  }
-  return {};
-}
-
-fw::Node* PatientScene::firstOf(Group g, Rule r) const {
-  for (fw::Node* n : group(g)) {
+fw::Node* PatientScene::firstOf(Member m, Rule r) const {
+  for (fw::Node* n : nodesOf(m)) {
     if (n && meets(n, r)) return n;
   }
   return nullptr;
@@ -894,7 +739,7 @@ void PatientScene::pluckerStroke(const ToolRow& t) {
 }
 
 void PatientScene::wipe(const ToolRow& t) {
-  const std::vector<fw::Node*> targets = group(t.targets);
+  const std::vector<fw::Node*> targets = nodesOf(t.targets);
   for (std::size_t k = 0; k < targets.size(); ++k) {
     fw::Node* target = targets[k];
     if (!touches(target) || target->getOpacity() < 10) continue;
@@ -942,7 +787,7 @@ void PatientScene::wipe(const ToolRow& t) {
 }
 
 void PatientScene::zap(const ToolRow& t) {
-  const std::vector<fw::Node*> targets = group(t.targets);
+  const std::vector<fw::Node*> targets = nodesOf(t.targets);
   for (fw::Node* target : targets) {
     if (!touches(target) || target->getOpacity() != 255) continue;
     if (t.role == Role::Laser) {
@@ -1041,7 +886,7 @@ int PatientScene::stepAfterFill(const ToolRow& t, int) {
 }
 
 void PatientScene::find(const ToolRow& t) {
-  const std::vector<fw::Node*> targets = group(t.targets);
+  const std::vector<fw::Node*> targets = nodesOf(t.targets);
   if (targets.empty() || !touches(targets.front())) return;
   toolInHand[static_cast<std::size_t>(flagOf(t))] = false;
   switch (t.role) {
@@ -1220,28 +1065,4 @@ void PatientScene::release(const ToolRow& t, Vec2 p) {
   returnTool(t);
   step = t.own;
   armAfter(kReleaseRearm);
-}
-
-// ---------------------------------------------------------------------------------------------
-// For the driver
-
-std::optional<std::string> PatientScene::memberValue(const std::string& name) const {
-  auto b = [](bool v) { return std::string(v ? "1" : "0"); };
-  if (name == "sceneName") return std::string(data_.sceneName);
-  if (name == "step") return std::to_string(step);
-  if (name == "toolBusy") return b(toolBusy);
-  if (name == "progressCount") return std::to_string(progressCount);
-  if (name == "holdingSpike") return std::to_string(holdingSpike);
-  if (name == "heldSpikeNo") return std::to_string(heldSpikeNo);
-  if (name == "loopPlaying") return std::to_string(loopPlaying);
-  if (name == "loopSoundId") return std::to_string(loopSoundId);
-  if (name == "hudLock") return b(hudLock);
-  if (name == "hudOffsetY") return std::to_string(hudOffsetY);
-  if (name == "nextOffsetY") return std::to_string(nextOffsetY);
-  if (name == "toolInHand") {
-    std::string s;
-    for (std::size_t i = 0; i < toolInHand.size(); ++i) s += (i ? "," : "") + b(toolInHand[i]);
-    return s;
-  }
-  return fw::Layer::memberValue(name);
 }

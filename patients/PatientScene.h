@@ -54,79 +54,14 @@ class PatientScene : public fw::Layer {
   fw::Sprite* handOf(const patient::ToolRow& t) const;
   fw::Sprite* iconOf(const patient::ToolRow& t) const;
 
-  // --- members, as the scene declares them ---
-  int nextOffsetY = 0;
-  int hudOffsetY = 0;
-  fw::Sprite* background = nullptr;
-  fw::Sprite* chair = nullptr;
-  fw::Sprite* body = nullptr;
-  fw::Sprite* face = nullptr;
-  fw::Sprite* mouth = nullptr;
-  fw::Sprite* nose = nullptr;
-  Sprites lowerTeeth;
-  Sprites upperTeeth;
-  fw::Sprite* teethShape = nullptr;
-  fw::Sprite* tongue = nullptr;
-  fw::Sprite* overviewPatient = nullptr;
-  fw::Sprite* overviewChair = nullptr;
-  fw::Sprite* trayPanel = nullptr;
-  fw::Sprite* trayPlate = nullptr;
-  Sprites trayIcons;
-  Sprites spikes;
-  fw::Sprite* spikeTray = nullptr;
-  Sprites traySpikes;
-  Sprites handTools;
-  Sprites toothStains;
-  fw::Sprite* brushFoam = nullptr;
-  Sprites decaySpots;
-  Sprites blackOverlays;
-  Sprites brownOverlays;
-  Sprites dots;
-  Sprites creamOverlays;
-  fw::Sprite* laserBeam = nullptr;
-  Sprites germs;
-  Sprites injuries;
-  fw::Sprite* gumDust = nullptr;
-  Sprites cracks;
-  fw::Sprite* sealerTip = nullptr;
-  fw::Sprite* water = nullptr;
-  Sprites wiperDirt;
-  Sprites polishDirt;
-  fw::Sprite* popupFrame = nullptr;
-  Sprites popupIcons;
-  Sprites popupHandTools;
-  fw::Sprite* dimBackground = nullptr;
-  fw::Sprite* cut = nullptr;
-  fw::Sprite* cutDrop = nullptr;
-  fw::Sprite* popupShape = nullptr;
-  fw::Sprite* targetMarker = nullptr;
-  fw::Sprite* hitProbe = nullptr;
-  int holdingSpike = 0;
-  int heldSpikeNo = 0;
-  int progressCount = 0;
-  fw::Layer* mouthLayer = nullptr;
-  fw::Layer* overviewLayer = nullptr;
-  fw::Layer* popupLayer = nullptr;
-  std::vector<bool> toolInHand;
-  bool toolBusy = false;
-  int step = 0;
-  int loopPlaying = 0;
-  unsigned int loopSoundId = 0;
-  fw::ClippingNode* xrayClip = nullptr;
-  fw::DrawNode* xrayStencil = nullptr;
-  fw::Sprite* skeleton = nullptr;
-  fw::Sprite* settingsButton = nullptr;
-  fw::Sprite* homeButton = nullptr;
-  fw::Sprite* replayButton = nullptr;
-  fw::Sprite* soundButton = nullptr;
-  fw::Sprite* nextButton = nullptr;
-  bool hudLock = false;
-  fw::ParticleSystem* sprayParticle = nullptr;
-  fw::Sprite* redDot = nullptr;
-  // Only the patients drawn from a stack of mouth pictures have these.
-  fw::Sprite* closeupPatient = nullptr;
-  fw::Sprite* mouthBack = nullptr;
-  fw::Sprite* mouthFront = nullptr;
+  // --- members: every node and piece of state, listed once in patients/Members.h ---
+#define PATIENT_DECLARE(type, name) type name{};
+  PATIENT_NODES(PATIENT_DECLARE)
+  PATIENT_STATE(PATIENT_DECLARE)
+#undef PATIENT_DECLARE
+
+  // The nodes of a member: all elements of an array, the node of a single member, none.
+  std::vector<fw::Node*> nodesOf(patient::Member m) const;
 
  protected:
   // --- where the patients differ ---
@@ -164,9 +99,10 @@ class PatientScene : public fw::Layer {
  private:
   void buildRow(const patient::NodeRow& row);
   fw::Node* parentNode(const patient::NodeRow& row) const;
-  void bind(const patient::NodeRow& row, fw::Node* node, int index, int count);
-  std::vector<fw::Node*> group(patient::Group g) const;
-  fw::Node* firstOf(patient::Group g, patient::Rule r) const;
+  // Puts the node into the member (element `index` of an array) and names it after the member,
+  // with "[index]" when `indexed`.
+  void bind(patient::Member m, fw::Node* node, int index = 0, bool indexed = false);
+  fw::Node* firstOf(patient::Member m, patient::Rule r) const;
   fw::Node* armedNode(const patient::StepRow& row) const;
   const patient::StepRow* stepRow(int s) const;
   void showHint(const patient::StepRow& row, fw::Node* armed);

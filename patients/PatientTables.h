@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "patients/Members.h"
 
 // The tables a patient scene is made of. The machinery (PatientScene) reads them; each patient
 // scene supplies its own as plain constants.
@@ -32,7 +33,7 @@ enum class Make {
 
 struct NodeRow {
   Make make = Make::Sprite;
-  const char* member = "";
+  Member member = Member::none;
   // A picture file; "%d" in it is filled with each of `numbers` in turn.
   const char* picture = "";
   std::vector<int> numbers = {};
@@ -76,29 +77,6 @@ enum class Role {
   HealingPad,
 };
 
-// What a tool works on (and what a hint points at).
-enum class Group {
-  None,
-  Spikes,
-  SpikeTray,
-  ToothStains,
-  DecaySpots,
-  BlackOverlays,
-  BrownOverlays,
-  Dots,
-  Germs,
-  Injuries,
-  GumDust,
-  Water,
-  Cracks,
-  WiperDirt,
-  PolishDirt,
-  TargetMarker,
-  CutDrop,
-  Cut,
-  Pipe,
-};
-
 enum class Kind {
   PickDrop,  // the plucker
   Wipe,      // the wipe rule: opacity worn down move by move
@@ -123,7 +101,7 @@ struct ToolRow {
   int icon = 0;  // tray icon number (popup icon for popup tools); 0: none
   fw::Vec2 hand = {};   // hand offset from the finger
   fw::Vec2 probe = {};  // probe offset from the finger
-  Group targets = Group::None;
+  Member targets = Member::none;  // what it works on
   Kind kind = Kind::Tap;
   const char* sound = "";
   Loop loop = Loop::Once;
@@ -176,7 +154,7 @@ struct ToolRow {
 };
 
 // One row of a tool table, in the columns of the table.
-inline ToolRow tool(Role role, int number, int icon, fw::Vec2 hand, fw::Vec2 probe, Group targets,
+inline ToolRow tool(Role role, int number, int icon, fw::Vec2 hand, fw::Vec2 probe, Member targets,
                     Kind kind, const char* sound, Loop loop, int goal, int next, float delay,
                     int own) {
   ToolRow r;
@@ -208,22 +186,22 @@ enum class HintKind { None, TapArmed, TapFirst, DragTo, DragVia };
 
 struct Hint {
   HintKind kind = HintKind::None;
-  Group group = Group::None;  // TapFirst / DragTo: the goal; DragVia: the middle point
+  Member group = Member::none;  // TapFirst / DragTo: the goal; DragVia: the middle point
   Rule rule = Rule::Any;
-  Group to = Group::None;  // DragVia: the end
+  Member to = Member::none;  // DragVia: the end
   fw::Vec2 offset = {};    // TapArmed: added to the armed node's position
 };
 
 inline Hint tapArmed(fw::Vec2 offset = {}) {
-  return {HintKind::TapArmed, Group::None, Rule::Any, Group::None, offset};
+  return {HintKind::TapArmed, Member::none, Rule::Any, Member::none, offset};
 }
-inline Hint tapFirst(Group g, Rule r) {
-  return {HintKind::TapFirst, g, r, Group::None, {}};
+inline Hint tapFirst(Member g, Rule r) {
+  return {HintKind::TapFirst, g, r, Member::none, {}};
 }
-inline Hint dragTo(Group g, Rule r = Rule::Any) {
-  return {HintKind::DragTo, g, r, Group::None, {}};
+inline Hint dragTo(Member g, Rule r = Rule::Any) {
+  return {HintKind::DragTo, g, r, Member::none, {}};
 }
-inline Hint dragVia(Group via, Rule r, Group to) {
+inline Hint dragVia(Member via, Rule r, Member to) {
   return {HintKind::DragVia, via, r, to, {}};
 }
 

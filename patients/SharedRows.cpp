@@ -16,16 +16,16 @@ std::vector<NodeRow> trayAndHandTools(int icons, const NodeRow& traySpikes, cons
                                        {155, 32}, {353, 58}, {559, 32},
                                        {154, 55}, {355, 70}, {566, 58},
                                        {176, 30}, {358, 27}, {572, 47}};
-  NodeRow iconRow{.member = "trayIcons", .picture = "V1_Tool%d.png", .scale = 0};
+  NodeRow iconRow{.member = Member::trayIcons, .picture = "V1_Tool%d.png", .scale = 0};
   for (int k = 1; k <= icons; ++k) {
     iconRow.numbers.push_back(k);
     iconRow.at.push_back(slots[static_cast<std::size_t>(k - 1)]);
   }
   std::vector<NodeRow> rows = {
-      {.member = "trayPanel", .picture = "V1_Panel.png", .at = {{384, -27}}},
-      {.member = "trayPlate", .picture = "V1_Plate.png", .at = {{386, 21}}},
+      {.member = Member::trayPanel, .picture = "V1_Panel.png", .at = {{384, -27}}},
+      {.member = Member::trayPlate, .picture = "V1_Plate.png", .at = {{386, 21}}},
       iconRow,
-      {.member = "spikeTray", .picture = "V1_SpikeTray.png", .at = {{1500, 247}}},
+      {.member = Member::spikeTray, .picture = "V1_SpikeTray.png", .at = {{1500, 247}}},
       traySpikes,
   };
   const char* hands[] = {"V1_UseTool1.png", "V1_UseTool2.png", "V1_UseTool3.png", "V1_UseTool41.png",
@@ -34,17 +34,17 @@ std::vector<NodeRow> trayAndHandTools(int icons, const NodeRow& traySpikes, cons
                          "V1_UseTool131.png"};
   const int handCount = xray ? 13 : 12;
   for (int k = 0; k < handCount; ++k) {
-    NodeRow hand{.member = "handTools", .picture = hands[k], .at = {kParked}, .index = k};
+    NodeRow hand{.member = Member::handTools, .picture = hands[k], .at = {kParked}, .index = k};
     // The laser turns about its lens; the suction pipe waits just off the left edge.
     if (k == 5) hand.anchor = fw::Vec2{0.85f, 0.84f};
     if (k == 8) hand.at = {{-500, 178}};
     rows.push_back(hand);
   }
-  rows.push_back({.member = "brushFoam", .picture = "V1_UseTool2B.png", .parent = Parent::HandTool,
+  rows.push_back({.member = Member::brushFoam, .picture = "V1_UseTool2B.png", .parent = Parent::HandTool,
                   .parentIndex = 1, .at = {{97, 378}}, .visible = false});
-  rows.push_back({.member = "laserBeam", .picture = "V1_U6Laser.png", .parent = Parent::HandTool,
+  rows.push_back({.member = Member::laserBeam, .picture = "V1_U6Laser.png", .parent = Parent::HandTool,
                   .parentIndex = 5, .at = {{329, 470}}, .visible = false, .z = -1});
-  rows.push_back({.member = "sealerTip", .picture = "V1_UseTool10C.png", .parent = Parent::HandTool,
+  rows.push_back({.member = Member::sealerTip, .picture = "V1_UseTool10C.png", .parent = Parent::HandTool,
                   .parentIndex = 9, .at = {{-11, 35}}});
   return rows;
 }
@@ -52,12 +52,12 @@ std::vector<NodeRow> trayAndHandTools(int icons, const NodeRow& traySpikes, cons
 
 std::vector<NodeRow> decaySpotRows(const std::vector<fw::Vec2>& spots) {
   std::vector<NodeRow> rows = {
-      {.member = "decaySpots", .picture = "V1_TDirtU3.png", .parent = Parent::Mouth, .at = spots}};
+      {.member = Member::decaySpots, .picture = "V1_TDirtU3.png", .parent = Parent::Mouth, .at = spots}};
   for (int k = 0; k < static_cast<int>(spots.size()); ++k) {
     const fw::Vec2 at = spots[static_cast<std::size_t>(k)];
-    for (const auto& [member, picture] : {std::pair{"blackOverlays", "V1_TDirtUBlack.png"},
-                                          std::pair{"brownOverlays", "V1_TDirtUBrown.png"},
-                                          std::pair{"creamOverlays", "V1_TDirtUCream.png"}}) {
+    for (const auto& [member, picture] : {std::pair{Member::blackOverlays, "V1_TDirtUBlack.png"},
+                                          std::pair{Member::brownOverlays, "V1_TDirtUBrown.png"},
+                                          std::pair{Member::creamOverlays, "V1_TDirtUCream.png"}}) {
       rows.push_back({.member = member, .picture = picture, .parent = Parent::Mouth, .at = {at},
                       .index = k, .opacity = 0});
     }

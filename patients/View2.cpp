@@ -29,92 +29,92 @@ PatientData makeTables() {
 
       // Creation order is drawing order among siblings.
       .build = join({{
-          {.make = Make::FromFile, .member = "background", .picture = "V1_Bg.jpg", .atVisibleCentre = true},
-          {.member = "overviewChair", .picture = "Zavaz_ChairBig.png", .at = {{384, 415}}},
-          {.member = "overviewPatient", .picture = "Zavaz_Character1.png", .at = {{384, 566}}},
+          {.make = Make::FromFile, .member = Member::background, .picture = "V1_Bg.jpg", .atVisibleCentre = true},
+          {.member = Member::overviewChair, .picture = "Zavaz_ChairBig.png", .at = {{384, 415}}},
+          {.member = Member::overviewPatient, .picture = "Zavaz_Character1.png", .at = {{384, 566}}},
 
-          {.make = Make::Layer, .member = "mouthLayer", .visible = false},
-          {.member = "chair", .picture = "Zavaz_ChairBig.png", .parent = Mouth, .at = {{384, 415}}},
-          {.member = "closeupPatient", .picture = "Zavaz_Character3.png", .parent = Mouth, .at = {{384, 280}}},
-          {.member = "mouthBack", .picture = "Zavaz_MouthB.png", .parent = Mouth, .at = {kMouthStack}},
-          {.member = "tongue", .picture = "Zavaz_MouthTounge.png", .parent = Mouth, .at = {kMouthStack}},
-          {.member = "water", .picture = "Zavaz_MouthWater.png", .parent = Mouth, .at = {{378, 359}}},
-          {.member = "gumDust", .picture = "V1_GDust.png", .parent = Mouth, .at = {{376, 361}}},
-          {.member = "lowerTeeth", .picture = "Zavaz_MouthTeethD%d.png", .numbers = {1, 2, 3, 4, 5, 6, 7, 8},
+          {.make = Make::Layer, .member = Member::mouthLayer, .visible = false},
+          {.member = Member::chair, .picture = "Zavaz_ChairBig.png", .parent = Mouth, .at = {{384, 415}}},
+          {.member = Member::closeupPatient, .picture = "Zavaz_Character3.png", .parent = Mouth, .at = {{384, 280}}},
+          {.member = Member::mouthBack, .picture = "Zavaz_MouthB.png", .parent = Mouth, .at = {kMouthStack}},
+          {.member = Member::tongue, .picture = "Zavaz_MouthTounge.png", .parent = Mouth, .at = {kMouthStack}},
+          {.member = Member::water, .picture = "Zavaz_MouthWater.png", .parent = Mouth, .at = {{378, 359}}},
+          {.member = Member::gumDust, .picture = "V1_GDust.png", .parent = Mouth, .at = {{376, 361}}},
+          {.member = Member::lowerTeeth, .picture = "Zavaz_MouthTeethD%d.png", .numbers = {1, 2, 3, 4, 5, 6, 7, 8},
            .parent = Mouth, .at = {kMouthStack}},
-          {.member = "upperTeeth", .picture = "Zavaz_MouthTeethU%d.png", .numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+          {.member = Member::upperTeeth, .picture = "Zavaz_MouthTeethU%d.png", .numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
            .parent = Mouth, .at = {kMouthStack}},
-          {.member = "mouthFront", .picture = "Zavaz_MouthF.png", .parent = Mouth, .at = {kMouthStack}},
+          {.member = Member::mouthFront, .picture = "Zavaz_MouthF.png", .parent = Mouth, .at = {kMouthStack}},
           // The targets lie above the front of the mouth.
-          {.member = "germs", .picture = "V1_Germs%d.png", .numbers = {1, 2, 3}, .parent = Mouth,
+          {.member = Member::germs, .picture = "V1_Germs%d.png", .numbers = {1, 2, 3}, .parent = Mouth,
            .at = {{388, 475}, {497, 480}, {250, 466}}, .wobble = true},
-          {.member = "spikes", .picture = "Zavaz_Spike%d.png", .numbers = {1, 2, 3, 4}, .parent = Mouth,
+          {.member = Member::spikes, .picture = "Zavaz_Spike%d.png", .numbers = {1, 2, 3, 4}, .parent = Mouth,
            .at = {{224, 569}, {186, 393}, {501, 318}, {419, 605}}},
-          {.member = "toothStains", .picture = "V1_TeetB%d.png", .numbers = {1, 2, 2, 2}, .parent = Mouth,
+          {.member = Member::toothStains, .picture = "V1_TeetB%d.png", .numbers = {1, 2, 2, 2}, .parent = Mouth,
            .at = {{319, 549}, {489, 573}, {418, 305}, {258, 313}}},
       }, decaySpotRows({{340, 595}, {339, 316}}), {
-          {.member = "dots", .picture = "V1_Dot%d.png", .numbers = {1, 2}, .parent = Mouth, .at = {{597, 538}, {603, 381}}},
-          {.member = "injuries", .picture = "V1_Injury%d.png", .numbers = {1, 2}, .parent = Mouth,
+          {.member = Member::dots, .picture = "V1_Dot%d.png", .numbers = {1, 2}, .parent = Mouth, .at = {{597, 538}, {603, 381}}},
+          {.member = Member::injuries, .picture = "V1_Injury%d.png", .numbers = {1, 2}, .parent = Mouth,
            .at = {{129, 453}, {624, 476}}},
-          {.member = "cracks", .picture = "V1_Crack.png", .parent = Mouth, .at = {{159, 542}, {195, 334}}},
-          {.member = "wiperDirt", .picture = "V1_T10Dirt.png", .parent = Mouth, .at = {{418, 576}, {560, 351}}},
-          {.member = "polishDirt", .picture = "V1_T11Dirt.png", .parent = Mouth, .at = {{271, 347}}, .index = 0},
-          {.member = "polishDirt", .picture = "V1_T11Dirt.png", .parent = Mouth, .at = {{270, 557}}, .index = 1, .flipY = true},
+          {.member = Member::cracks, .picture = "V1_Crack.png", .parent = Mouth, .at = {{159, 542}, {195, 334}}},
+          {.member = Member::wiperDirt, .picture = "V1_T10Dirt.png", .parent = Mouth, .at = {{418, 576}, {560, 351}}},
+          {.member = Member::polishDirt, .picture = "V1_T11Dirt.png", .parent = Mouth, .at = {{271, 347}}, .index = 0},
+          {.member = Member::polishDirt, .picture = "V1_T11Dirt.png", .parent = Mouth, .at = {{270, 557}}, .index = 1, .flipY = true},
 
       }, trayAndHandTools(11,
-          {.member = "traySpikes", .picture = "Zavaz_Spike%d.png", .numbers = {1, 2, 3, 4}, .parent = Parent::SpikeTray,
+          {.member = Member::traySpikes, .picture = "Zavaz_Spike%d.png", .numbers = {1, 2, 3, 4}, .parent = Parent::SpikeTray,
            .at = {{55, 135}, {199, 137}, {187, 78}, {102, 71}}, .visible = false},
           "Zavaz_UseTool11.png", false), {
 
           // A tip twice as large, kept beneath the background: visible, never seen.
-          {.make = Make::FromFile, .member = "hitProbe", .picture = "CloseNormal.png", .at = {{0, 0}}, .scale = 2, .z = -500},
-          {.make = Make::Hud, .member = "hud"},
-          {.make = Make::Particle, .member = "sprayParticle", .picture = "Spreypar1.plist", .parent = Parent::HandTool,
+          {.make = Make::FromFile, .member = Member::hitProbe, .picture = "CloseNormal.png", .at = {{0, 0}}, .scale = 2, .z = -500},
+          {.make = Make::Hud},
+          {.make = Make::Particle, .member = Member::sprayParticle, .picture = "Spreypar1.plist", .parent = Parent::HandTool,
            .parentIndex = 7, .at = {{102, 157}}},
       }}),
 
       .tools = {
           //    role               tool icon  hand offset   probe offset   targets               kind          sound                           loop         goal next delay own
-          tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Group::Spikes,        Kind::PickDrop, "Zavaz_PluckerSnd1.mp3",       Loop::Once,   4,   3,  0.7f, 1)
+          tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Member::spikes,        Kind::PickDrop, "Zavaz_PluckerSnd1.mp3",       Loop::Once,   4,   3,  0.7f, 1)
               .dropping("Zavaz_PluckerSnd2.mp3"),
-          tool(Role::Toothbrush,   2,   2,    {0, 0},       {50, 125},     Group::ToothStains,   Kind::Wipe,   "Zavaz_TeethBrushing.mp3",       Loop::Looped, 4,   4,  0.7f, 3)
+          tool(Role::Toothbrush,   2,   2,    {0, 0},       {50, 125},     Member::toothStains,   Kind::Wipe,   "Zavaz_TeethBrushing.mp3",       Loop::Looped, 4,   4,  0.7f, 3)
               .wipingBy(5),
-          tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Group::DecaySpots,    Kind::Wipe,   "Zavaz_DirtRemoving.mp3",        Loop::Looped, 2,   5,  1.5f, 4).pages(1, 2),
-          tool(Role::Drill,        4,   4,    {-56, 56},    {-151, 204},   Group::BlackOverlays, Kind::Wipe,   "Zavaz_DrillSound.mp3",          Loop::Looped, 2,   6,  0.7f, 5)
+          tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Member::decaySpots,    Kind::Wipe,   "Zavaz_DirtRemoving.mp3",        Loop::Looped, 2,   5,  1.5f, 4).pages(1, 2),
+          tool(Role::Drill,        4,   4,    {-56, 56},    {-151, 204},   Member::blackOverlays, Kind::Wipe,   "Zavaz_DrillSound.mp3",          Loop::Looped, 2,   6,  0.7f, 5)
               .frames("V1_UseTool4%d.png", 1, 2, 0.2f),
-          tool(Role::Filler,       5,   5,    {-70, -70},   {-74, -73},    Group::BrownOverlays, Kind::Place,  "Zavaz_CementSnd.mp3",           Loop::Once,   2,   7,  0.5f, 6)
+          tool(Role::Filler,       5,   5,    {-70, -70},   {-74, -73},    Member::brownOverlays, Kind::Place,  "Zavaz_CementSnd.mp3",           Loop::Once,   2,   7,  0.5f, 6)
               .iconInUse("V1_Tool52.png"),
           // The germ step has an empty tray: page 2 leaves, nothing comes in.
-          tool(Role::Laser,        6,   6,    {0, 0},       {61, 97},      Group::Dots,          Kind::Zap,    "Zavaz_LaserSfx.mp3",            Loop::Once,   2,   8,  1.0f, 7).pages(2, 0),
-          tool(Role::Germs,        0,   0,    {},           {},            Group::Germs,         Kind::Tap,    "Zavaz_GermKillSnd.mp3",         Loop::Once,   3,   9,  1.0f, 8)
+          tool(Role::Laser,        6,   6,    {0, 0},       {61, 97},      Member::dots,          Kind::Zap,    "Zavaz_LaserSfx.mp3",            Loop::Once,   2,   8,  1.0f, 7).pages(2, 0),
+          tool(Role::Germs,        0,   0,    {},           {},            Member::germs,         Kind::Tap,    "Zavaz_GermKillSnd.mp3",         Loop::Once,   3,   9,  1.0f, 8)
               .pages(0, 3, 0.5f),
-          tool(Role::Swab,         7,   7,    {0, 0},       {0, 0},        Group::Injuries,      Kind::Wipe,   "Zavaz_TowelRubSnd.mp3",         Loop::Looped, 2,  10,  0.7f, 9),
-          tool(Role::Spray,        8,   8,    {0, 0},       {56, 75},      Group::GumDust,       Kind::Wipe,   "Zavaz_SpraySnd.mp3",            Loop::Looped, 1,  11,  0.7f, 10).afterReturn(),
-          tool(Role::SuctionPipe,  9,   0,    {},           {},            Group::Pipe,          Kind::Tap,    "Zavaz_WaterAbsorb.mp3",         Loop::Once,   1,  12,  0.5f, 11),
-          tool(Role::CrackSealer,  10,  9,    {0, 0},       {-85, -3},     Group::Cracks,        Kind::Zap,    "Zavaz_TubeSfx.mp3",             Loop::Once,   2,  13,  0.7f, 12)
+          tool(Role::Swab,         7,   7,    {0, 0},       {0, 0},        Member::injuries,      Kind::Wipe,   "Zavaz_TowelRubSnd.mp3",         Loop::Looped, 2,  10,  0.7f, 9),
+          tool(Role::Spray,        8,   8,    {0, 0},       {56, 75},      Member::gumDust,       Kind::Wipe,   "Zavaz_SpraySnd.mp3",            Loop::Looped, 1,  11,  0.7f, 10).afterReturn(),
+          tool(Role::SuctionPipe,  9,   0,    {},           {},            Member::none,          Kind::Tap,    "Zavaz_WaterAbsorb.mp3",         Loop::Once,   1,  12,  0.5f, 11),
+          tool(Role::CrackSealer,  10,  9,    {0, 0},       {-85, -3},     Member::cracks,        Kind::Zap,    "Zavaz_TubeSfx.mp3",             Loop::Once,   2,  13,  0.7f, 12)
               .pages(3, 4).afterReturn(),
-          tool(Role::Wiper,        11,  10,   {0, 0},       {-26, 235},    Group::WiperDirt,     Kind::Wipe,   "Zavaz_DirtRemoving.mp3",        Loop::Looped, 2,  14,  0.7f, 13),
-          tool(Role::Polisher,     12,  11,   {0, 0},       {0, 186},      Group::PolishDirt,    Kind::Wipe,   "Zavaz_DrillSound.mp3",          Loop::Looped, 2,  kEnd, 0,   14)
+          tool(Role::Wiper,        11,  10,   {0, 0},       {-26, 235},    Member::wiperDirt,     Kind::Wipe,   "Zavaz_DirtRemoving.mp3",        Loop::Looped, 2,  14,  0.7f, 13),
+          tool(Role::Polisher,     12,  11,   {0, 0},       {0, 186},      Member::polishDirt,    Kind::Wipe,   "Zavaz_DrillSound.mp3",          Loop::Looped, 2,  kEnd, 0,   14)
               .frames("V1_UseTool121_%d.png", 1, 4, 0.1f).pages(4, 0, 0.5f),
       },
 
       .steps = {
           // step armed             no  hint                                                        marker
           {0,  Armed::Patient,    0,  tapArmed(),                                                 {}},
-          {1,  Armed::Icon,       1,  dragVia(Group::Spikes, Rule::Visible, Group::SpikeTray),   {}},
-          {2,  Armed::HandTool,   1,  dragTo(Group::SpikeTray),                                   {}},
-          {3,  Armed::Icon,       2,  dragTo(Group::ToothStains, Rule::NotZero),                  {}},
-          {4,  Armed::Icon,       3,  dragTo(Group::DecaySpots, Rule::NotZero),                   {}},
-          {5,  Armed::Icon,       4,  dragTo(Group::BlackOverlays, Rule::NotZero),                {}},
-          {6,  Armed::Icon,       5,  dragTo(Group::BrownOverlays, Rule::Full),                   {}},
-          {7,  Armed::Icon,       6,  dragTo(Group::Dots, Rule::Full),                            {}},
-          {8,  Armed::None,       0,  tapFirst(Group::Germs, Rule::Ready),                        {}},
-          {9,  Armed::Icon,       7,  dragTo(Group::Injuries, Rule::NotZero),                     {}},
-          {10, Armed::Icon,       8,  dragTo(Group::GumDust),                                     {}},
+          {1,  Armed::Icon,       1,  dragVia(Member::spikes, Rule::Visible, Member::spikeTray),   {}},
+          {2,  Armed::HandTool,   1,  dragTo(Member::spikeTray),                                   {}},
+          {3,  Armed::Icon,       2,  dragTo(Member::toothStains, Rule::NotZero),                  {}},
+          {4,  Armed::Icon,       3,  dragTo(Member::decaySpots, Rule::NotZero),                   {}},
+          {5,  Armed::Icon,       4,  dragTo(Member::blackOverlays, Rule::NotZero),                {}},
+          {6,  Armed::Icon,       5,  dragTo(Member::brownOverlays, Rule::Full),                   {}},
+          {7,  Armed::Icon,       6,  dragTo(Member::dots, Rule::Full),                            {}},
+          {8,  Armed::None,       0,  tapFirst(Member::germs, Rule::Ready),                        {}},
+          {9,  Armed::Icon,       7,  dragTo(Member::injuries, Rule::NotZero),                     {}},
+          {10, Armed::Icon,       8,  dragTo(Member::gumDust),                                     {}},
           {11, Armed::HandTool,   9,  tapArmed({19, 146}),                                        {}},
-          {12, Armed::Icon,       9,  dragTo(Group::Cracks, Rule::Full),                          {}},
-          {13, Armed::Icon,       10, dragTo(Group::WiperDirt, Rule::NotZero),                    {}},
-          {14, Armed::Icon,       11, dragTo(Group::PolishDirt, Rule::NotZero),                   {}},
+          {12, Armed::Icon,       9,  dragTo(Member::cracks, Rule::Full),                          {}},
+          {13, Armed::Icon,       10, dragTo(Member::wiperDirt, Rule::NotZero),                    {}},
+          {14, Armed::Icon,       11, dragTo(Member::polishDirt, Rule::NotZero),                   {}},
       },
 
       .trayPages = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11}},

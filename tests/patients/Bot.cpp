@@ -25,51 +25,11 @@ float fromSegment(fw::Vec2 p, fw::Vec2 a, fw::Vec2 b) {
   return dist(p, a + ab * t);
 }
 
-std::vector<fw::Node*> groupOf(const PatientScene& v, patient::Group g) {
-  auto all = [](const PatientScene::Sprites& s) {
-    return std::vector<fw::Node*>(s.begin(), s.end());
-  };
-  switch (g) {
-    case patient::Group::Spikes:
-      return all(v.spikes);
-    case patient::Group::SpikeTray:
-      return {v.spikeTray};
-    case patient::Group::ToothStains:
-      return all(v.toothStains);
-    case patient::Group::DecaySpots:
-      return all(v.decaySpots);
-    case patient::Group::BlackOverlays:
-      return all(v.blackOverlays);
-    case patient::Group::BrownOverlays:
-      return all(v.brownOverlays);
-    case patient::Group::Dots:
-      return all(v.dots);
-    case patient::Group::Injuries:
-      return all(v.injuries);
-    case patient::Group::GumDust:
-      return {v.gumDust};
-    case patient::Group::Cracks:
-      return all(v.cracks);
-    case patient::Group::WiperDirt:
-      return all(v.wiperDirt);
-    case patient::Group::PolishDirt:
-      return all(v.polishDirt);
-    case patient::Group::TargetMarker:
-      return {v.targetMarker};
-    case patient::Group::CutDrop:
-      return {v.cutDrop};
-    case patient::Group::Cut:
-      return {v.cut};
-    default:
-      return {};
-  }
-}
-
-// The node of the group standing where the hint ends.
-fw::Node* nodeAt(const PatientScene& v, patient::Group g, fw::Vec2 p) {
+// The node of the member standing where the hint ends.
+fw::Node* nodeAt(const PatientScene& v, patient::Member m, fw::Vec2 p) {
   fw::Node* best = nullptr;
   float bestD = 30;
-  for (fw::Node* n : groupOf(v, g)) {
+  for (fw::Node* n : v.nodesOf(m)) {
     const float d = dist(n->getPosition(), p);
     if (d < bestD) {
       bestD = d;
@@ -265,7 +225,7 @@ void Bot::drag(const std::vector<fw::Vec2>& path) {
   };
 
   if (via && tool->kind == patient::Kind::PickDrop) {
-    fw::Node* spike = nodeAt(*v, patient::Group::Spikes, *via);
+    fw::Node* spike = nodeAt(*v, patient::Member::spikes, *via);
     glide(*via - tool->probe);
     rub(*via - tool->probe, [&] { return !spike || !spike->isVisible(); });
   } else if (via) {

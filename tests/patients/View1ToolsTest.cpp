@@ -71,38 +71,7 @@ bool doJob(Game& g, Role role) {
       }
       break;
     case Kind::Wipe: {
-      std::vector<fw::Node*> targets;
-      switch (role) {
-        case Role::Toothbrush:
-          targets.assign(v.toothStains.begin(), v.toothStains.end());
-          break;
-        case Role::PasteTube:
-          targets.assign(v.decaySpots.begin(), v.decaySpots.end());
-          break;
-        case Role::Drill:
-          targets.assign(v.blackOverlays.begin(), v.blackOverlays.end());
-          break;
-        case Role::Swab:
-          targets.assign(v.injuries.begin(), v.injuries.end());
-          break;
-        case Role::Spray:
-          targets = {v.gumDust};
-          break;
-        case Role::Wiper:
-          targets.assign(v.wiperDirt.begin(), v.wiperDirt.end());
-          break;
-        case Role::Polisher:
-          targets.assign(v.polishDirt.begin(), v.polishDirt.end());
-          break;
-        case Role::CottonPad:
-          targets = {v.cutDrop};
-          break;
-        case Role::HealingPad:
-          targets = {v.cut};
-          break;
-        default:
-          return false;
-      }
+      const std::vector<fw::Node*> targets = v.nodesOf(t.targets);
       for (fw::Node* target : targets) {
         for (int i = 0; i < 300 && target->getOpacity() > 10; ++i) {
           const float s = (i % 2 == 0) ? 1.0f : -1.0f;
@@ -112,12 +81,12 @@ bool doJob(Game& g, Role role) {
       break;
     }
     case Kind::Zap:
-      for (fw::Sprite* target : role == Role::Laser ? v.dots : v.cracks) {
+      for (fw::Node* target : v.nodesOf(t.targets)) {
         if (tip(target->getPosition())) return true;
       }
       break;
     case Kind::Place:
-      for (fw::Sprite* brown : v.brownOverlays) {
+      for (fw::Node* brown : v.nodesOf(t.targets)) {
         if (brown->getOpacity() == 255 && tip(brown->getPosition())) return true;
       }
       break;
