@@ -1,8 +1,12 @@
 // The mixer engine against SDL's disk audio driver: what the device was given lands in a file
-// of 16-bit stereo samples, so the tests hear what a player would.
+// of 32-bit float stereo samples, so the tests hear what a player would.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
 
 #include <algorithm>
 #include <chrono>
@@ -18,10 +22,10 @@ namespace {
 using namespace std::chrono_literals;
 
 struct Stereo {
-  std::vector<std::int16_t> left, right;
+  std::vector<int> left, right;
 };
 
-int peak(const std::vector<std::int16_t>& v, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+int peak(const std::vector<int>& v, std::size_t from = 0, std::size_t to = SIZE_MAX) {
   int p = 0;
   for (std::size_t i = from; i < std::min(to, v.size()); ++i) p = std::max(p, std::abs(int(v[i])));
   return p;
@@ -49,18 +53,20 @@ class DiskAudio : public testing::Test {
   // Stereo frames written to the device so far.
   std::size_t framesWritten() const {
     std::error_code ec;
-    return static_cast<std::size_t>(std::filesystem::file_size(output(), ec)) / 4;
+    return static_cast<std::size_t>(std::filesystem::file_size(output(), ec)) / 8;
   }
+  // In 16-bit units; a float sample past full scale would show as more than 32767.
   Stereo heard() const {
     const std::string raw = readFile(output());
     Stereo s;
-    for (std::size_t i = 0; i + 3 < raw.size(); i += 4) {
+    for (std::size_t i = 0; i + 7 < raw.size(); i += 8) {
       auto sample = [&](std::size_t k) {
-        return static_cast<std::int16_t>(static_cast<std::uint8_t>(raw[k]) |
-                                         (static_cast<std::uint8_t>(raw[k + 1]) << 8));
+        float v = 0;
+        std::memcpy(&v, raw.data() + k, sizeof v);
+        return static_cast<int>(std::lround(v * 32767.0f));
       };
       s.left.push_back(sample(i));
-      s.right.push_back(sample(i + 2));
+      s.right.push_back(sample(i + 4));
     }
     return s;
   }
@@ -68,8 +74,8 @@ class DiskAudio : public testing::Test {
   TempDir dir_;
 };
 
-// 0.6 of full scale, as the tone is written.
-constexpr int kFull = 19660;
+// 0.6 of full scale, as the tone is written, lowered by the mix's headroom.
+constexpr int kFull = static_cast<int>(19660 * fw::MixerAudioEngine::kHeadroom);
 
 TEST_F(DiskAudio, EffectsReachTheDeviceWithTheirPanAndGain) {
   struct Case {
@@ -165,6 +171,62 @@ TEST_F(DiskAudio, MusicLoopsAtItsVolume) {
   const int looped = peak(s.left, quietFrom - 2048, quietFrom);
   EXPECT_NEAR(looped, kFull / 2, kFull / 8) << "the music did not loop at half volume";
   EXPECT_EQ(peak(s.left, quietFrom + 4 * 1024), 0);
+}
+
+TEST_F(DiskAudio, ManyLoudSoundsAtOnceStayBelowFullScale) {
+  {
+    auto audio = open();
+    audio->playBackgroundMusic("tone.wav", true);
+    // Eight tones in phase would reach almost five times full scale unlimited.
+    for (int i = 0; i < 8; ++i) audio->playEffect("tone.wav", true);
+    std::this_thread::sleep_for(300ms);
+  }
+  const Stereo s = heard();
+  ASSERT_GT(s.left.size(), 4096u);
+  const int limit = static_cast<int>(fw::MixerAudioEngine::kCeiling * 32767) + 1;
+  EXPECT_LE(peak(s.left), limit);
+  EXPECT_LE(peak(s.right), limit);
+  EXPECT_GT(peak(s.left), limit * 9 / 10) << "the limiter held the sound down too far";
+}
+
+// A write the device cannot make (a full disk for this driver; a vanished sound server or an
+// unplugged card elsewhere) makes SDL give the device up: its thread lives on and writes
+// nothing more. The engine opens it again and the music and the loops go on.
+TEST_F(DiskAudio, ALostDeviceIsOpenedAgainAndMusicAndLoopsGoOn) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit normal{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &normal), 0);
+  rlimit small = normal;
+  small.rlim_cur = 44100 / 4 * 8;  // a quarter of a second
+  auto audio = open();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  audio->playBackgroundMusic("short.wav", true);
+  const unsigned int loop = audio->playEffect("tone.wav", true, 1, 1, 1);
+  std::size_t stuck = 0;
+  for (int i = 0; i < 40 && stuck < 3; ++i) {
+    const std::size_t before = framesWritten();
+    std::this_thread::sleep_for(50ms);
+    stuck = framesWritten() == before && before > 0 ? stuck + 1 : 0;
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &normal), 0);
+  ASSERT_GE(stuck, 3u) << "the device was never lost";
+  const std::size_t lostAt = framesWritten();
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(framesWritten(), lostAt) << "a lost device still wrote";
+
+  for (int i = 0; i < 20 && audio->reopenCount() == 0; ++i) {
+    audio->update();
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(audio->reopenCount(), 1);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(audio->isPlaying(loop));
+  audio.reset();
+  // The device file starts again from the moment the device was opened again.
+  const Stereo s = heard();
+  ASSERT_GT(s.left.size(), 44100u / 5) << "nothing was written after the device came back";
+  EXPECT_GT(peak(s.left, s.left.size() - 4096), kFull / 2) << "the music did not come back";
+  EXPECT_GT(peak(s.right, s.right.size() - 4096), kFull) << "the loop did not come back";
 }
 
 TEST_F(DiskAudio, AMissingSoundIsReportedOnceAndStillGetsAnId) {

@@ -3,7 +3,8 @@
 //   probe pixel PNG X Y       prints "R G B" of one pixel
 //   probe find PNG R G B      prints "X Y", the centre of the pixels of exactly that colour
 //   probe diff PNG PNG        prints how many pixels differ between two pictures of one size
-//   probe peak RAW            prints the largest |sample| of 16-bit little-endian audio
+//   probe peak RAW            prints the largest |sample| of 32-bit float audio, in 16-bit
+//                             units (above 32767: past full scale)
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -141,14 +142,10 @@ int main(int argc, char** argv) {
       std::cerr << "probe: cannot read " << a[1] << '\n';
       return 1;
     }
-    int peak = 0;
-    char b[2];
-    while (in.read(b, 2)) {
-      const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(b[0]) |
-                                               (static_cast<std::uint8_t>(b[1]) << 8));
-      peak = std::max(peak, std::abs(static_cast<int>(v)));
-    }
-    std::cout << peak << '\n';
+    float peak = 0;
+    float v = 0;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) peak = std::max(peak, std::fabs(v));
+    std::cout << std::lround(peak * 32767.0f) << '\n';
     return 0;
   }
   std::cerr << "usage: probe assets DIR | pixel PNG X Y | find PNG R G B | diff PNG PNG | peak RAW\n";

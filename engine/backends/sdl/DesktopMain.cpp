@@ -116,6 +116,7 @@ void DesktopSession::run() {
     }
     while (!quit_ && SDL_PollEvent(&e) != 0) handle(e);
     flushMove();
+    audio_.update();
     if (quit_) break;
     if (background_) {
       last = SDL_GetPerformanceCounter();

@@ -14,43 +14,150 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kBufferFrames = 1024;
+// A device that could not be opened again is tried again this often.
+constexpr std::uint64_t kRetryMillis = 2000;
+// The limiter lets go over about a tenth of a second.
+constexpr float kRelease = 1.0f / (0.1f * kRate);
 
 float clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
+int watchDevice(void* lost, SDL_Event* e) {
+  if (e->type == SDL_AUDIODEVICEREMOVED && e->adevice.iscapture == 0) {
+    static_cast<std::atomic<bool>*>(lost)->store(true);
+  }
+  return 0;
+}
+
+template <class Sound>
+void releaseLoaded(std::map<std::string, Sound*>& cache, void (*release)(Sound*)) {
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->second == nullptr) {
+      ++it;
+    } else {
+      release(it->second);
+      it = cache.erase(it);
+    }
+  }
+}
+
 }  // namespace
 
+void MixerAudioEngine::Limiter::process(void* self, unsigned char* stream, int bytes) {
+  auto& limiter = *static_cast<Limiter*>(self);
+  auto* s = reinterpret_cast<float*>(stream);
+  const int frames = bytes / static_cast<int>(2 * sizeof(float));
+  float gain = limiter.gain;
+  for (int i = 0; i < frames; ++i) {
+    float& l = s[2 * i];
+    float& r = s[2 * i + 1];
+    l *= kHeadroom;
+    r *= kHeadroom;
+    const float peak = std::max(std::fabs(l), std::fabs(r));
+    // Down at once on a peak, so no sample passes the ceiling; back up smoothly after it.
+    const float wanted = peak > kCeiling ? kCeiling / peak : 1.0f;
+    gain = wanted < gain ? wanted : gain + (wanted - gain) * kRelease;
+    l *= gain;
+    r *= gain;
+  }
+  limiter.gain = std::isfinite(gain) ? gain : 1.0f;
+}
+
 MixerAudioEngine::MixerAudioEngine(Resolver resolve) : resolve_(std::move(resolve)) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
     logEngine(LogPriority::Warn,
               std::string("no sound device (") + SDL_GetError() + "): the game plays silently");
     return;
   }
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-  if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+  if (!openDevice()) {
     logEngine(LogPriority::Warn,
               std::string("no sound device (") + Mix_GetError() + "): the game plays silently");
     Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
     return;
   }
-  open_ = true;
-  Mix_AllocateChannels(kChannels);
   slots_.resize(kChannels);
+  SDL_AddEventWatch(watchDevice, &lost_);
 }
 
 MixerAudioEngine::~MixerAudioEngine() {
+  if (slots_.empty()) return;  // never opened
+  SDL_DelEventWatch(watchDevice, &lost_);
+  closeDevice();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+}
+
+bool MixerAudioEngine::openDevice() {
+  // Float samples: the channels add up without clipping and the limiter sees the true sum.
+  // SDL converts for a device that wants another format or channel count.
+  if (Mix_OpenAudioDevice(kRate, AUDIO_F32SYS, 2, kBufferFrames, nullptr,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+    return false;
+  }
+  int rate = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS || channels != 2) {
+    Mix_CloseAudio();
+    SDL_SetError("the device offers no 32-bit float stereo");
+    return false;
+  }
+  open_ = true;
+  Mix_AllocateChannels(kChannels);
+  limiter_.gain = 1;
+  Mix_SetPostMix(&Limiter::process, &limiter_);
+  Mix_VolumeMusic(static_cast<int>(std::lround(musicVolume_ * MIX_MAX_VOLUME)));
+  return true;
+}
+
+// Sounds are decoded for the device they were loaded with, so they go with it.
+void MixerAudioEngine::closeDevice() {
   if (!open_) return;
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
-  for (auto& [name, c] : chunks_) {
-    if (c != nullptr) Mix_FreeChunk(c);
-  }
-  for (auto& [name, m] : musics_) {
-    if (m != nullptr) Mix_FreeMusic(m);
-  }
+  Mix_SetPostMix(nullptr, nullptr);
+  // The names that failed stay known, so they are not reported again.
+  releaseLoaded(chunks_, Mix_FreeChunk);
+  releaseLoaded(musics_, Mix_FreeMusic);
   Mix_CloseAudio();
-  Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  open_ = false;
+}
+
+void MixerAudioEngine::update() {
+  if (slots_.empty()) return;
+  if (lost_.exchange(false)) {
+    logEngine(LogPriority::Warn, "the sound device was lost; opening it again");
+    retryAt_ = 0;
+    reopen();
+  } else if (!open_ && retryAt_ != 0 && SDL_GetTicks64() >= retryAt_) {
+    reopen();
+  }
+}
+
+void MixerAudioEngine::reopen() {
+  const std::vector<Slot> before = slots_;
+  closeDevice();
+  for (Slot& slot : slots_) slot = {};
+  if (!openDevice()) {
+    if (retryAt_ == 0) {
+      logEngine(LogPriority::Warn, std::string("cannot open the sound device again (") +
+                                       Mix_GetError() + "): trying again every few seconds");
+    }
+    retryAt_ = SDL_GetTicks64() + kRetryMillis;
+    // Keep what should be sounding, for the next try.
+    slots_ = before;
+    return;
+  }
+  retryAt_ = 0;
+  ++reopens_;
+  if (!musicFile_.empty()) playBackgroundMusic(musicFile_, musicLoop_);
+  // Looping effects carry on under their ids; a one-shot effect that was cut off is over.
+  for (std::size_t ch = 0; ch < before.size(); ++ch) {
+    const Slot& slot = before[ch];
+    if (slot.id == 0 || !slot.loop) continue;
+    if (Mix_Chunk* c = chunk(slot.file)) startOn(static_cast<int>(ch), c, slot);
+  }
 }
 
 std::filesystem::path MixerAudioEngine::resolve(const std::string& file) const {
@@ -99,6 +206,8 @@ void MixerAudioEngine::panToSides(float pan, int& left, int& right) {
 }
 
 void MixerAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+  musicFile_ = file;
+  musicLoop_ = loop;
   if (!open_) return;
   Mix_Music* m = music(file);
   if (m == nullptr) return;
@@ -125,6 +234,22 @@ int MixerAudioEngine::freeChannel() {
   return oldest;
 }
 
+bool MixerAudioEngine::startOn(int ch, Mix_Chunk* c, const Slot& slot) {
+  // Volume and placement are set before the channel starts, so no first buffer sounds wrong.
+  Mix_Volume(ch, channelVolume(slot.gain, effectsVolume_));
+  int left = 255;
+  int right = 255;
+  panToSides(slot.pan, left, right);
+  Mix_SetPanning(ch, static_cast<Uint8>(left), static_cast<Uint8>(right));
+  if (Mix_PlayChannel(ch, c, slot.loop ? -1 : 0) < 0) {
+    logEngine(LogPriority::Warn, "cannot play the sound " + slot.file + " (" + Mix_GetError() + ")");
+    return false;
+  }
+  if (paused_) Mix_Pause(ch);
+  slots_[static_cast<std::size_t>(ch)] = slot;
+  return true;
+}
+
 unsigned int MixerAudioEngine::playEffect(const std::string& file, bool loop, float pitch,
                                           float pan, float gain) {
   (void)pitch;
@@ -134,18 +259,7 @@ unsigned int MixerAudioEngine::playEffect(const std::string& file, bool loop, fl
   if (c == nullptr) return id;
   const int ch = freeChannel();
   if (ch < 0) return id;
-  // Volume and placement are set before the channel starts, so no first buffer sounds wrong.
-  Mix_Volume(ch, channelVolume(gain, effectsVolume_));
-  int left = 255;
-  int right = 255;
-  panToSides(pan, left, right);
-  Mix_SetPanning(ch, static_cast<Uint8>(left), static_cast<Uint8>(right));
-  if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) {
-    logEngine(LogPriority::Warn, "cannot play the sound " + file + " (" + Mix_GetError() + ")");
-    return id;
-  }
-  if (paused_) Mix_Pause(ch);
-  slots_[static_cast<std::size_t>(ch)] = {id, gain};
+  startOn(ch, c, Slot{id, gain, pan, loop, file});
   return id;
 }
 
@@ -158,20 +272,19 @@ bool MixerAudioEngine::isPlaying(unsigned int id) const {
 }
 
 void MixerAudioEngine::stopEffect(unsigned int id) {
-  if (!open_ || id == 0) return;
-  for (int ch = 0; ch < kChannels; ++ch) {
+  if (id == 0) return;
+  for (int ch = 0; ch < static_cast<int>(slots_.size()); ++ch) {
     Slot& slot = slots_[static_cast<std::size_t>(ch)];
     if (slot.id == id) {
       // A channel that finished may carry a newer effect by now; its id tells.
-      Mix_HaltChannel(ch);
+      if (open_) Mix_HaltChannel(ch);
       slot.id = 0;
     }
   }
 }
 
 void MixerAudioEngine::stopAllEffects() {
-  if (!open_) return;
-  Mix_HaltChannel(-1);
+  if (open_) Mix_HaltChannel(-1);
   for (Slot& slot : slots_) slot.id = 0;
 }
 

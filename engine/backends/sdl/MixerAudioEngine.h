@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,9 +18,17 @@ namespace fw {
 // Music and effects through SDL2_mixer. Sounds are decoded once and kept. Without a sound
 // device everything still answers (ids, volumes) and nothing is heard; that is said once.
 // Pitch is not supported by the mixer and is ignored.
+//
+// The mix is summed in 32-bit float (so the device gets float samples), every sound is
+// lowered by kHeadroom and a limiter keeps the sum below kCeiling: music and several effects
+// at once never clip, and their levels relative to each other stay as the game sets them.
+// A sound device that goes away (unplugged, a sound server restarted, a write error) is
+// opened again by update(); the music and the looping effects pick up again.
 class MixerAudioEngine final : public AudioEngine {
  public:
   static constexpr int kChannels = 32;
+  static constexpr float kHeadroom = 0.6f;
+  static constexpr float kCeiling = 0.89f;  // -1 dBFS
 
   // Sound names are resolved through `resolve` (default: the current engine's asset folder).
   using Resolver = std::function<std::filesystem::path(const std::string& name)>;
@@ -41,7 +51,12 @@ class MixerAudioEngine final : public AudioEngine {
   void pauseAll();
   void resumeAll();
 
+  // Call once a frame on the main thread: opens the device again after it was lost.
+  void update();
+
   bool hasDevice() const { return open_; }
+  // How often the device was lost and opened again.
+  int reopenCount() const { return reopens_; }
   // Whether the effect with this id is still sounding.
   bool isPlaying(unsigned int id) const;
   // Mixer volume (0..128) and stereo placement (0..255 each side) of an effect's channel.
@@ -52,7 +67,19 @@ class MixerAudioEngine final : public AudioEngine {
   struct Slot {
     unsigned int id = 0;
     float gain = 1;
+    float pan = 0;
+    bool loop = false;
+    std::string file;
   };
+  // Called on the audio thread after the channels are mixed.
+  struct Limiter {
+    float gain = 1;
+    static void process(void* self, unsigned char* stream, int bytes);
+  };
+  bool openDevice();
+  void closeDevice();
+  void reopen();
+  bool startOn(int ch, Mix_Chunk* c, const Slot& slot);
   Mix_Chunk* chunk(const std::string& file);
   Mix_Music* music(const std::string& file);
   std::filesystem::path resolve(const std::string& file) const;
@@ -60,6 +87,13 @@ class MixerAudioEngine final : public AudioEngine {
 
   Resolver resolve_;
   bool open_ = false;
+  // Set by SDL's event watch (on whichever thread reports the loss), read by update().
+  std::atomic<bool> lost_{false};
+  int reopens_ = 0;
+  std::uint64_t retryAt_ = 0;
+  Limiter limiter_;
+  std::string musicFile_;
+  bool musicLoop_ = false;
   bool paused_ = false;
   float musicVolume_ = 1;
   float effectsVolume_ = 1;
