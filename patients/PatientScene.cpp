@@ -20,17 +20,11 @@ using fw::Vec2;
 
 namespace {
 
-constexpr int kReady = 254;
-constexpr int kUsed = 253;
-constexpr int kHintTag = 101;
 constexpr int kUntagged = -1;
-// The plucker left lying with a spike in its grip.
-constexpr int kPluckerLyingStep = 2;
-constexpr int kGermStep = 8;
 constexpr float kReturnSeconds = 0.5f;
 constexpr float kReleaseRearm = 0.7f;
 constexpr float kLyingRearm = 0.3f;
-constexpr float kGermRearm = 0.5f;
+constexpr float kTargetRearm = 0.5f;  // after each target tapped
 constexpr float kFirstTapRearm = 1.4f;
 
 constexpr const char* kToolTap = "ToolTapSFX.mp3";
@@ -103,8 +97,9 @@ bool PatientScene::init() {
   for (const NodeRow& row : data_.build) buildRow(row);
 
   for (fw::Sprite* icon : trayIcons) iconPictures_.push_back(icon ? icon->pictureName() : "");
-  if (const ToolRow* pipe = toolRow(Role::SuctionPipe)) {
-    if (fw::Sprite* p = handOf(*pipe)) pipeHome_ = p->getPosition();
+  for (const ToolRow& t : data_.tools) {
+    fw::Sprite* hand = handOf(t);
+    homes_.push_back(hand ? hand->getPosition() : kPark);
   }
   if (spikeTray) spikeTrayHome_ = spikeTray->getPosition();
 
@@ -547,10 +542,9 @@ void PatientScene::toolTouch(const fw::Touch& touch, Vec2 p) {
     }
   }
   for (const ToolRow& t : data_.tools) {
-    if (t.role == Role::Germs) continue;
-    if (t.role == Role::SuctionPipe) {
-      if (ready(handOf(t), p)) {
-        pipeTap(t);
+    if (t.kind == Kind::Tap) {
+      if (t.tappedItself && ready(handOf(t), p)) {
+        tapAlone(t);
         return;
       }
       continue;
@@ -559,15 +553,17 @@ void PatientScene::toolTouch(const fw::Touch& touch, Vec2 p) {
       pick(t, p);
       return;
     }
-    if (t.role == Role::Plucker && ready(handOf(t), p)) {
-      retakePlucker(t, p);
+    if (t.lyingStep != 0 && ready(handOf(t), p)) {
+      retake(t, p);
       return;
     }
   }
-  if (const ToolRow* g = toolRow(Role::Germs)) {
-    for (int k = 0; k < static_cast<int>(germs.size()); ++k) {
-      if (ready(germs[static_cast<std::size_t>(k)], p)) {
-        germTap(*g, k);
+  // Targets tapped one by one come after every tool.
+  for (const ToolRow& t : data_.tools) {
+    if (t.kind != Kind::Tap || t.tappedItself) continue;
+    for (fw::Node* target : nodesOf(t.targets)) {
+      if (ready(target, p)) {
+        tapTarget(t, target);
         return;
       }
     }
@@ -619,7 +615,7 @@ void PatientScene::pick(const ToolRow& t, Vec2 p) {
   toolInHand[static_cast<std::size_t>(flagOf(t))] = true;
 }
 
-void PatientScene::retakePlucker(const ToolRow& t, Vec2 p) {
+void PatientScene::retake(const ToolRow& t, Vec2 p) {
   fw::Sprite* hand = handOf(t);
   playOnce(kToolTap);
   SH.ClearIndication(this);
@@ -628,40 +624,39 @@ void PatientScene::retakePlucker(const ToolRow& t, Vec2 p) {
   toolInHand[static_cast<std::size_t>(flagOf(t))] = true;
 }
 
-void PatientScene::pipeTap(const ToolRow& t) {
-  fw::Sprite* pipe = handOf(t);
+void PatientScene::tapAlone(const ToolRow& t) {
+  fw::Sprite* tool = handOf(t);
   playOnce(kToolTap);
   SH.ClearIndication(this);
-  pipe->setOpacity(kUsed);
+  tool->setOpacity(kUsed);
   playOnce(t.sound);
-  if (water) water->runAction(fw::scaleTo(data_.pipeSeconds, 0.0f));
-  const float y = pipe->getPositionY();
+  for (fw::Node* n : nodesOf(t.targets)) n->runAction(fw::scaleTo(data_.pipeSeconds, 0.0f));
+  const float y = tool->getPositionY();
   const ToolRow* row = &t;
-  pipe->runAction(fw::sequence(fw::delayTime(data_.pipeSeconds), fw::callFunc([this] {
-                                 if (gumDust) burst(gumDust->getPosition());
+  tool->runAction(fw::sequence(fw::delayTime(data_.pipeSeconds), fw::callFunc([this, row] {
+                                 for (fw::Node* n : nodesOf(row->tapSparkle)) burst(n->getPosition());
                                }),
-                               fw::moveTo(0.5, {pipeHome_.x, y}),
+                               fw::moveTo(0.5, {homes_[rowIndex(t)].x, y}),
                                fw::callFunc([this, row] { goOn(*row); })));
 }
 
-void PatientScene::germTap(const ToolRow& t, int k) {
-  fw::Sprite* germ = germs[static_cast<std::size_t>(k)];
+void PatientScene::tapTarget(const ToolRow& t, fw::Node* target) {
   playOnce(kToolTap);
   SH.ClearIndication(this);
   ++progressCount;
   playOnce(t.sound);
   toolBusy = true;
-  germ->setOpacity(kUsed);
-  burst(germ->getPosition());
-  germ->runAction(fw::easeBackIn(fw::scaleTo(0.5, 0.0f)));
+  target->setOpacity(kUsed);
+  burst(target->getPosition());
+  target->runAction(fw::easeBackIn(fw::scaleTo(0.5, 0.0f)));
   if (progressCount == t.goal) {
-    for (fw::Sprite* g : germs) g->setOpacity(0);
+    for (fw::Node* n : nodesOf(t.targets)) n->setOpacity(0);
     progressCount = 0;
     turnPages(t);
     goOn(t);
   } else {
-    step = kGermStep;
-    armAfter(kGermRearm);
+    step = t.own;
+    armAfter(kTargetRearm);
   }
 }
 
@@ -679,12 +674,10 @@ bool PatientScene::touches(fw::Node* target) const {
 
 void PatientScene::stroke(const ToolRow& t, Vec2 p) {
   fw::Sprite* hand = handOf(t);
-  if (t.role == Role::HealingPad) hitProbe->setScale(2);
+  if (t.probeScale != 0) hitProbe->setScale(t.probeScale);
   if (hand) hand->setPosition(p + t.hand);
   hitProbe->setPosition(p + t.probe);
-  if (t.role == Role::XrayScanner && xrayStencil && data_.xray) {
-    xrayStencil->setPosition(p + data_.xray->stencilOffset);
-  }
+  for (fw::Node* f : nodesOf(t.follower)) f->setPosition(p + t.followerOffset);
   switch (t.kind) {
     case Kind::PickDrop:
       pluckerStroke(t);
@@ -708,8 +701,9 @@ void PatientScene::stroke(const ToolRow& t, Vec2 p) {
 
 void PatientScene::pluckerStroke(const ToolRow& t) {
   fw::Sprite* hand = handOf(t);
-  for (int k = 0; k < static_cast<int>(spikes.size()); ++k) {
-    fw::Sprite* spike = spikes[static_cast<std::size_t>(k)];
+  const std::vector<fw::Node*> targets = nodesOf(t.targets);
+  for (int k = 0; k < static_cast<int>(targets.size()); ++k) {
+    fw::Node* spike = targets[static_cast<std::size_t>(k)];
     if (touches(spike) && holdingSpike == 0 && spike->isVisible()) {
       holdingSpike = 1;
       spike->setVisible(false);
@@ -744,39 +738,16 @@ void PatientScene::wipe(const ToolRow& t) {
     fw::Node* target = targets[k];
     if (!touches(target) || target->getOpacity() < 10) continue;
     startLoop(t.sound);
-    const int ki = static_cast<int>(k);
-    switch (t.role) {
-      case Role::Toothbrush:
-        if (brushFoam) brushFoam->setVisible(true);
-        break;
-      case Role::PasteTube:
-        raise(at(blackOverlays, ki), 2);
-        break;
-      case Role::Drill:
-        raise(at(brownOverlays, ki), 2);
-        break;
-      default:
-        break;
-    }
+    for (fw::Node* n : nodesOf(t.showsWhileWiping)) n->setVisible(true);
+    fw::Node* revealed = at(nodesOf(t.reveals), static_cast<int>(k));
+    raise(revealed, 2);
     const int o = std::max(0, target->getOpacity() - t.wipeBy);
     target->setOpacity(static_cast<std::uint8_t>(o));
     if (o > 10) continue;
     stopLoop();
-    // The cotton pad leaves a faint trace of the drop.
-    if (t.role != Role::CottonPad) target->setOpacity(0);
-    switch (t.role) {
-      case Role::PasteTube:
-        if (auto* b = at(blackOverlays, ki)) b->setOpacity(255);
-        break;
-      case Role::Drill:
-        if (auto* b = at(brownOverlays, ki)) b->setOpacity(255);
-        break;
-      case Role::CottonPad:
-        if (data_.popup) handOf(t)->setPicture(data_.popup->soiledPad);
-        break;
-      default:
-        break;
-    }
+    if (!t.leavesTrace) target->setOpacity(0);
+    if (revealed) revealed->setOpacity(255);
+    if (t.wornPicture) handOf(t)->setPicture(t.wornPicture);
     burst(target->getPosition());
     ++progressCount;
     if (progressCount == t.goal) {
@@ -790,19 +761,15 @@ void PatientScene::zap(const ToolRow& t) {
   const std::vector<fw::Node*> targets = nodesOf(t.targets);
   for (fw::Node* target : targets) {
     if (!touches(target) || target->getOpacity() != 255) continue;
-    if (t.role == Role::Laser) {
-      ++progressCount;
-      target->setOpacity(kReady);
-      playOnce(t.sound);
-      target->runAction(fw::fadeOut(0.7));
-      burst(target->getPosition());
-      if (laserBeam) laserBeam->runAction(fw::sequence(fw::show(), fw::delayTime(0.3), fw::hide()));
-    } else {
-      burst(target->getPosition());
-      ++progressCount;
-      playOnce(t.sound);
-      target->setOpacity(kUsed);
-      target->runAction(fw::fadeOut(0.6));
+    const ZapStyle& z = t.zapStyle;
+    if (!z.soundFirst) burst(target->getPosition());
+    ++progressCount;
+    target->setOpacity(static_cast<std::uint8_t>(z.mark));
+    playOnce(t.sound);
+    target->runAction(fw::fadeOut(z.fade));
+    if (z.soundFirst) burst(target->getPosition());
+    for (fw::Node* f : nodesOf(z.flash)) {
+      f->runAction(fw::sequence(fw::show(), fw::delayTime(0.3), fw::hide()));
     }
     if (progressCount == t.goal) {
       finishTool(t);
@@ -815,10 +782,7 @@ void PatientScene::finishTool(const ToolRow& t) {
   stopLoop();
   toolInHand[static_cast<std::size_t>(flagOf(t))] = false;
   progressCount = 0;
-  // The laser wakes the germs.
-  if (t.role == Role::Laser) {
-    for (fw::Sprite* g : germs) g->setOpacity(kReady);
-  }
+  for (fw::Node* n : nodesOf(t.wakes)) n->setOpacity(kReady);
   if (t.next == kEnd) {
     finishTreatment(t);
     return;
@@ -831,10 +795,9 @@ void PatientScene::finishTool(const ToolRow& t) {
   }
   const ToolRow* row = &t;
   returnTool(t, [this, row] {
-    if (row->role == Role::Spray) {
-      if (const ToolRow* pipe = toolRow(Role::SuctionPipe)) {
-        if (fw::Sprite* p = handOf(*pipe))
-          p->runAction(fw::easeBackOut(fw::moveTo(0.5, data_.pipeIn)));
+    if (const Entrance* e = row->entrance ? &*row->entrance : nullptr) {
+      if (const ToolRow* other = toolRow(e->tool)) {
+        if (fw::Sprite* h = handOf(*other)) h->runAction(fw::easeBackOut(fw::moveTo(0.5, e->to)));
       }
     }
     turnPages(*row);
@@ -845,15 +808,18 @@ void PatientScene::finishTool(const ToolRow& t) {
 void PatientScene::fill(const ToolRow& t) {
   fw::Sprite* hand = handOf(t);
   fw::Sprite* icon = iconOf(t);
-  for (int k = 0; k < static_cast<int>(brownOverlays.size()) && k < 2; ++k) {
-    fw::Sprite* brown = brownOverlays[static_cast<std::size_t>(k)];
+  const std::vector<fw::Node*> targets = nodesOf(t.targets);
+  const std::vector<fw::Node*> shown = nodesOf(t.reveals);
+  const int spots = static_cast<int>(std::min(targets.size(), data_.fillPoints.size()));
+  for (int k = 0; k < spots; ++k) {
+    fw::Node* brown = targets[static_cast<std::size_t>(k)];
     if (!touches(brown) || brown->getOpacity() != 255) continue;
     if (fillCounts()) ++progressCount;
     toolInHand[static_cast<std::size_t>(flagOf(t))] = false;
-    fw::Sprite* cream = at(creamOverlays, k);
+    fw::Node* cream = at(shown, k);
     const ToolRow* row = &t;
     hand->runAction(fw::sequence(
-        fw::moveTo(0.5, data_.fillPoints[k]), fw::rotateTo(0.5, -10),
+        fw::moveTo(0.5, data_.fillPoints[static_cast<std::size_t>(k)]), fw::rotateTo(0.5, -10),
         fw::callFunc([this, row, brown, cream] {
           playOnce(row->sound);
           brown->runAction(fw::fadeOut(0.7));
@@ -889,18 +855,18 @@ void PatientScene::find(const ToolRow& t) {
   const std::vector<fw::Node*> targets = nodesOf(t.targets);
   if (targets.empty() || !touches(targets.front())) return;
   toolInHand[static_cast<std::size_t>(flagOf(t))] = false;
-  switch (t.role) {
-    case Role::XrayScanner:
+  switch (t.found) {
+    case Found::Next:
+      goOn(t);
+      break;
+    case Found::XrayWindow:
       xrayFound(t);
       break;
-    case Role::Injection:
+    case Found::Injection:
       inject(t);
       break;
-    case Role::Scalpel:
+    case Found::Cut:
       cutOpen(t);
-      break;
-    default:
-      goOn(t);
       break;
   }
 }
@@ -911,28 +877,28 @@ void PatientScene::xrayFound(const ToolRow& t) {
     redDot->setPosition(targetMarker->getPosition());
     redDot->runAction(fw::sequence(fw::delayTime(0.5), fw::fadeOut(0.25)));
   }
-  if (xrayStencil && data_.xray) xrayStencil->runAction(fw::moveTo(0.5, data_.xray->settleAt));
+  if (data_.xray) {
+    for (fw::Node* f : nodesOf(t.follower)) f->runAction(fw::moveTo(0.5, data_.xray->settleAt));
+  }
   const ToolRow* row = &t;
   const Vec2 handTo = data_.xray ? data_.xray->handTo : hand->getPosition();
-  hand->runAction(fw::sequence(fw::moveTo(0.5, handTo), fw::callFunc([this, row, hand] {
-                                 playOnce(row->sound);
-                                 if (dimBackground) dimBackground->runAction(fw::fadeIn(0.7));
-                                 if (popupLayer) {
-                                   popupLayer->runAction(
-                                       fw::sequence(fw::callFunc([this] { playOnce(kZoom); }),
-                                                    fw::easeBackOut(fw::scaleTo(0.5, 1.0f)),
-                                                    fw::callFunc([this, hand] {
-                                                      if (xrayStencil)
-                                                        xrayStencil->setPosition(kPark);
-                                                      hand->setPosition(kPark);
-                                                    })));
-                                 }
-                                 for (int i : {0, 1}) {
-                                   if (fw::Sprite* icon = at(popupIcons, i))
-                                     icon->runAction(fw::easeBackOut(fw::scaleTo(0.5, 1.0f)));
-                                 }
-                                 goOn(*row);
-                               })));
+  auto parked = [this, row, hand] {
+    for (fw::Node* f : nodesOf(row->follower)) f->setPosition(kPark);
+    hand->setPosition(kPark);
+  };
+  hand->runAction(fw::sequence(
+      fw::moveTo(0.5, handTo), fw::callFunc([this, row, parked] {
+        playOnce(row->sound);
+        if (dimBackground) dimBackground->runAction(fw::fadeIn(0.7));
+        if (popupLayer) {
+          popupLayer->runAction(fw::sequence(fw::callFunc([this] { playOnce(kZoom); }),
+                                             fw::easeBackOut(fw::scaleTo(0.5, 1.0f)),
+                                             fw::callFunc(parked)));
+        }
+        for (fw::Sprite* icon : popupPage(row->popupIn))
+          icon->runAction(fw::easeBackOut(fw::scaleTo(0.5, 1.0f)));
+        goOn(*row);
+      })));
 }
 
 void PatientScene::inject(const ToolRow& t) {
@@ -972,14 +938,10 @@ void PatientScene::cutOpen(const ToolRow& t) {
       }),
       fw::moveTo(0.5, icon->getPosition()), fw::place(kPark), fw::callFunc([this, row, icon] {
         icon->setVisible(true);
-        for (int i : {0, 1}) {
-          if (fw::Sprite* s = at(popupIcons, i))
-            s->runAction(fw::easeBackIn(fw::scaleTo(0.5, 0.0f)));
-        }
-        for (int i : {2, 3}) {
-          if (fw::Sprite* s = at(popupIcons, i))
-            s->runAction(fw::easeBackOut(fw::scaleTo(0.5, 1.0f)));
-        }
+        for (fw::Sprite* s : popupPage(row->popupOut))
+          s->runAction(fw::easeBackIn(fw::scaleTo(0.5, 0.0f)));
+        for (fw::Sprite* s : popupPage(row->popupIn))
+          s->runAction(fw::easeBackOut(fw::scaleTo(0.5, 1.0f)));
         goOn(*row);
       })));
 }
@@ -988,14 +950,22 @@ void PatientScene::cutOpen(const ToolRow& t) {
 // The end
 
 void PatientScene::finishTreatment(const ToolRow& t) {
-  returnTool(t, [this] { popupClosing(); });
+  const ToolRow* row = &t;
+  returnTool(t, [this, row] { popupClosing(*row); });
 }
 
-void PatientScene::popupClosing() {
-  for (int i : {2, 3}) {
-    if (fw::Sprite* s = at(popupIcons, i)) {
-      s->runAction(fw::sequence(fw::delayTime(0.3), fw::scaleTo(0.5, 0.0f)));
-    }
+std::vector<fw::Sprite*> PatientScene::popupPage(int page) const {
+  std::vector<fw::Sprite*> icons;
+  if (!data_.popup || page < 1 || page > static_cast<int>(data_.popup->pages.size())) return icons;
+  for (int n : data_.popup->pages[static_cast<std::size_t>(page - 1)]) {
+    if (fw::Sprite* icon = at(popupIcons, n - 1)) icons.push_back(icon);
+  }
+  return icons;
+}
+
+void PatientScene::popupClosing(const ToolRow& t) {
+  for (fw::Sprite* s : popupPage(t.popupOut)) {
+    s->runAction(fw::sequence(fw::delayTime(0.3), fw::scaleTo(0.5, 0.0f)));
   }
   if (dimBackground) dimBackground->runAction(fw::sequence(fw::delayTime(0.7), fw::fadeOut(0.7)));
   if (popupLayer) {
@@ -1046,22 +1016,16 @@ Vec2 PatientScene::onScreen(Vec2 p) const {
 
 void PatientScene::release(const ToolRow& t, Vec2 p) {
   toolInHand[static_cast<std::size_t>(flagOf(t))] = false;
-  if (t.role == Role::Plucker) {
-    if (holdingSpike == 1) {
-      // Left where the finger let go; kept on the screen so it can be taken up again.
-      handOf(t)->setPosition(onScreen(p));
-      step = kPluckerLyingStep;
-      armAfter(kLyingRearm);
-    } else {
-      returnTool(t);
-      step = t.own;
-      armAfter(kReleaseRearm);
-    }
+  if (t.lyingStep != 0 && holdingSpike == 1) {
+    // Left where the finger let go; kept on the screen so it can be taken up again.
+    handOf(t)->setPosition(onScreen(p));
+    step = t.lyingStep;
+    armAfter(kLyingRearm);
     return;
   }
   if (t.loop == Loop::Looped) stopLoop();
-  if (t.role == Role::Toothbrush && brushFoam) brushFoam->setVisible(false);
-  if (t.role == Role::XrayScanner && xrayStencil) xrayStencil->setPosition(kPark);
+  for (fw::Node* n : nodesOf(t.showsWhileWiping)) n->setVisible(false);
+  for (fw::Node* f : nodesOf(t.follower)) f->setPosition(kPark);
   returnTool(t);
   step = t.own;
   armAfter(kReleaseRearm);

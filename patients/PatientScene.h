@@ -116,9 +116,9 @@ class PatientScene : public fw::Layer {
   void toolTouch(const fw::Touch& touch, fw::Vec2 p);
   bool ready(fw::Node* node, fw::Vec2 p) const;
   void pick(const patient::ToolRow& t, fw::Vec2 p);
-  void retakePlucker(const patient::ToolRow& t, fw::Vec2 p);
-  void pipeTap(const patient::ToolRow& t);
-  void germTap(const patient::ToolRow& t, int k);
+  void retake(const patient::ToolRow& t, fw::Vec2 p);
+  void tapAlone(const patient::ToolRow& t);
+  void tapTarget(const patient::ToolRow& t, fw::Node* target);
 
   const patient::ToolRow* inHand() const;
   int flagOf(const patient::ToolRow& t) const;
@@ -134,7 +134,9 @@ class PatientScene : public fw::Layer {
   void inject(const patient::ToolRow& t);
   void cutOpen(const patient::ToolRow& t);
   void finishTool(const patient::ToolRow& t);
-  void popupClosing();
+  void popupClosing(const patient::ToolRow& t);
+  // The wound popup's icons on a page of PopupData::pages (none for 0).
+  std::vector<fw::Sprite*> popupPage(int page) const;
   void release(const patient::ToolRow& t, fw::Vec2 p);
   fw::Vec2 onScreen(fw::Vec2 p) const;
 
@@ -142,6 +144,6 @@ class PatientScene : public fw::Layer {
   std::vector<std::string> iconPictures_;  // each tray icon's own picture
   std::vector<bool> framesStarted_;        // per hand tool
   std::vector<int> flags_;                 // toolInHand index per tool row, -1 none
-  fw::Vec2 pipeHome_;
+  std::vector<fw::Vec2> homes_;            // per tool row: its hand tool's place as built
   fw::Vec2 spikeTrayHome_;
 };

@@ -88,11 +88,37 @@ enum class Kind {
 
 enum class Loop { Once, Looped };
 
+// What a Find tool's find sets going (the animations of the X-ray search and the wound popup).
+enum class Found {
+  Next,        // the next step, straight away
+  XrayWindow,  // the window settles on the bone and the wound popup opens
+  Injection,   // the syringe goes in and gives the injection
+  Cut,         // the scalpel cuts the wound open
+};
+
+// Opacities that mark a node, never drawn differently: ready to be touched, used up.
+inline constexpr int kReady = 254;
+inline constexpr int kUsed = 253;
+
 struct Frames {
   const char* picture = nullptr;  // "%d" is the frame number
   int first = 1;
   int last = 0;
   float delay = 0;
+};
+
+// How a Zap tool uses up a target.
+struct ZapStyle {
+  int mark = kUsed;    // the target's opacity while it fades
+  float fade = 0.6f;   // seconds
+  bool soundFirst = false;  // the tool's sound before the sparkle, not after
+  Member flash = Member::none;  // shown for 0.3 s at every target
+};
+
+// A tool (by role) whose hand tool glides in when this one is back in the tray.
+struct Entrance {
+  Role tool = Role::Plucker;
+  fw::Vec2 to = {};
 };
 
 struct ToolRow {
@@ -120,6 +146,42 @@ struct ToolRow {
   float pageDelay = 0.3f;
   // The next step is armed (and the pages turned) when the return to the tray has ended.
   bool armAfterReturn = false;
+
+  // --- what follows the finger ---
+  Member follower = Member::none;  // moves with the tool at this offset; parked when let go
+  fw::Vec2 followerOffset = {};
+  float probeScale = 0;  // the tip is scaled to this while the tool moves (0: left alone)
+
+  // --- let go ---
+  // Let go while holding something: left lying where it is, this step armed, taken up again
+  // from where it lies. 0: never left lying.
+  int lyingStep = 0;
+
+  // --- Wipe ---
+  Member showsWhileWiping = Member::none;  // shown from the first rub, hidden when let go
+  // Per target: the element of this array lying on it is raised as the target wears off and
+  // made full when it has gone.
+  Member reveals = Member::none;
+  bool leavesTrace = false;        // a worn target keeps its last faint opacity
+  const char* wornPicture = nullptr;  // the hand tool's picture once a target has gone
+
+  // --- Zap ---
+  ZapStyle zapStyle = {};
+
+  // --- Tap ---
+  // The hand tool itself waits to be tapped and works alone on `targets`, shrinking them
+  // away, a sparkle at `tapSparkle` at the end; otherwise each target is tapped in turn.
+  bool tappedItself = false;
+  Member tapSparkle = Member::none;
+
+  // --- Find ---
+  Found found = Found::Next;
+
+  // --- the goal reached ---
+  Member wakes = Member::none;  // these are made ready to be touched
+  std::optional<Entrance> entrance = {};  // after the return (armAfterReturn rows)
+  int popupOut = 0;  // wound popup icon pages (PopupData::pages) leaving and coming in
+  int popupIn = 0;
 
   ToolRow& popupTool() {
     popup = true;
@@ -149,6 +211,58 @@ struct ToolRow {
   }
   ToolRow& afterReturn() {
     armAfterReturn = true;
+    return *this;
+  }
+  ToolRow& following(Member m, fw::Vec2 offset) {
+    follower = m;
+    followerOffset = offset;
+    return *this;
+  }
+  ToolRow& tipScaledTo(float s) {
+    probeScale = s;
+    return *this;
+  }
+  ToolRow& leftLying(int s) {
+    lyingStep = s;
+    return *this;
+  }
+  ToolRow& showing(Member m) {
+    showsWhileWiping = m;
+    return *this;
+  }
+  ToolRow& revealing(Member m) {
+    reveals = m;
+    return *this;
+  }
+  ToolRow& tracing(const char* worn) {
+    leavesTrace = true;
+    wornPicture = worn;
+    return *this;
+  }
+  ToolRow& zapping(ZapStyle z) {
+    zapStyle = z;
+    return *this;
+  }
+  ToolRow& tappedAlone(Member sparkleAt) {
+    tappedItself = true;
+    tapSparkle = sparkleAt;
+    return *this;
+  }
+  ToolRow& finding(Found f) {
+    found = f;
+    return *this;
+  }
+  ToolRow& waking(Member m) {
+    wakes = m;
+    return *this;
+  }
+  ToolRow& bringing(Role r, fw::Vec2 to) {
+    entrance = Entrance{r, to};
+    return *this;
+  }
+  ToolRow& popupPages(int out, int in) {
+    popupOut = out;
+    popupIn = in;
     return *this;
   }
 };
@@ -221,7 +335,6 @@ struct XrayData {
   fw::Vec2 clipAt = {};
   const char* picture = "";
   fw::Vec2 pictureAt = {};
-  fw::Vec2 stencilOffset = {};  // from the finger
   fw::Vec2 settleAt = {};       // where the window glides on the find
   fw::Vec2 handTo = {};
 };
@@ -231,7 +344,7 @@ struct PopupData {
   Frames injectFrames = {};
   float injectWait = 0;
   fw::Vec2 cutFrom = {}, cutTo = {};
-  const char* soiledPad = "";
+  std::vector<std::vector<int>> pages = {};  // popup icon numbers per page
 };
 
 struct PatientData {
@@ -244,10 +357,9 @@ struct PatientData {
   fw::Vec2 spikeTrayIn = {};        // where the dish slides at the first tap
   const char* pluckerHolding = "";  // "%d" is the spike held
   const char* pluckerEmpty = "";
-  fw::Vec2 fillPoints[2] = {};
+  std::vector<fw::Vec2> fillPoints = {};  // where the filler goes for each brown overlay
   const char* fillerFilled = "";
   const char* fillerRest = "";
-  fw::Vec2 pipeIn = {};
   float pipeSeconds = 0;
   const char* treatedPatient = "";
   fw::Vec2 nextButtonStart = {};  // y is raised by hudOffsetY

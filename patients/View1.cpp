@@ -86,31 +86,40 @@ PatientData makeTables() {
       }}),
 
       .tools = {
-          //    role               tool icon  hand offset   probe offset   targets               kind          sound                           loop         goal next delay own
-          tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Member::spikes,        Kind::PickDrop, "Trel_PluckerSnd.mp3",         Loop::Once,   4,   3,  0.7f, 1),
-          tool(Role::Toothbrush,   2,   2,    {0, 0},       {69, 146},     Member::toothStains,   Kind::Wipe,   "Trel_Brush.mp3",                Loop::Looped, 2,   4,  0.7f, 3),
-          tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Member::decaySpots,    Kind::Wipe,   "Trel_TubeSfx.mp3",              Loop::Looped, 2,   5,  1.5f, 4).pages(1, 2),
-          tool(Role::Drill,        4,   4,    {-56, 56},    {-151, 204},   Member::blackOverlays, Kind::Wipe,   "Trel_TeethDrillSFX.mp3",        Loop::Looped, 2,   6,  0.7f, 5)
-              .frames("V1_UseTool4%d.png", 1, 2, 0.2f),
-          tool(Role::Filler,       5,   5,    {-70, -70},   {-74, -73},    Member::brownOverlays, Kind::Place,  "Trel_TubeSfx.mp3",              Loop::Once,   2,   7,  0.5f, 6)
-              .iconInUse("V1_Tool52.png"),
-          tool(Role::Laser,        6,   6,    {0, 0},       {61, 97},      Member::dots,          Kind::Zap,    "Trel_LaserSfx.mp3",             Loop::Once,   2,   8,  1.3f, 7).pages(2, 3),
-          tool(Role::Germs,        0,   0,    {},           {},            Member::germs,         Kind::Tap,    "Trel_GermKillSnd.mp3",          Loop::Once,   3,   9,  0.5f, 8),
-          tool(Role::Swab,         7,   7,    {0, 0},       {0, 0},        Member::injuries,      Kind::Wipe,   "Trel_TowelRubSnd.mp3",          Loop::Looped, 2,  10,  0.7f, 9),
-          tool(Role::Spray,        8,   8,    {0, 0},       {56, 88},      Member::gumDust,       Kind::Wipe,   "Trel_SpraySnd.mp3",             Loop::Looped, 1,  11,  0.7f, 10).afterReturn(),
-          tool(Role::SuctionPipe,  9,   0,    {},           {},            Member::none,          Kind::Tap,    "Trel_PipeSnd.mp3",              Loop::Once,   1,  12,  0.5f, 11),
-          tool(Role::CrackSealer,  10,  9,    {0, 0},       {-85, -3},     Member::cracks,        Kind::Zap,    "Trel_TubeSfx.mp3",              Loop::Once,   2,  13,  0.7f, 12)
+          //    role               tool icon  hand offset   probe offset   targets                kind            sound                          loop          goal next  delay own
+          tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Member::spikes,        Kind::PickDrop, "Trel_PluckerSnd.mp3",         Loop::Once,   4,   3,    0.7f, 1)
+              .leftLying(2),
+          tool(Role::Toothbrush,   2,   2,    {0, 0},       {69, 146},     Member::toothStains,   Kind::Wipe,     "Trel_Brush.mp3",              Loop::Looped, 2,   4,    0.7f, 3)
+              .showing(Member::brushFoam),
+          tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Member::decaySpots,    Kind::Wipe,     "Trel_TubeSfx.mp3",            Loop::Looped, 2,   5,    1.5f, 4)
+              .revealing(Member::blackOverlays).pages(1, 2),
+          tool(Role::Drill,        4,   4,    {-56, 56},    {-151, 204},   Member::blackOverlays, Kind::Wipe,     "Trel_TeethDrillSFX.mp3",      Loop::Looped, 2,   6,    0.7f, 5)
+              .revealing(Member::brownOverlays).frames("V1_UseTool4%d.png", 1, 2, 0.2f),
+          tool(Role::Filler,       5,   5,    {-70, -70},   {-74, -73},    Member::brownOverlays, Kind::Place,    "Trel_TubeSfx.mp3",            Loop::Once,   2,   7,    0.5f, 6)
+              .iconInUse("V1_Tool52.png").revealing(Member::creamOverlays),
+          tool(Role::Laser,        6,   6,    {0, 0},       {61, 97},      Member::dots,          Kind::Zap,      "Trel_LaserSfx.mp3",           Loop::Once,   2,   8,    1.3f, 7)
+              .zapping(kLaserZap).waking(Member::germs).pages(2, 3),
+          tool(Role::Germs,        0,   0,    {},           {},            Member::germs,         Kind::Tap,      "Trel_GermKillSnd.mp3",        Loop::Once,   3,   9,    0.5f, 8),
+          tool(Role::Swab,         7,   7,    {0, 0},       {0, 0},        Member::injuries,      Kind::Wipe,     "Trel_TowelRubSnd.mp3",        Loop::Looped, 2,   10,   0.7f, 9),
+          tool(Role::Spray,        8,   8,    {0, 0},       {56, 88},      Member::gumDust,       Kind::Wipe,     "Trel_SpraySnd.mp3",           Loop::Looped, 1,   11,   0.7f, 10)
+              .afterReturn().bringing(Role::SuctionPipe, {235, 178}),
+          tool(Role::SuctionPipe,  9,   0,    {},           {},            Member::water,         Kind::Tap,      "Trel_PipeSnd.mp3",            Loop::Once,   1,   12,   0.5f, 11)
+              .tappedAlone(Member::gumDust),
+          tool(Role::CrackSealer,  10,  9,    {0, 0},       {-85, -3},     Member::cracks,        Kind::Zap,      "Trel_TubeSfx.mp3",            Loop::Once,   2,   13,   0.7f, 12)
               .pages(3, 4).afterReturn(),
-          tool(Role::Wiper,        11,  10,   {0, 0},       {-26, 235},    Member::wiperDirt,     Kind::Wipe,   "Trel_TowelRubSnd.mp3",          Loop::Looped, 2,  14,  0.7f, 13),
-          tool(Role::Polisher,     12,  11,   {0, 0},       {0, 186},      Member::polishDirt,    Kind::Wipe,   "Trel_TowelRubSnd.mp3",          Loop::Looped, 2,  15,  0.7f, 14)
+          tool(Role::Wiper,        11,  10,   {0, 0},       {-26, 235},    Member::wiperDirt,     Kind::Wipe,     "Trel_TowelRubSnd.mp3",        Loop::Looped, 2,   14,   0.7f, 13),
+          tool(Role::Polisher,     12,  11,   {0, 0},       {0, 186},      Member::polishDirt,    Kind::Wipe,     "Trel_TowelRubSnd.mp3",        Loop::Looped, 2,   15,   0.7f, 14)
               .frames("V1_UseTool121_%d.png", 1, 4, 0.1f),
-          tool(Role::XrayScanner,  13,  12,   {0, 0},       {0, 0},        Member::targetMarker,  Kind::Find,   "Trel_TeethBoneDetectSFX.mp3",   Loop::Once,   1,  16,  1.0f, 15),
-          tool(Role::Injection,    1,   1,    {0, 0},       {86, -130},    Member::targetMarker,  Kind::Find,   "Trel_InjectionSnd.mp3",         Loop::Once,   1,  17,  0.5f, 16).popupTool(),
-          tool(Role::Scalpel,      2,   2,    {0, 0},       {-80, 111},    Member::targetMarker,  Kind::Find,   "Trel_CutterSFX.mp3",            Loop::Once,   1,  18,  1.0f, 17).popupTool(),
-          tool(Role::CottonPad,    3,   3,    {0, 0},       {-73, 62},     Member::cutDrop,       Kind::Wipe,   "Trel_TowelRubSnd.mp3",          Loop::Looped, 1,  19,  1.0f, 18)
-              .popupTool().afterReturn(),
-          tool(Role::HealingPad,   4,   4,    {0, 0},       {0, 0},        Member::cut,           Kind::Wipe,   "Trel_TowelRubSnd.mp3",          Loop::Looped, 1,  kEnd, 0,   19)
-              .popupTool().wipingBy(1),
+          tool(Role::XrayScanner,  13,  12,   {0, 0},       {0, 0},        Member::targetMarker,  Kind::Find,     "Trel_TeethBoneDetectSFX.mp3", Loop::Once,   1,   16,   1.0f, 15)
+              .following(Member::xrayStencil, {-640, -676}).finding(Found::XrayWindow).popupPages(0, 1),
+          tool(Role::Injection,    1,   1,    {0, 0},       {86, -130},    Member::targetMarker,  Kind::Find,     "Trel_InjectionSnd.mp3",       Loop::Once,   1,   17,   0.5f, 16)
+              .popupTool().finding(Found::Injection),
+          tool(Role::Scalpel,      2,   2,    {0, 0},       {-80, 111},    Member::targetMarker,  Kind::Find,     "Trel_CutterSFX.mp3",          Loop::Once,   1,   18,   1.0f, 17)
+              .popupTool().finding(Found::Cut).popupPages(1, 2),
+          tool(Role::CottonPad,    3,   3,    {0, 0},       {-73, 62},     Member::cutDrop,       Kind::Wipe,     "Trel_TowelRubSnd.mp3",        Loop::Looped, 1,   19,   1.0f, 18)
+              .popupTool().afterReturn().tracing("V1_PUseTool3.png"),
+          tool(Role::HealingPad,   4,   4,    {0, 0},       {0, 0},        Member::cut,           Kind::Wipe,     "Trel_TowelRubSnd.mp3",        Loop::Looped, 1,   kEnd, 0,    19)
+              .popupTool().wipingBy(1).tipScaledTo(2).popupPages(2, 0),
       },
 
       .steps = {
@@ -145,7 +154,6 @@ PatientData makeTables() {
       .fillPoints = {{590, 612}, {191, 356}},
       .fillerFilled = "V1_UseTool52.png",
       .fillerRest = "V1_UseTool51.png",
-      .pipeIn = {235, 178},
       .pipeSeconds = 1.07f,
       .treatedPatient = "V1_ZChar1.png",
       .nextButtonStart = {901110, 880},
@@ -155,7 +163,6 @@ PatientData makeTables() {
           .clipAt = {384, 512},
           .picture = "V1_Skelton.png",
           .pictureAt = {0, -95},
-          .stencilOffset = {-640, -676},
           .settleAt = {-358, -399},
           .handTo = {282, 277},
       },
@@ -165,7 +172,7 @@ PatientData makeTables() {
           .injectWait = 1.5f,
           .cutFrom = {461, 405},
           .cutTo = {497, 270},
-          .soiledPad = "V1_PUseTool3.png",
+          .pages = {{1, 2}, {3, 4}},
       },
   };
   return d;

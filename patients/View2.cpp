@@ -16,7 +16,6 @@ namespace {
 
 constexpr Parent Mouth = Parent::Mouth;
 constexpr float kHidden = 0;  // created at scale 0
-constexpr int kUsed = 253;
 // Every mouth picture is full size, laid on the others at one point.
 constexpr fw::Vec2 kMouthStack{374, 450};
 constexpr int kTreated = 15;
@@ -74,27 +73,31 @@ PatientData makeTables() {
       }}),
 
       .tools = {
-          //    role               tool icon  hand offset   probe offset   targets               kind          sound                           loop         goal next delay own
-          tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Member::spikes,        Kind::PickDrop, "Zavaz_PluckerSnd1.mp3",       Loop::Once,   4,   3,  0.7f, 1)
-              .dropping("Zavaz_PluckerSnd2.mp3"),
-          tool(Role::Toothbrush,   2,   2,    {0, 0},       {50, 125},     Member::toothStains,   Kind::Wipe,   "Zavaz_TeethBrushing.mp3",       Loop::Looped, 4,   4,  0.7f, 3)
-              .wipingBy(5),
-          tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Member::decaySpots,    Kind::Wipe,   "Zavaz_DirtRemoving.mp3",        Loop::Looped, 2,   5,  1.5f, 4).pages(1, 2),
-          tool(Role::Drill,        4,   4,    {-56, 56},    {-151, 204},   Member::blackOverlays, Kind::Wipe,   "Zavaz_DrillSound.mp3",          Loop::Looped, 2,   6,  0.7f, 5)
-              .frames("V1_UseTool4%d.png", 1, 2, 0.2f),
-          tool(Role::Filler,       5,   5,    {-70, -70},   {-74, -73},    Member::brownOverlays, Kind::Place,  "Zavaz_CementSnd.mp3",           Loop::Once,   2,   7,  0.5f, 6)
-              .iconInUse("V1_Tool52.png"),
+          //    role               tool icon  hand offset   probe offset   targets                kind            sound                          loop          goal next  delay own
+          tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Member::spikes,        Kind::PickDrop, "Zavaz_PluckerSnd1.mp3",       Loop::Once,   4,   3,    0.7f, 1)
+              .dropping("Zavaz_PluckerSnd2.mp3").leftLying(2),
+          tool(Role::Toothbrush,   2,   2,    {0, 0},       {50, 125},     Member::toothStains,   Kind::Wipe,     "Zavaz_TeethBrushing.mp3",     Loop::Looped, 4,   4,    0.7f, 3)
+              .wipingBy(5).showing(Member::brushFoam),
+          tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Member::decaySpots,    Kind::Wipe,     "Zavaz_DirtRemoving.mp3",      Loop::Looped, 2,   5,    1.5f, 4)
+              .revealing(Member::blackOverlays).pages(1, 2),
+          tool(Role::Drill,        4,   4,    {-56, 56},    {-151, 204},   Member::blackOverlays, Kind::Wipe,     "Zavaz_DrillSound.mp3",        Loop::Looped, 2,   6,    0.7f, 5)
+              .revealing(Member::brownOverlays).frames("V1_UseTool4%d.png", 1, 2, 0.2f),
+          tool(Role::Filler,       5,   5,    {-70, -70},   {-74, -73},    Member::brownOverlays, Kind::Place,    "Zavaz_CementSnd.mp3",         Loop::Once,   2,   7,    0.5f, 6)
+              .iconInUse("V1_Tool52.png").revealing(Member::creamOverlays),
           // The germ step has an empty tray: page 2 leaves, nothing comes in.
-          tool(Role::Laser,        6,   6,    {0, 0},       {61, 97},      Member::dots,          Kind::Zap,    "Zavaz_LaserSfx.mp3",            Loop::Once,   2,   8,  1.0f, 7).pages(2, 0),
-          tool(Role::Germs,        0,   0,    {},           {},            Member::germs,         Kind::Tap,    "Zavaz_GermKillSnd.mp3",         Loop::Once,   3,   9,  1.0f, 8)
+          tool(Role::Laser,        6,   6,    {0, 0},       {61, 97},      Member::dots,          Kind::Zap,      "Zavaz_LaserSfx.mp3",          Loop::Once,   2,   8,    1.0f, 7)
+              .zapping(kLaserZap).waking(Member::germs).pages(2, 0),
+          tool(Role::Germs,        0,   0,    {},           {},            Member::germs,         Kind::Tap,      "Zavaz_GermKillSnd.mp3",       Loop::Once,   3,   9,    1.0f, 8)
               .pages(0, 3, 0.5f),
-          tool(Role::Swab,         7,   7,    {0, 0},       {0, 0},        Member::injuries,      Kind::Wipe,   "Zavaz_TowelRubSnd.mp3",         Loop::Looped, 2,  10,  0.7f, 9),
-          tool(Role::Spray,        8,   8,    {0, 0},       {56, 75},      Member::gumDust,       Kind::Wipe,   "Zavaz_SpraySnd.mp3",            Loop::Looped, 1,  11,  0.7f, 10).afterReturn(),
-          tool(Role::SuctionPipe,  9,   0,    {},           {},            Member::none,          Kind::Tap,    "Zavaz_WaterAbsorb.mp3",         Loop::Once,   1,  12,  0.5f, 11),
-          tool(Role::CrackSealer,  10,  9,    {0, 0},       {-85, -3},     Member::cracks,        Kind::Zap,    "Zavaz_TubeSfx.mp3",             Loop::Once,   2,  13,  0.7f, 12)
+          tool(Role::Swab,         7,   7,    {0, 0},       {0, 0},        Member::injuries,      Kind::Wipe,     "Zavaz_TowelRubSnd.mp3",       Loop::Looped, 2,   10,   0.7f, 9),
+          tool(Role::Spray,        8,   8,    {0, 0},       {56, 75},      Member::gumDust,       Kind::Wipe,     "Zavaz_SpraySnd.mp3",          Loop::Looped, 1,   11,   0.7f, 10)
+              .afterReturn().bringing(Role::SuctionPipe, {225, 120}),
+          tool(Role::SuctionPipe,  9,   0,    {},           {},            Member::water,         Kind::Tap,      "Zavaz_WaterAbsorb.mp3",       Loop::Once,   1,   12,   0.5f, 11)
+              .tappedAlone(Member::gumDust),
+          tool(Role::CrackSealer,  10,  9,    {0, 0},       {-85, -3},     Member::cracks,        Kind::Zap,      "Zavaz_TubeSfx.mp3",           Loop::Once,   2,   13,   0.7f, 12)
               .pages(3, 4).afterReturn(),
-          tool(Role::Wiper,        11,  10,   {0, 0},       {-26, 235},    Member::wiperDirt,     Kind::Wipe,   "Zavaz_DirtRemoving.mp3",        Loop::Looped, 2,  14,  0.7f, 13),
-          tool(Role::Polisher,     12,  11,   {0, 0},       {0, 186},      Member::polishDirt,    Kind::Wipe,   "Zavaz_DrillSound.mp3",          Loop::Looped, 2,  kEnd, 0,   14)
+          tool(Role::Wiper,        11,  10,   {0, 0},       {-26, 235},    Member::wiperDirt,     Kind::Wipe,     "Zavaz_DirtRemoving.mp3",      Loop::Looped, 2,   14,   0.7f, 13),
+          tool(Role::Polisher,     12,  11,   {0, 0},       {0, 186},      Member::polishDirt,    Kind::Wipe,     "Zavaz_DrillSound.mp3",        Loop::Looped, 2,   kEnd, 0,    14)
               .frames("V1_UseTool121_%d.png", 1, 4, 0.1f).pages(4, 0, 0.5f),
       },
 
@@ -125,7 +128,6 @@ PatientData makeTables() {
       .fillPoints = {{351, 619}, {351, 338}},
       .fillerFilled = "V1_UseTool52.png",
       .fillerRest = "V1_UseTool51.png",
-      .pipeIn = {225, 120},
       .pipeSeconds = 1.0f,
       // The next button waits far above the screen.
       .nextButtonStart = {900, 8811110},

@@ -82,7 +82,6 @@ PatientData makeTables() {
       .fillPoints = {{618, 420}, {211, 380}},
       .fillerFilled = "V1_UseTool52.png",
       .fillerRest = "V1_UseTool51.png",
-      .pipeIn = {241, 153},
       .pipeSeconds = 1.07f,
       .treatedPatient = "V3_ZChar1.png",
       .nextButtonStart = {901110, 880},
@@ -93,6 +92,10 @@ PatientData makeTables() {
   for (const ToolRow& t : first.tools) {
     d.tools.push_back(t);
     if (t.role == Role::Polisher) break;
+  }
+  for (ToolRow& t : d.tools) {
+    // The pipe comes in to its own point beside this patient's mouth.
+    if (t.entrance) t.entrance->to = {241, 153};
   }
   ToolRow& polisher = d.tools.back();
   polisher.sound = "Trel_SpraySnd.mp3";
