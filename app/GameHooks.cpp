@@ -7,7 +7,7 @@
 
 #include "app/Globals.h"
 #include "bridges/desktop/DesktopJavaSide.h"
-#include "engine/backends/headless/Format.h"
+#include "engine/driver/Format.h"
 
 namespace {
 
@@ -81,6 +81,7 @@ std::string adsCommand(const std::vector<std::string>& args) {
 fw::DriverHooks gameDriverHooks() {
   fw::DriverHooks hooks;
   hooks.globalValue = globalValue;
+  hooks.adsKeys = DesktopJavaSide::knobNames();
   hooks.ads = adsCommand;
   return hooks;
 }

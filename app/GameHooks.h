@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/backends/headless/Driver.h"
+#include "engine/driver/Driver.h"
 
 // What the game gives the headless driver: its globals by name (`print $LEVEL`) and the `ads`
 // command, which changes the stand-in for the app's Java side.

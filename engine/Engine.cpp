@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "engine/ProgramName.h"
+
 namespace fw {
 
 namespace {
@@ -41,13 +43,16 @@ class StderrPlatform final : public Platform {
 };
 
 [[noreturn]] void noEngine() {
-  std::fputs(
-      "fangwick: the engine was used while none exists (before start-up or after shutdown)\n",
-      stderr);
+  std::fprintf(stderr,
+               "%s: the engine was used while none exists (before start-up or after shutdown)\n",
+               programName());
   std::abort();
 }
 
 }  // namespace
+
+const char* programName() { return FW_PROGRAM_NAME; }
+const char* programTitle() { return FW_PROGRAM_TITLE; }
 
 Engine::Engine(Parts parts)
     : audio_(parts.audio ? std::move(parts.audio) : std::make_unique<SilentAudio>()),
@@ -59,7 +64,7 @@ Engine::Engine(Parts parts)
       textures_(assetDir_),
       director_(std::make_unique<Director>()) {
   if (current != nullptr) {
-    std::fputs("fangwick: a second engine was created while one exists\n", stderr);
+    std::fprintf(stderr, "%s: a second engine was created while one exists\n", programName());
     std::abort();
   }
   current = this;
@@ -82,9 +87,9 @@ bool Engine::exists() {
 
 void logEngine(LogPriority priority, const std::string& text) {
   if (Engine::exists()) {
-    platform().log(priority, "fangwick", text);
+    platform().log(priority, programName(), text);
   } else {
-    std::cerr << "fangwick: " << text << '\n';
+    std::cerr << programName() << ": " << text << '\n';
   }
 }
 

@@ -14,7 +14,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "engine/backends/headless/Format.h"
+#include "engine/driver/Format.h"
 #include "helpers/SpriteHelper.h"
 
 namespace {

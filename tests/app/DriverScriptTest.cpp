@@ -2,7 +2,7 @@
 
 #include "GameRun.h"
 #include "bridges/desktop/DesktopJavaSide.h"
-#include "engine/backends/headless/Driver.h"
+#include "engine/driver/Driver.h"
 
 namespace {
 

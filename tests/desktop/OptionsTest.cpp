@@ -6,65 +6,8 @@
 
 namespace {
 
-TEST(DesktopOptions, EveryOptionIsRead) {
-  fw::DesktopOptions o;
-  const std::string error = fw::parseDesktopArgs(
-      {"--start", "View2", "--seed=42", "--assets", "/a", "--store", "/s/settings.txt", "--window",
-       "300x400", "--fullscreen", "--record=/r.txt", "--ads", "banner=90,rewarded=1",
-       "--frame-stats", "/f.txt"},
-      o);
-  ASSERT_EQ(error, "");
-  EXPECT_EQ(o.start, "View2");
-  EXPECT_EQ(o.seed, 42u);
-  EXPECT_EQ(o.assetDir, "/a");
-  EXPECT_EQ(o.storeFile, std::filesystem::path("/s/settings.txt"));
-  EXPECT_EQ(o.window, (fw::Size{300, 400}));
-  EXPECT_TRUE(o.fullscreen);
-  EXPECT_EQ(o.record, std::filesystem::path("/r.txt"));
-  EXPECT_EQ(o.ads, "banner=90,rewarded=1");
-  EXPECT_EQ(o.frameStats, std::filesystem::path("/f.txt"));
-  EXPECT_FALSE(o.help);
-}
-
-TEST(DesktopOptions, DefaultsAndAFreshSeedEachRun) {
-  fw::DesktopOptions a;
-  fw::DesktopOptions b;
-  ASSERT_EQ(fw::parseDesktopArgs({}, a), "");
-  ASSERT_EQ(fw::parseDesktopArgs({}, b), "");
-  EXPECT_EQ(a.window, (fw::Size{576, 768}));
-  EXPECT_FALSE(a.fullscreen);
-  EXPECT_FALSE(a.record);
-  EXPECT_FALSE(a.storeFile);
-  EXPECT_NE(a.seed, b.seed) << "two runs without --seed should not share their random draws";
-}
-
-TEST(DesktopOptions, BadInputIsNamed) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string error;
-  };
-  const Case cases[] = {
-      {{"--window", "576"}, "--window needs WIDTHxHEIGHT"},
-      {{"--window", "0x768"}, "--window needs WIDTHxHEIGHT"},
-      {{"--window", "576x99999"}, "--window needs WIDTHxHEIGHT"},
-      {{"--seed", "-3"}, "--seed needs a whole number"},
-      {{"--seed", "12abc"}, "--seed needs a whole number"},
-      {{"--record"}, "--record needs a value"},
-      {{"--store="}, "--store needs a value"},
-      {{"--ads", "banner"}, "--ads needs KEY=NUMBER"},
-      {{"--fullscreen=1"}, "--fullscreen takes no value"},
-      {{"--script", "x.txt"}, "belongs to a headless run"},
-      {{"--frobnicate"}, "unknown option '--frobnicate'"},
-  };
-  for (const Case& c : cases) {
-    fw::DesktopOptions o;
-    const std::string error = fw::parseDesktopArgs(c.args, o);
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.args[0] << ": " << error;
-  }
-}
-
-TEST(DesktopOptions, HelpListsEveryOption) {
-  const std::string help = fw::desktopHelpText();
+TEST(DesktopHelp, ListsEveryOptionAndTheKeys) {
+  const std::string help = fw::desktopHelpText({});
   for (const char* opt : {"--start", "--seed", "--assets", "--store", "--window", "--fullscreen",
                           "--record", "--ads", "--frame-stats", "F11", "Escape"}) {
     EXPECT_NE(help.find(opt), std::string::npos) << opt;

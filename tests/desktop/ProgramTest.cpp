@@ -1,7 +1,7 @@
 // The desktop program as a user starts it, on SDL's dummy video driver (no X server needed).
 #include <gtest/gtest.h>
 
-#include "engine/backends/sdl/InputRecorder.h"
+#include "engine/driver/InputRecorder.h"
 #include "tests/desktop/Subprocess.h"
 
 namespace {

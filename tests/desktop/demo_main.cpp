@@ -2,6 +2,7 @@
 // Its own options: --busy, --quit-after FRAMES, --state-out FILE (at exit, the final state as
 // driver `expect` lines, so a replay can be checked against the live run).
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -10,10 +11,11 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
-#include "engine/backends/headless/Format.h"
+#include "engine/driver/Format.h"
 #include "engine/backends/headless/HeadlessMain.h"
 #include "engine/backends/sdl/DesktopMain.h"
-#include "engine/backends/sdl/InputRecorder.h"
+#include "engine/driver/Driver.h"
+#include "engine/driver/Recording.h"
 #include "tests/desktop/DemoApp.h"
 
 namespace {
@@ -33,16 +35,9 @@ std::optional<std::string> takeValue(std::vector<std::string>& args, const std::
   return value;
 }
 
-bool has(const std::vector<std::string>& args, const std::string& prefix) {
-  return std::any_of(args.begin(), args.end(), [&](const std::string& a) {
-    return a == prefix || a.rfind(prefix + "=", 0) == 0;
-  });
-}
-
 void writeState(fw::Engine& engine, const std::string& file) {
   std::ofstream out(file);
-  fw::Scene* scene = engine.director().getRunningScene();
-  fw::Node* root = scene && !scene->getChildren().empty() ? scene->getChildren().front().get() : nullptr;
+  fw::Node* root = fw::runningRootLayer(engine.director());
   if (!root) return;
   if (fw::Node* sprite = root->findNodeByName("sprite")) {
     out << "expect sprite x " << fw::formatNumber(sprite->getPositionX()) << '\n'
@@ -63,36 +58,23 @@ int main(int argc, char** argv) {
   const auto stateOut = takeValue(args, "--state-out");
   DemoApp app(settings);
 
-  if (has(args, "--headless")) {
-    fw::HeadlessArgs headless;
-    if (const std::string error = fw::parseHeadlessArgs(args, headless); !error.empty()) {
-      std::cerr << "demo: " << error << '\n';
-      return 2;
-    }
-    // A recording names its seed and frame; options given on the line win.
-    if (headless.script != "-") {
-      std::ifstream script(headless.script);
-      std::string first;
-      std::getline(script, first);
-      if (const auto header = fw::parseRecordHeader(first)) {
-        if (!has(args, "--seed")) headless.seed = header->seed;
-        if (!has(args, "--frame")) headless.frame = header->frame;
-      }
-    }
-    return fw::runHeadless(app, headless);
-  }
-
-  fw::DesktopOptions options;
-  if (const std::string error = fw::parseDesktopArgs(args, options); !error.empty()) {
+  const fw::RunMode mode = fw::runModeOf(args);
+  bool fromRecording = false;
+  // A recording names its seed and frame; options given on the line win.
+  if (mode == fw::RunMode::Headless) args = fw::withRecordedOptions(args, fromRecording);
+  fw::ProgramOptions options;
+  if (const std::string error = fw::parseOptions(args, mode, options); !error.empty()) {
     std::cerr << "demo: " << error << '\n';
     return 2;
   }
+  if (mode == fw::RunMode::Headless) return fw::runHeadless(app, options);
   if (options.help) {
-    std::cout << fw::desktopHelpText();
+    std::cout << fw::desktopHelpText({});
     return 0;
   }
+  std::function<void(fw::Engine&)> beforeShutdown;
   if (stateOut) {
-    options.beforeShutdown = [file = *stateOut](fw::Engine& engine) { writeState(engine, file); };
+    beforeShutdown = [file = *stateOut](fw::Engine& engine) { writeState(engine, file); };
   }
-  return fw::runDesktop(app, options);
+  return fw::runDesktop(app, options, beforeShutdown);
 }

@@ -196,13 +196,18 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "--make-assets") return makeAssets(args[1]);
 
-  fw::HeadlessArgs options;
-  if (const std::string error = fw::parseHeadlessArgs(args, options); !error.empty()) {
+  fw::ProgramOptions options;
+  if (const std::string error = fw::parseOptions(args, fw::RunMode::Headless, options);
+      !error.empty()) {
     std::cerr << "fw_demo: " << error << "\n";
     return 2;
   }
   if (options.help) {
-    std::cout << fw::headlessHelpText();
+    fw::HelpNotes notes;
+    notes.program = "fw_demo";
+    notes.screens = "the demo's one screen";
+    notes.adsKeys = "whatever the demo's stand-in takes";
+    std::cout << fw::headlessHelpText(notes);
     return 0;
   }
   if (!options.headless) {
@@ -211,6 +216,7 @@ int main(int argc, char** argv) {
   }
 
   fw::DriverHooks hooks;
+  hooks.adsKeys = {"interstitial", "rewarded", "banner"};
   hooks.globalValue = [](const std::string& name) -> std::optional<std::string> {
     if (name == "LEVELS") return "3,2,1,4";
     return std::nullopt;

@@ -14,8 +14,8 @@
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "engine/backends/headless/Driver.h"
-#include "engine/backends/headless/Format.h"
+#include "engine/driver/Driver.h"
+#include "engine/driver/Format.h"
 #include "engine/backends/headless/HeadlessRunner.h"
 
 namespace fs = std::filesystem;
@@ -227,6 +227,7 @@ TEST(Driver, AdsWithoutTheGamesStandInIsABadScript) {
 
   std::vector<std::string> got;
   fw::DriverHooks hooks;
+  hooks.adsKeys = {"unity-rewarded"};
   hooks.ads = [&](const std::vector<std::string>& words) {
     got = words;
     return std::string();

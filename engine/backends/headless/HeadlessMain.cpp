@@ -4,11 +4,13 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/ProgramName.h"
+#include "engine/driver/Format.h"
 #include "engine/backends/headless/HeadlessRunner.h"
 
 namespace fw {
 
-int runHeadless(Application& app, const HeadlessArgs& args, const DriverHooks& hooks,
+int runHeadless(Application& app, const ProgramOptions& args, const DriverHooks& hooks,
                 std::ostream& out, std::ostream& err) {
   // The whole script is read and checked before the game starts, so a bad line changes nothing.
   std::string text;
@@ -19,7 +21,7 @@ int runHeadless(Application& app, const HeadlessArgs& args, const DriverHooks& h
   } else {
     std::ifstream in(args.script, std::ios::binary);
     if (!in) {
-      err << "fangwick: cannot read the script '" << args.script << "'\n";
+      err << programName() << ": cannot read the script '" << args.script << "'\n";
       return 2;
     }
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -37,11 +39,26 @@ int runHeadless(Application& app, const HeadlessArgs& args, const DriverHooks& h
   if (args.assets) options.assetDir = *args.assets;
   HeadlessRunner runner(options);
   if (!runner.launch(app)) {
-    err << "fangwick: the game could not start\n";
+    err << programName() << ": the game could not start\n";
     return 2;
   }
   std::istringstream script(text);
   return runScript(runner, script, name, out, err, hooks);
+}
+
+std::string headlessHelpText(const HelpNotes& notes) {
+  std::string properties;
+  for (const std::string& p : nodeProperties()) properties += (properties.empty() ? "" : " ") + p;
+  return "Runs the game without window or sound on a virtual clock of 1/60 s frames, driven by\n"
+         "a script of commands (one a line, '#' starts a comment; FILE - reads standard input).\n"
+         "\n" +
+         optionsHelpText(RunMode::Headless, notes) +
+         "\nCommands (points are in the running screen's root layer coordinates, v... in view\n"
+         "coordinates of 768 x 1024):\n" +
+         scriptHelpText() +
+         helpEntry("SEL:", "a node name, #TAG, %PICTURE or / (the root layer)", 7) +
+         helpEntry("PROP:", properties, 7) +
+         "Exit code: 0 done, 1 an expect failed, 2 a bad script or a missing node.\n";
 }
 
 }  // namespace fw

@@ -10,7 +10,8 @@
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
-#include "engine/backends/headless/Format.h"
+#include "engine/driver/Format.h"
+#include "engine/driver/Options.h"
 
 namespace fw {
 
@@ -162,14 +163,11 @@ void HeadlessRunner::keyBack() {
 }
 
 Vec2 HeadlessRunner::layerToWorld(Vec2 layerPoint) const {
-  const Node* root = rootLayer();
-  return root ? root->nodeToWorldTransform().apply(layerPoint) : layerPoint;
+  return rootLayerToView(engine_->director(), layerPoint);
 }
 
 Node* HeadlessRunner::rootLayer() const {
-  const Scene* scene = engine_->director().getRunningScene();
-  if (!scene || scene->getChildren().empty()) return nullptr;
-  return scene->getChildren().front().get();
+  return runningRootLayer(engine_->director());
 }
 
 void HeadlessRunner::background() {
@@ -229,13 +227,6 @@ const std::vector<std::string>& HeadlessRunner::sounds() const {
 }
 const std::vector<std::string>& HeadlessRunner::log() const {
   return impl_->log;
-}
-
-std::filesystem::path defaultAssetDir() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || exe.empty()) return "assets";
-  return exe.parent_path() / "assets";
 }
 
 }  // namespace fw

@@ -9,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Geometry.h"
+#include "engine/driver/Driver.h"
 
 namespace fw {
 
@@ -17,7 +18,7 @@ class Node;
 
 // Runs the engine without window or sound device on a virtual clock: the base of the driver
 // and of the tests. Sound calls, platform calls and input switches are recorded as lines.
-class HeadlessRunner {
+class HeadlessRunner : public ScriptTarget {
  public:
   struct Options {
     Size frame{768, 1024};
@@ -28,36 +29,36 @@ class HeadlessRunner {
 
   HeadlessRunner();
   explicit HeadlessRunner(Options options);
-  ~HeadlessRunner();
+  ~HeadlessRunner() override;
 
   Engine& engine() { return *engine_; }
   // Runs the application's start-up (the view is the offscreen frame).
   bool launch(Application& app);
 
-  void frames(int n);
+  void frames(int n) override;
   void wait(double seconds);  // round(seconds * 60) frames
 
   // Input at world (design, view) points.
-  void touchDown(Vec2 world);
-  void touchMove(Vec2 world);
-  void touchUp(Vec2 world);
+  void touchDown(Vec2 world) override;
+  void touchMove(Vec2 world) override;
+  void touchUp(Vec2 world) override;
   void tap(Vec2 world);
-  void keyBack();
+  void keyBack() override;
   // Input at points of the running screen's root layer, mapped through its transform.
   Vec2 layerToWorld(Vec2 layerPoint) const;
   // The running screen's root layer: the first child of the running scene.
   Node* rootLayer() const;
 
   // The app leaves / comes back (the frame loop is stopped meanwhile).
-  void background();
-  void foreground();
+  void background() override;
+  void foreground() override;
 
   // Writes the current frame as a PNG at the frame size; false on failure.
-  bool shot(const std::filesystem::path& file);
+  bool shot(const std::filesystem::path& file) override;
 
   // Recorded lines, oldest first; take* returns and clears.
-  std::vector<std::string> takeSounds();
-  std::vector<std::string> takeLog();
+  std::vector<std::string> takeSounds() override;
+  std::vector<std::string> takeLog() override;
   const std::vector<std::string>& sounds() const;
   const std::vector<std::string>& log() const;
 
@@ -67,8 +68,5 @@ class HeadlessRunner {
   std::unique_ptr<Engine> engine_;
   Application* app_ = nullptr;
 };
-
-// The program's default asset folder: "assets" beside the executable.
-std::filesystem::path defaultAssetDir();
 
 }  // namespace fw

@@ -9,18 +9,16 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
-#include <random>
 
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/GLView.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
-#include "engine/backends/headless/HeadlessRunner.h"
-#include "engine/backends/headless/Options.h"
+#include "engine/ProgramName.h"
 #include "engine/backends/sdl/DesktopPlatform.h"
 #include "engine/backends/sdl/DesktopView.h"
-#include "engine/backends/sdl/InputRecorder.h"
+#include "engine/driver/InputRecorder.h"
 #include "engine/backends/sdl/MixerAudioEngine.h"
 
 namespace fw {
@@ -29,11 +27,6 @@ namespace {
 
 // After a stall (a dragged window, a debugger) the game does not race to catch up.
 constexpr int kMaxFramesPerLoop = 5;
-
-std::uint64_t freshSeed() {
-  std::random_device rd;
-  return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
-}
 
 // Process time counts every thread (the sound mixer, a software GL's rasterizer threads);
 // thread time only the game's own loop.
@@ -48,9 +41,10 @@ bool isInvisibleDriver(const std::string& driver) {
 }
 
 void sayNoDisplay(const std::string& why) {
-  std::cerr << "fangwick: cannot open a window: no display could be reached (" << why << ").\n"
-            << "fangwick: to run without a window, use: fangwick --headless --script FILE"
-               " (see fangwick --help)\n";
+  const std::string name = programName();
+  std::cerr << name << ": cannot open a window: no display could be reached (" << why << ").\n"
+            << name << ": to run without a window, use: " << name << " --headless --script FILE"
+            << " (see " << name << " --help)\n";
 }
 
 // One windowed run: the window's events, the fixed-step clock and the drawing.
@@ -310,7 +304,7 @@ void writeFrameStats(const std::filesystem::path& file, const std::vector<double
                      const std::vector<double>& loop, const DesktopView& view) {
   std::ofstream out(file);
   if (!out) {
-    std::cerr << "fangwick: cannot write the frame figures to " << file.string() << '\n';
+    std::cerr << programName() << ": cannot write the frame figures to " << file.string() << '\n';
     return;
   }
   rusage usage{};
@@ -325,93 +319,14 @@ void writeFrameStats(const std::filesystem::path& file, const std::vector<double
 
 }  // namespace
 
-std::string parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out) {
-  bool haveSeed = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inlineValue;
-    if (name.rfind("--", 0) == 0) {
-      if (const std::size_t eq = name.find('='); eq != std::string::npos) {
-        inlineValue = name.substr(eq + 1);
-        name = name.substr(0, eq);
-      }
-    }
-    std::string value;
-    auto takeValue = [&]() -> bool {
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        return false;
-      }
-      return !value.empty();
-    };
-
-    if (name == "--fullscreen" || name == "--help" || name == "-h") {
-      if (inlineValue) return name + " takes no value";
-      (name == "--fullscreen" ? out.fullscreen : out.help) = true;
-    } else if (name == "--start" || name == "--seed" || name == "--assets" ||
-               name == "--store" || name == "--window" || name == "--record" ||
-               name == "--ads" || name == "--frame-stats") {
-      if (!takeValue()) return name + " needs a value";
-      if (name == "--start") {
-        out.start = value;
-      } else if (name == "--seed") {
-        if (!parseNumber(value, out.seed)) {
-          return "--seed needs a whole number from 0 to 18446744073709551615, not '" + value + "'";
-        }
-        haveSeed = true;
-      } else if (name == "--assets") {
-        out.assetDir = value;
-      } else if (name == "--store") {
-        out.storeFile = value;
-      } else if (name == "--window") {
-        if (!parseFrameSize(value, out.window)) {
-          return "--window needs WIDTHxHEIGHT (1 to " + std::to_string(kMaxFrameSide) +
-                 " each), not '" + value + "'";
-        }
-      } else if (name == "--record") {
-        out.record = value;
-      } else if (name == "--ads") {
-        if (!splitAdsList(value)) return "--ads needs KEY=NUMBER,..., not '" + value + "'";
-        out.ads = value;
-      } else {
-        out.frameStats = value;
-      }
-    } else if (name == "--headless" || name == "--script" || name == "--frame") {
-      return args[i] + " belongs to a headless run: start with --headless";
-    } else {
-      return "unknown option '" + args[i] + "'";
-    }
-  }
-  if (!haveSeed) out.seed = freshSeed();
-  return {};
+std::string desktopHelpText(const HelpNotes& notes) {
+  return "Opens the game in a window. The mouse is the finger; Escape or Backspace is the\n"
+         "back key; F11 switches full screen on and off.\n\n" +
+         optionsHelpText(RunMode::Window, notes);
 }
 
-std::string desktopHelpText() {
-  return "fangwick [--start SCREEN] [--seed N] [--assets DIR] [--store FILE] [--window WxH]\n"
-         "         [--fullscreen] [--record FILE] [--ads KEY=V,...] [--frame-stats FILE]\n"
-         "\n"
-         "Opens the game in a window. The mouse is the finger; Escape or Backspace is the\n"
-         "back key; F11 switches full screen on and off.\n"
-         "\n"
-         "  --start SCREEN    first screen after start-up: LoadingScreen (default),\n"
-         "                    MainScreen, View1 ... View4\n"
-         "  --seed N          seed of the game's random draws (default: new every run)\n"
-         "  --assets DIR      pictures, sounds and particle files (default: assets beside\n"
-         "                    the program)\n"
-         "  --store FILE      settings file (default: $XDG_CONFIG_HOME/fangwick/settings.txt,\n"
-         "                    else ~/.config/fangwick/settings.txt)\n"
-         "  --window WxH      window size (default 576x768, shrunk to fit the screen)\n"
-         "  --fullscreen      start in full screen\n"
-         "  --record FILE     write what you play as a headless script (seed and frame size\n"
-         "                    in its first line); replay it with --headless --script FILE\n"
-         "  --ads KEY=V,...   ad stand-in, as for --headless\n"
-         "  --frame-stats FILE  at exit, write CPU time per frame and peak memory to FILE\n";
-}
-
-int runDesktop(Application& app, const DesktopOptions& options) {
+int runDesktop(Application& app, const ProgramOptions& options,
+               const std::function<void(Engine&)>& beforeShutdown) {
   // Without a Wayland session there is no point probing for one (its library only complains).
   if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
@@ -439,7 +354,7 @@ int runDesktop(Application& app, const DesktopOptions& options) {
   }
   std::string error;
   std::shared_ptr<DesktopView> view =
-      DesktopView::open("Fangwick", options.window, options.fullscreen, error);
+      DesktopView::open(programTitle(), options.window, options.fullscreen, error);
   if (!view) {
     sayNoDisplay(error);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -450,7 +365,7 @@ int runDesktop(Application& app, const DesktopOptions& options) {
   if (options.record) {
     recordFile.open(*options.record, std::ios::binary | std::ios::trunc);
     if (!recordFile) {
-      std::cerr << "fangwick: cannot write the recording to " << options.record->string() << '\n';
+      std::cerr << programName() << ": cannot write the recording to " << options.record->string() << '\n';
       view.reset();
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return 1;
@@ -468,9 +383,9 @@ int runDesktop(Application& app, const DesktopOptions& options) {
     Engine::Parts parts;
     parts.audio = std::move(audio);
     parts.userDefaults =
-        std::make_unique<UserDefaults>(options.storeFile ? *options.storeFile : defaultSettingsFile());
+        std::make_unique<UserDefaults>(options.store ? *options.store : defaultSettingsFile());
     parts.platform = std::move(platform);
-    parts.assetDir = options.assetDir.empty() ? defaultAssetDir() : options.assetDir;
+    parts.assetDir = options.assets ? *options.assets : defaultAssetDir();
     parts.seed = options.seed;
     Engine engine(std::move(parts));
 
@@ -481,7 +396,7 @@ int runDesktop(Application& app, const DesktopOptions& options) {
     });
     app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching()) {
-      std::cerr << "fangwick: the game could not start\n";
+      std::cerr << programName() << ": the game could not start\n";
       code = 1;
     } else {
       if (engine.director().getOpenGLView() == nullptr) engine.director().setOpenGLView(view);
@@ -500,13 +415,13 @@ int runDesktop(Application& app, const DesktopOptions& options) {
         recorder->finish();
         if (Scene* scene = engine.director().getRunningScene()) recorder->expectState(*scene);
         if (!recorder->good()) {
-          std::cerr << "fangwick: the recording " << options.record->string()
+          std::cerr << programName() << ": the recording " << options.record->string()
                     << " could not be written completely\n";
         }
       }
       frameCpu = session.frameCpuMillis();
       frameLoop = session.frameLoopMillis();
-      if (options.beforeShutdown) options.beforeShutdown(engine);
+      if (beforeShutdown) beforeShutdown(engine);
       // Settings the game changed without saving are kept, as the phone keeps them.
       engine.userDefaults().flush();
     }

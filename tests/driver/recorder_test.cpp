@@ -3,8 +3,8 @@
 #include <charconv>
 #include <sstream>
 
-#include "engine/backends/headless/Driver.h"
-#include "engine/backends/sdl/InputRecorder.h"
+#include "engine/driver/Driver.h"
+#include "engine/driver/InputRecorder.h"
 
 namespace {
 

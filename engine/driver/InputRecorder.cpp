@@ -1,21 +1,18 @@
-#include "engine/backends/sdl/InputRecorder.h"
+#include "engine/driver/InputRecorder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <ostream>
 #include <vector>
 
 #include "engine/Node.h"
-#include "engine/backends/headless/Options.h"
-#include "engine/backends/headless/Format.h"
+#include "engine/driver/Format.h"
 
 namespace fw {
 
 namespace {
-
-constexpr std::string_view kHeaderStart = "# fangwick-record seed=";
-constexpr std::string_view kOptionsStart = "# fangwick-options";
 
 // A name the driver can take as a node selector: one word, not a tag, picture or member.
 bool selectable(const std::string& name) {
@@ -34,57 +31,6 @@ void collect(Node& n, std::vector<Node*>& order, std::map<std::string, int>& cou
 }
 
 }  // namespace
-
-std::string recordHeaderLine(const RecordHeader& h) {
-  return std::string(kHeaderStart) + std::to_string(h.seed) +
-         " frame=" + std::to_string(std::lround(h.frame.width)) + "x" +
-         std::to_string(std::lround(h.frame.height));
-}
-
-std::optional<RecordHeader> parseRecordHeader(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (!line.starts_with(kHeaderStart)) return std::nullopt;
-  line.remove_prefix(kHeaderStart.size());
-  const std::size_t space = line.find(" frame=");
-  if (space == std::string_view::npos) return std::nullopt;
-  RecordHeader h;
-  if (!parseNumber(line.substr(0, space), h.seed)) return std::nullopt;
-  const std::string_view frame = line.substr(space + 7);
-  const std::size_t x = frame.find('x');
-  int w = 0;
-  int hgt = 0;
-  if (x == std::string_view::npos || !parseNumber(frame.substr(0, x), w) ||
-      !parseNumber(frame.substr(x + 1), hgt) || w <= 0 || hgt <= 0) {
-    return std::nullopt;
-  }
-  h.frame = {static_cast<float>(w), static_cast<float>(hgt)};
-  return h;
-}
-
-std::string recordOptionsLine(const std::vector<std::string>& args) {
-  if (args.empty()) return {};
-  std::string line(kOptionsStart);
-  for (const std::string& a : args) line += ' ' + a;
-  return line;
-}
-
-std::vector<std::string> parseRecordOptions(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (!line.starts_with(kOptionsStart)) return {};
-  line.remove_prefix(kOptionsStart.size());
-  std::vector<std::string> args;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] == ' ') {
-      ++i;
-      continue;
-    }
-    const std::size_t end = std::min(line.find(' ', i), line.size());
-    args.emplace_back(line.substr(i, end - i));
-    i = end;
-  }
-  return args;
-}
 
 InputRecorder::InputRecorder(std::ostream& out, const RecordHeader& header,
                              const std::vector<std::string>& options)
@@ -143,13 +89,9 @@ void InputRecorder::expectState(Node& scene) {
   for (Node* n : order) {
     if (count[n->getName()] != 1) continue;
     const std::string& name = n->getName();
-    out_ << "expect " << name << " x " << formatNumber(n->getPositionX()) << '\n'
-         << "expect " << name << " y " << formatNumber(n->getPositionY()) << '\n'
-         << "expect " << name << " sx " << formatNumber(n->getScaleX()) << '\n'
-         << "expect " << name << " sy " << formatNumber(n->getScaleY()) << '\n'
-         << "expect " << name << " rotation " << formatNumber(n->getRotation()) << '\n'
-         << "expect " << name << " opacity " << static_cast<int>(n->getOpacity()) << '\n'
-         << "expect " << name << " visible " << (n->isVisible() ? 1 : 0) << '\n';
+    for (const char* prop : {"x", "y", "sx", "sy", "rotation", "opacity", "visible"}) {
+      out_ << "expect " << name << ' ' << prop << ' ' << nodeProperty(*n, prop) << '\n';
+    }
     const std::string picture = n->pictureName();
     if (!picture.empty() && picture.find_first_of(" \t\r\n") == std::string::npos) {
       out_ << "expect " << name << " picture " << picture << '\n';

@@ -1,0 +1,622 @@
+#include "engine/driver/Driver.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <typeinfo>
+
+#include "engine/Director.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/driver/Format.h"
+#include "engine/driver/Options.h"
+
+namespace fw {
+
+namespace {
+
+// Expected and actual numbers agree within this.
+constexpr double kTolerance = 0.01;
+// Keeps the frame count of one wait well inside an int.
+constexpr double kMaxWaitSeconds = 24 * 60 * 60;
+
+using Args = std::vector<std::string>;
+
+struct Selector {
+  enum class Kind { Name, Tag, Picture, Root };
+  Kind kind = Kind::Name;
+  std::string text;  // as written, for the output line
+  std::string value;
+  int tag = -1;
+};
+
+struct CommandRow;
+
+// One well-formed line of a script.
+struct Command {
+  int line = 0;
+  const CommandRow* row = nullptr;
+  std::vector<double> numbers;
+  Selector selector;
+  std::vector<std::string> props;
+  std::string member;  // $NAME without the '$'; empty for a node selector
+  std::string value;   // expected value / file / ...
+  Args words;          // ads arguments
+};
+
+class ScriptRun;
+
+// One command: its name, its usage (for messages and --help), what it does, how a line of
+// it is read (an error message for a bad one) and what running it does (the exit code, 0 to
+// go on).
+struct CommandRow {
+  const char* name;
+  const char* usage;
+  const char* does;
+  std::string (*parse)(const CommandRow& row, const Args& args, Command& cmd,
+                       const DriverHooks& hooks);
+  int (*run)(ScriptRun& run, const Command& cmd);
+};
+
+std::optional<double> parseDouble(const std::string& text) {
+  double v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<long long> parseInteger(const std::string& text) {
+  long long v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return v;
+}
+
+std::string usageOf(const CommandRow& row) { return std::string("usage: ") + row.usage; }
+
+// Exactly `total` arguments, the first `count` of them numbers.
+std::string readNumbers(const CommandRow& row, const Args& args, std::size_t count, Command& cmd,
+                        std::size_t total) {
+  if (args.size() != total) return usageOf(row);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto v = parseDouble(args[i]);
+    if (!v) return "'" + args[i] + "' is not a number (" + usageOf(row) + ")";
+    cmd.numbers.push_back(*v);
+  }
+  return {};
+}
+
+std::string parsePoint(const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
+  return readNumbers(row, args, 2, cmd, 2);
+}
+
+std::string parseNothing(const CommandRow& row, const Args& args, Command&, const DriverHooks&) {
+  return args.empty() ? std::string() : std::string(row.name) + " takes no arguments";
+}
+
+std::string parseSelector(const std::string& text, Selector& out) {
+  out.text = text;
+  if (text == "/") {
+    out.kind = Selector::Kind::Root;
+    return {};
+  }
+  if (text[0] == '#') {
+    const auto tag = parseInteger(text.substr(1));
+    if (!tag || *tag < INT32_MIN || *tag > INT32_MAX) {
+      return "bad selector '" + text + "': #TAG needs a whole number";
+    }
+    out.kind = Selector::Kind::Tag;
+    out.tag = static_cast<int>(*tag);
+    return {};
+  }
+  if (text[0] == '%') {
+    if (text.size() == 1) return "bad selector '%': %PICTURE needs a file name";
+    out.kind = Selector::Kind::Picture;
+    out.value = text.substr(1);
+    return {};
+  }
+  out.kind = Selector::Kind::Name;
+  out.value = text;
+  return {};
+}
+
+// `print` and `expect`: a node selector with properties, or $NAME; `expect` ends with the
+// value it wants.
+std::string parseQuery(const CommandRow& row, const Args& args, Command& cmd, bool expect) {
+  if (args.empty()) return usageOf(row);
+  if (args[0][0] == '$') {
+    cmd.member = args[0].substr(1);
+    if (cmd.member.empty()) return "'$' needs a name";
+    if (!expect && args.size() != 1) return "print $NAME takes no properties";
+    if (expect && args.size() != 2) return "usage: expect $NAME VALUE";
+    if (expect) cmd.value = args[1];
+    return {};
+  }
+  if (auto e = parseSelector(args[0], cmd.selector); !e.empty()) return e;
+  if (expect && args.size() != 3) return "usage: expect SEL PROP VALUE";
+  const std::size_t propEnd = expect ? 2 : args.size();
+  for (std::size_t i = 1; i < propEnd; ++i) {
+    if (!isNodeProperty(args[i])) return "unknown property '" + args[i] + "'";
+    cmd.props.push_back(args[i]);
+  }
+  if (expect) cmd.value = args[2];
+  return {};
+}
+
+Node* findByPicture(Node* node, const std::string& picture) {
+  if (node->pictureName() == picture) return node;
+  for (const NodePtr& child : node->getChildren()) {
+    if (Node* hit = findByPicture(child.get(), picture)) return hit;
+  }
+  return nullptr;
+}
+
+Node* findIn(Node* root, const Selector& sel) {
+  if (!root) return nullptr;
+  switch (sel.kind) {
+    case Selector::Kind::Name:
+      return root->findNodeByName(sel.value);
+    case Selector::Kind::Tag:
+      return root->findNodeByTag(sel.tag);
+    case Selector::Kind::Picture:
+      return findByPicture(root, sel.value);
+    case Selector::Kind::Root:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> splitCommas(const std::string& s) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = s.find(',', start);
+    parts.push_back(s.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return parts;
+}
+
+bool sameValue(const std::string& expected, const std::string& actual) {
+  const auto e = splitCommas(expected);
+  const auto a = splitCommas(actual);
+  if (e.size() != a.size()) return false;
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    const auto en = parseDouble(e[i]);
+    const auto an = parseDouble(a[i]);
+    if (en && an) {
+      if (std::fabs(*en - *an) > kTolerance + 1e-9) return false;
+    } else if (e[i] != a[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string demangle(const char* mangled) {
+  int status = 0;
+  char* s = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string out = status == 0 && s ? s : mangled;
+  std::free(s);
+  // Classes local to one file still answer with their own name.
+  static const std::string kAnonymous = "(anonymous namespace)::";
+  for (std::size_t at; (at = out.find(kAnonymous)) != std::string::npos;)
+    out.erase(at, kAnonymous.size());
+  return out;
+}
+
+// The state of one run of a script: where it prints and what the commands reach.
+class ScriptRun {
+ public:
+  ScriptRun(ScriptTarget& target, const std::string& name, std::ostream& out, std::ostream& err,
+            const DriverHooks& hooks)
+      : target(target), out(out), hooks(hooks), name_(name), err_(err) {}
+
+  // Returns the exit code.
+  int run(const std::vector<Command>& commands) {
+    for (const Command& c : commands) {
+      line_ = c.line;
+      const int code = c.row->run(*this, c);
+      if (code != 0) return code;
+    }
+    out.flush();
+    return 0;
+  }
+
+  Director& director() { return fw::director(); }
+  Vec2 toView(double x, double y) {
+    return rootLayerToView(director(), {static_cast<float>(x), static_cast<float>(y)});
+  }
+
+  int fail(int code, const std::string& message) {
+    out.flush();
+    err_ << name_ << ':' << line_ << ": " << message << '\n';
+    return code;
+  }
+
+  // The node a selector names, or null with the message in `error`.
+  Node* find(const Selector& sel, std::string& error) {
+    if (sel.kind == Selector::Kind::Root) {
+      Node* root = runningRootLayer(director());
+      if (!root) error = "no root layer: no scene is running";
+      return root;
+    }
+    Node* hit = findIn(director().getRunningScene(), sel);
+    // Stand-ins for system pop-ups live over the scene.
+    if (!hit) hit = findIn(director().getOverlay(), sel);
+    if (!hit) {
+      switch (sel.kind) {
+        case Selector::Kind::Name:
+          error = "no node named '" + sel.value + "'";
+          break;
+        case Selector::Kind::Tag:
+          error = "no node with tag " + std::to_string(sel.tag);
+          break;
+        case Selector::Kind::Picture:
+          error = "no node showing '" + sel.value + "'";
+          break;
+        case Selector::Kind::Root:
+          break;
+      }
+    }
+    return hit;
+  }
+
+  // A member of the running screen, else a global of the game.
+  std::optional<std::string> memberValue(const std::string& name) {
+    if (const Node* root = runningRootLayer(director())) {
+      if (auto v = root->memberValue(name)) return v;
+    }
+    if (hooks.globalValue) return hooks.globalValue(name);
+    return std::nullopt;
+  }
+
+  // The member a command names, or nothing with the failure code in `code`.
+  std::optional<std::string> member(const Command& c, int& code) {
+    auto v = memberValue(c.member);
+    if (!v) code = fail(2, "no member or global named '" + c.member + "'");
+    return v;
+  }
+
+  // The node a command selects, or null with the failure code in `code`.
+  const Node* node(const Command& c, int& code) {
+    std::string error;
+    const Node* hit = find(c.selector, error);
+    if (!hit) code = fail(2, error);
+    return hit;
+  }
+
+  std::string sceneLine() {
+    const Scene* scene = director().getRunningScene();
+    if (!scene) return "scene=none";
+    std::string name;
+    if (const Node* root = runningRootLayer(director())) {
+      const auto v = root->memberValue("sceneName");
+      name = v ? *v : demangle(typeid(*root).name());
+    } else {
+      name = demangle(typeid(*scene).name());
+    }
+    std::string line = "scene=" + name;
+    if (director().isInTransition()) line += " transition=1";
+    return line;
+  }
+
+  int printLines(const std::vector<std::string>& lines) {
+    for (const std::string& s : lines) out << s << '\n';
+    return 0;
+  }
+
+  ScriptTarget& target;
+  std::ostream& out;
+  const DriverHooks& hooks;
+
+ private:
+  const std::string& name_;
+  std::ostream& err_;
+  int line_ = 0;
+};
+
+const CommandRow kCommands[] = {
+    {"wait", "wait SECONDS", "advance round(S*60) frames",
+     [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
+       if (auto e = readNumbers(row, args, 1, cmd, 1); !e.empty()) return e;
+       if (cmd.numbers[0] < 0) return std::string("wait needs a time of 0 or more seconds");
+       if (cmd.numbers[0] > kMaxWaitSeconds) return std::string("wait is limited to a day of game time");
+       return std::string();
+     },
+     [](ScriptRun& r, const Command& c) {
+       // Director::kFrameSeconds is 1/60 s; multiplying keeps halves (0.125 s = 7.5 frames) exact.
+       r.target.frames(static_cast<int>(std::lround(c.numbers[0] * 60.0)));
+       return 0;
+     }},
+    {"frames", "frames N (a whole number, 0 or more)", "advance N frames",
+     [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
+       const auto n = args.size() == 1 ? parseInteger(args[0]) : std::nullopt;
+       if (!n || *n < 0 || *n > INT32_MAX) return usageOf(row);
+       cmd.numbers.push_back(static_cast<double>(*n));
+       return std::string();
+     },
+     [](ScriptRun& r, const Command& c) {
+       r.target.frames(static_cast<int>(c.numbers[0]));
+       return 0;
+     }},
+    {"down", "down X Y", "a finger goes down at a layer point", parsePoint,
+     [](ScriptRun& r, const Command& c) {
+       r.target.touchDown(r.toView(c.numbers[0], c.numbers[1]));
+       return 0;
+     }},
+    {"move", "move X Y", "the finger moves to a layer point", parsePoint,
+     [](ScriptRun& r, const Command& c) {
+       r.target.touchMove(r.toView(c.numbers[0], c.numbers[1]));
+       return 0;
+     }},
+    {"up", "up X Y", "the finger is lifted at a layer point", parsePoint,
+     [](ScriptRun& r, const Command& c) {
+       r.target.touchUp(r.toView(c.numbers[0], c.numbers[1]));
+       return 0;
+     }},
+    {"vdown", "vdown X Y", "down at a view point (768 x 1024)", parsePoint,
+     [](ScriptRun& r, const Command& c) {
+       r.target.touchDown({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])});
+       return 0;
+     }},
+    {"vmove", "vmove X Y", "move to a view point", parsePoint,
+     [](ScriptRun& r, const Command& c) {
+       r.target.touchMove({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])});
+       return 0;
+     }},
+    {"vup", "vup X Y", "up at a view point", parsePoint,
+     [](ScriptRun& r, const Command& c) {
+       r.target.touchUp({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])});
+       return 0;
+     }},
+    {"tap", "tap X Y", "down and up at a layer point", parsePoint,
+     [](ScriptRun& r, const Command& c) {
+       const Vec2 p = r.toView(c.numbers[0], c.numbers[1]);
+       r.target.touchDown(p);
+       r.target.touchUp(p);
+       return 0;
+     }},
+    {"drag", "drag X1 Y1 X2 Y2 N", "down at 1, N moves evenly spaced ending at 2, up at 2",
+     [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
+       if (auto e = readNumbers(row, args, 4, cmd, 5); !e.empty()) return e;
+       const auto n = parseInteger(args[4]);
+       if (!n || *n < 1 || *n > 100000) return std::string("drag needs N moves, a whole number from 1");
+       cmd.numbers.push_back(static_cast<double>(*n));
+       return std::string();
+     },
+     [](ScriptRun& r, const Command& c) {
+       const auto& n = c.numbers;
+       const Vec2 from{float(n[0]), float(n[1])};
+       const Vec2 to{float(n[2]), float(n[3])};
+       const int steps = static_cast<int>(n[4]);
+       r.target.touchDown(r.toView(from.x, from.y));
+       for (int i = 1; i <= steps; ++i) {
+         const float t = static_cast<float>(i) / static_cast<float>(steps);
+         const Vec2 p = i == steps ? to : from + (to - from) * t;
+         r.target.touchMove(r.toView(p.x, p.y));
+       }
+       r.target.touchUp(r.toView(to.x, to.y));
+       return 0;
+     }},
+    {"key", "key back", "the back key, pressed and released",
+     [](const CommandRow& row, const Args& args, Command&, const DriverHooks&) {
+       return args.size() == 1 && args[0] == "back" ? std::string() : usageOf(row);
+     },
+     [](ScriptRun& r, const Command&) {
+       r.target.keyBack();
+       return 0;
+     }},
+    {"print", "print SEL [PROP...] or print $NAME",
+     "one line: a node's properties, or a screen member or global",
+     [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
+       return parseQuery(row, args, cmd, false);
+     },
+     [](ScriptRun& r, const Command& c) {
+       int code = 0;
+       if (!c.member.empty()) {
+         const auto v = r.member(c, code);
+         if (v) r.out << c.member << '=' << *v << '\n';
+         return code;
+       }
+       const Node* node = r.node(c, code);
+       if (!node) return code;
+       std::string line = c.selector.text;
+       for (const std::string& p : c.props.empty() ? defaultNodeProperties() : c.props) {
+         line += ' ' + p + '=' + nodeProperty(*node, p);
+       }
+       r.out << line << '\n';
+       return 0;
+     }},
+    {"expect", "expect SEL PROP VALUE or expect $NAME VALUE",
+     "fails the script (exit 1) when the value differs (numbers within 0.01)",
+     [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
+       return parseQuery(row, args, cmd, true);
+     },
+     [](ScriptRun& r, const Command& c) {
+       int code = 0;
+       if (!c.member.empty()) {
+         const auto v = r.member(c, code);
+         if (!v || sameValue(c.value, *v)) return code;
+         return r.fail(1, "expect $" + c.member + ": expected " + c.value + ", got " + *v);
+       }
+       const Node* node = r.node(c, code);
+       if (!node) return code;
+       const std::string actual = nodeProperty(*node, c.props[0]);
+       if (sameValue(c.value, actual)) return 0;
+       return r.fail(1, "expect " + c.selector.text + ' ' + c.props[0] + ": expected " + c.value +
+                            ", got " + actual);
+     }},
+    {"scene", "scene", "the running screen (transition=1 while a fade runs)", parseNothing,
+     [](ScriptRun& r, const Command&) {
+       r.out << r.sceneLine() << '\n';
+       return 0;
+     }},
+    {"sounds", "sounds", "prints and clears the audio log", parseNothing,
+     [](ScriptRun& r, const Command&) { return r.printLines(r.target.takeSounds()); }},
+    {"log", "log", "prints and clears the platform log", parseNothing,
+     [](ScriptRun& r, const Command&) { return r.printLines(r.target.takeLog()); }},
+    {"ads", "ads KEY V, ads grant or ads reward PLACEMENT", "drive the ad stand-in",
+     [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks& hooks) {
+       cmd.words = args;
+       if (args.empty()) return usageOf(row);
+       if (args[0] == "grant") {
+         if (args.size() != 1) return usageOf(row);
+       } else if (args[0] == "reward") {
+         if (args.size() != 2) return usageOf(row);
+       } else {
+         if (args.size() != 2) return usageOf(row);
+         const auto& keys = hooks.adsKeys;
+         if (std::find(keys.begin(), keys.end(), args[0]) == keys.end()) {
+           return "unknown ads key '" + args[0] + "'";
+         }
+         if (!parseInteger(args[1])) return "ads " + args[0] + " needs a whole number";
+       }
+       if (!hooks.ads) return std::string("ads: not available");
+       return std::string();
+     },
+     [](ScriptRun& r, const Command& c) {
+       const std::string error = r.hooks.ads(c.words);
+       return error.empty() ? 0 : r.fail(2, error);
+     }},
+    {"background", "background", "the app leaves (frame loop stopped)", parseNothing,
+     [](ScriptRun& r, const Command&) {
+       r.target.background();
+       return 0;
+     }},
+    {"foreground", "foreground", "the app comes back", parseNothing,
+     [](ScriptRun& r, const Command&) {
+       r.target.foreground();
+       return 0;
+     }},
+    {"store", "store", "prints the settings, KEY=VALUE a line", parseNothing,
+     [](ScriptRun& r, const Command&) {
+       for (const auto& [key, value] : fw::userDefaults().entries()) {
+         r.out << key << '=' << value << '\n';
+       }
+       return 0;
+     }},
+    {"shot", "shot FILE", "writes the current frame as a PNG at the frame size",
+     [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
+       if (args.size() != 1) return usageOf(row);
+       cmd.value = args[0];
+       return std::string();
+     },
+     [](ScriptRun& r, const Command& c) {
+       if (r.target.shot(c.value)) return 0;
+       return r.fail(2, "cannot write the frame to '" + c.value + "'");
+     }},
+};
+
+const CommandRow* findCommand(const std::string& name) {
+  for (const CommandRow& row : kCommands) {
+    if (name == row.name) return &row;
+  }
+  return nullptr;
+}
+
+Args splitWords(const std::string& line) {
+  Args words;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+// Reads one line into `cmd`; returns an error message, or empty for a well-formed line.
+// `empty` is set for blank and comment lines.
+std::string parseLine(const std::string& raw, const DriverHooks& hooks, Command& cmd, bool& empty) {
+  Args words = splitWords(raw);
+  // '#' starts a comment, except where a selector "#TAG" is expected.
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const bool selector = i == 1 && (words[0] == "print" || words[0] == "expect");
+    if (words[i][0] == '#' && !selector) {
+      words.resize(i);
+      break;
+    }
+  }
+  empty = words.empty();
+  if (empty) return {};
+  cmd.row = findCommand(words[0]);
+  if (cmd.row == nullptr) return "unknown command '" + words[0] + "'";
+  return cmd.row->parse(*cmd.row, Args(words.begin() + 1, words.end()), cmd, hooks);
+}
+
+std::string stripLineEnd(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+// Parses every line; prints one message a bad line. True when all are well formed.
+bool parseScript(std::istream& script, const std::string& name, std::ostream& err,
+                 const DriverHooks& hooks, std::vector<Command>& out) {
+  bool ok = true;
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(script, line)) {
+    ++lineNo;
+    // A script saved with a byte-order mark still starts with its first command.
+    if (lineNo == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    Command cmd;
+    cmd.line = lineNo;
+    bool empty = false;
+    const std::string error = parseLine(stripLineEnd(line), hooks, cmd, empty);
+    if (!error.empty()) {
+      err << name << ':' << lineNo << ": " << error << '\n';
+      ok = false;
+    } else if (!empty) {
+      out.push_back(std::move(cmd));
+    }
+  }
+  return ok;
+}
+
+}  // namespace
+
+Node* runningRootLayer(const Director& director) {
+  const Scene* scene = director.getRunningScene();
+  if (!scene || scene->getChildren().empty()) return nullptr;
+  return scene->getChildren().front().get();
+}
+
+Vec2 rootLayerToView(const Director& director, Vec2 layerPoint) {
+  const Node* root = runningRootLayer(director);
+  return root ? root->nodeToWorldTransform().apply(layerPoint) : layerPoint;
+}
+
+bool checkScript(std::istream& script, const std::string& scriptName, std::ostream& err,
+                 const DriverHooks& hooks) {
+  std::vector<Command> commands;
+  return parseScript(script, scriptName, err, hooks, commands);
+}
+
+int runScript(ScriptTarget& target, std::istream& script, const std::string& scriptName,
+              std::ostream& out, std::ostream& err, const DriverHooks& hooks) {
+  std::vector<Command> commands;
+  if (!parseScript(script, scriptName, err, hooks, commands)) return 2;
+  return ScriptRun(target, scriptName, out, err, hooks).run(commands);
+}
+
+std::string scriptHelpText() {
+  constexpr std::size_t kColumn = 36;
+  std::string text;
+  for (const CommandRow& row : kCommands) {
+    // The usage up to its first note in brackets: "frames N", not the whole message.
+    std::string usage = row.usage;
+    if (const std::size_t note = usage.find(" ("); note != std::string::npos) usage.resize(note);
+    text += helpEntry("  " + usage, row.does, kColumn);
+  }
+  return text;
+}
+
+}  // namespace fw

@@ -1,0 +1,284 @@
+#include "engine/driver/Options.h"
+
+#include <algorithm>
+#include <random>
+
+namespace fw {
+
+namespace {
+
+enum class Takes { Both, WindowOnly, HeadlessOnly };
+
+// One option: its name, its value's placeholder (none: a flag), the mode that takes it, how
+// its value lands in the options (an error message for a bad one) and its help line.
+struct OptionRow {
+  const char* name;
+  const char* value;
+  Takes takes;
+  std::string (*apply)(const std::string& value, ProgramOptions& out);
+  // The help line for a mode; empty for the mode that does not take the option.
+  std::string (*help)(RunMode mode, const HelpNotes& notes);
+};
+
+std::string sizeError(const char* option, const char* unit, const std::string& value) {
+  return std::string(option) + " needs WIDTHxHEIGHT" + unit + " (1 to " +
+         std::to_string(kMaxFrameSide) + " each), not '" + value + "'";
+}
+
+const OptionRow kOptions[] = {
+    {"--headless", nullptr, Takes::HeadlessOnly,
+     [](const std::string&, ProgramOptions& o) {
+       o.headless = true;
+       return std::string();
+     },
+     [](RunMode, const HelpNotes&) { return std::string(); }},
+    {"--help", nullptr, Takes::Both,
+     [](const std::string&, ProgramOptions& o) {
+       o.help = true;
+       return std::string();
+     },
+     [](RunMode, const HelpNotes&) { return std::string(); }},
+    {"--start", "SCREEN", Takes::Both,
+     [](const std::string& v, ProgramOptions& o) {
+       o.start = v;
+       return std::string();
+     },
+     [](RunMode, const HelpNotes& n) { return "first screen after start-up: " + n.screens; }},
+    {"--seed", "N", Takes::Both,
+     [](const std::string& v, ProgramOptions& o) {
+       if (parseNumber(v, o.seed)) return std::string();
+       return "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
+     },
+     [](RunMode m, const HelpNotes&) {
+       return std::string("seed of the game's random draws (default ") +
+              (m == RunMode::Headless ? "1)" : "new every run)");
+     }},
+    {"--store", "FILE", Takes::Both,
+     [](const std::string& v, ProgramOptions& o) {
+       o.store = v;
+       return std::string();
+     },
+     [](RunMode m, const HelpNotes& n) {
+       return "settings file (default: " +
+              (m == RunMode::Headless ? std::string("empty settings kept in memory")
+                                      : n.windowStore) +
+              ")";
+     }},
+    {"--frame", "WxH", Takes::HeadlessOnly,
+     [](const std::string& v, ProgramOptions& o) {
+       return parseFrameSize(v, o.frame) ? std::string() : sizeError("--frame", " in pixels", v);
+     },
+     [](RunMode, const HelpNotes&) { return std::string("frame size in pixels (default 768x1024)"); }},
+    {"--window", "WxH", Takes::WindowOnly,
+     [](const std::string& v, ProgramOptions& o) {
+       return parseFrameSize(v, o.window) ? std::string() : sizeError("--window", "", v);
+     },
+     [](RunMode, const HelpNotes&) {
+       return std::string("window size (default 576x768, shrunk to fit the screen)");
+     }},
+    {"--fullscreen", nullptr, Takes::WindowOnly,
+     [](const std::string&, ProgramOptions& o) {
+       o.fullscreen = true;
+       return std::string();
+     },
+     [](RunMode, const HelpNotes&) { return std::string("start in full screen"); }},
+    {"--assets", "DIR", Takes::Both,
+     [](const std::string& v, ProgramOptions& o) {
+       o.assets = v;
+       return std::string();
+     },
+     [](RunMode, const HelpNotes&) {
+       return std::string("pictures, sounds and particle files (default: assets beside the program)");
+     }},
+    {"--ads", "KEY=V,...", Takes::Both,
+     [](const std::string& v, ProgramOptions& o) {
+       if (!splitAdsList(v)) return "--ads needs KEY=NUMBER,..., not '" + v + "'";
+       o.ads = v;
+       return std::string();
+     },
+     [](RunMode, const HelpNotes& n) { return "ad stand-in: " + n.adsKeys; }},
+    {"--record", "FILE", Takes::WindowOnly,
+     [](const std::string& v, ProgramOptions& o) {
+       o.record = v;
+       return std::string();
+     },
+     [](RunMode, const HelpNotes&) {
+       return std::string(
+           "write what you play as a headless script (seed and frame size in its first line); "
+           "replay it with --headless --script FILE");
+     }},
+    {"--frame-stats", "FILE", Takes::WindowOnly,
+     [](const std::string& v, ProgramOptions& o) {
+       o.frameStats = v;
+       return std::string();
+     },
+     [](RunMode, const HelpNotes&) {
+       return std::string("at exit, write CPU time per frame and peak memory to FILE");
+     }},
+    {"--script", "FILE|-", Takes::HeadlessOnly,
+     [](const std::string& v, ProgramOptions& o) {
+       o.script = v;
+       return std::string();
+     },
+     [](RunMode, const HelpNotes&) {
+       return std::string("the script to run; - reads standard input");
+     }},
+};
+
+bool takenIn(const OptionRow& row, RunMode mode) {
+  return row.takes == Takes::Both ||
+         row.takes == (mode == RunMode::Headless ? Takes::HeadlessOnly : Takes::WindowOnly);
+}
+
+const OptionRow* findOption(const std::string& name) {
+  // "-h" is the short --help.
+  const std::string full = name == "-h" ? "--help" : name;
+  for (const OptionRow& row : kOptions) {
+    if (full == row.name) return &row;
+  }
+  return nullptr;
+}
+
+std::uint64_t freshSeed() {
+  std::random_device rd;
+  return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+}
+
+// Wraps `text` at word ends so no line passes `width` columns; later lines start at `indent`.
+std::string wrapped(const std::string& text, std::size_t indent, std::size_t width) {
+  std::string out;
+  std::size_t column = indent;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string word = text.substr(at, end - at);
+    if (column > indent && column + 1 + word.size() > width) {
+      out += '\n' + std::string(indent, ' ');
+      column = indent;
+    } else if (column > indent) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    at = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool parseFrameSize(std::string_view text, Size& out) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  int w = 0;
+  int h = 0;
+  if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
+  if (w <= 0 || h <= 0 || w > kMaxFrameSide || h > kMaxFrameSide) return false;
+  out = Size{static_cast<float>(w), static_cast<float>(h)};
+  return true;
+}
+
+std::optional<std::vector<std::pair<std::string, int>>> splitAdsList(const std::string& list) {
+  std::vector<std::pair<std::string, int>> out;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    const std::string part = list.substr(start, comma - start);
+    const std::size_t eq = part.find('=');
+    int value = 0;
+    if (eq == std::string::npos || eq == 0 || !parseNumber(part.substr(eq + 1), value)) {
+      return std::nullopt;
+    }
+    out.emplace_back(part.substr(0, eq), value);
+    start = comma + 1;
+  }
+  return out;
+}
+
+bool hasOption(const std::vector<std::string>& args, const std::string& name) {
+  return std::any_of(args.begin(), args.end(), [&](const std::string& a) {
+    return a == name || a.rfind(name + "=", 0) == 0;
+  });
+}
+
+RunMode runModeOf(const std::vector<std::string>& args) {
+  return hasOption(args, "--headless") ? RunMode::Headless : RunMode::Window;
+}
+
+std::string parseOptions(const std::vector<std::string>& args, RunMode mode, ProgramOptions& out) {
+  bool haveSeed = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (name.rfind("--", 0) == 0) {
+      if (const std::size_t eq = name.find('='); eq != std::string::npos) {
+        inlineValue = name.substr(eq + 1);
+        name = name.substr(0, eq);
+      }
+    }
+    const OptionRow* row = findOption(name);
+    if (row == nullptr) return "unknown option '" + args[i] + "'";
+    if (!takenIn(*row, mode)) {
+      return args[i] + (mode == RunMode::Window
+                            ? " belongs to a headless run: start with --headless"
+                            : " belongs to a windowed run: leave out --headless");
+    }
+    std::string value;
+    if (row->value == nullptr) {
+      if (inlineValue) return name + " takes no value";
+    } else {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (value.empty()) return name + " needs a value";
+    }
+    if (std::string error = row->apply(value, out); !error.empty()) return error;
+    haveSeed = haveSeed || name == "--seed";
+  }
+  if (mode == RunMode::Window) {
+    if (!haveSeed) out.seed = freshSeed();
+    return {};
+  }
+  if (out.help) return {};
+  if (out.headless && out.script.empty())
+    return "--headless needs --script FILE (or - for standard input)";
+  if (!out.headless && !out.script.empty()) return "--script works only with --headless";
+  return {};
+}
+
+// Help texts fit a terminal of this many columns.
+constexpr std::size_t kHelpWidth = 92;
+
+std::string helpEntry(const std::string& left, const std::string& text, std::size_t column) {
+  const std::string gap = left.size() + 1 < column ? std::string(column - left.size(), ' ')
+                                                   : "\n" + std::string(column, ' ');
+  return left + gap + wrapped(text, column, kHelpWidth) + '\n';
+}
+
+std::string optionsHelpText(RunMode mode, const HelpNotes& notes) {
+  constexpr std::size_t kHelpColumn = 20;
+  std::string usage = notes.program + (mode == RunMode::Headless ? " --headless" : "");
+  std::string lines;
+  for (const OptionRow& row : kOptions) {
+    const std::string help = row.help(mode, notes);
+    if (!takenIn(row, mode) || help.empty()) continue;
+    std::string left = std::string(row.name) + (row.value ? std::string(" ") + row.value : "");
+    const bool required = std::string(row.name) == "--script";
+    usage += required ? " " + left : " [" + left + "]";
+    lines += helpEntry("  " + left, help, kHelpColumn);
+  }
+  return wrapped(usage, notes.program.size() + 1, kHelpWidth) + "\n\n" + lines;
+}
+
+std::filesystem::path defaultAssetDir() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return "assets";
+  return exe.parent_path() / "assets";
+}
+
+}  // namespace fw
