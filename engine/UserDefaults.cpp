@@ -10,9 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <vector>
 
 namespace fw {
@@ -40,6 +38,7 @@ namespace fs = std::filesystem;
 // A settings file holds a few dozen short lines; anything bigger is not ours.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} * 1024;
 constexpr const char* kHeaderLine = "# Fangwick settings: one KEY=VALUE a line";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void report(const std::string& text) {
   std::cerr << "fangwick: settings: " << text << '\n';
@@ -126,7 +125,8 @@ std::string printable(const std::string& s) {
 std::string parseSettings(const std::string& text, std::map<std::string, std::string>& out) {
   if (text.find('\0') != std::string::npos) return "it contains a NUL byte";
   if (!isValidUtf8(text)) return "it is not UTF-8 text";
-  std::size_t start = 0;
+  // Some editors put a byte-order mark in front of UTF-8 text; it is not part of the first key.
+  std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   int lineNo = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -147,6 +147,34 @@ std::string parseSettings(const std::string& text, std::map<std::string, std::st
     }
     out[std::move(key)] = std::move(value);
   }
+  return {};
+}
+
+// Why a path that exists is no place for settings.
+std::string describeNonFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder, not a file";
+  if (S_ISFIFO(mode)) return "it is a FIFO, not a file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+  return "it is not a regular file";
+}
+
+// The file a save should replace: a symbolic link (dotfiles kept in one place) is followed to
+// its target, so the link stays and the target gets the new settings. Empty when the links
+// go round in circles or too deep.
+fs::path resolveLinks(fs::path path, std::string& why) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(path, ec);
+    if (ec || st.type() != fs::file_type::symlink) return path;
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) {
+      why = ec.message();
+      return {};
+    }
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  why = std::strerror(ELOOP);
   return {};
 }
 
@@ -173,31 +201,44 @@ UserDefaults::UserDefaults(std::optional<std::filesystem::path> file) : file_(st
 
 void UserDefaults::load() {
   const fs::path& path = *file_;
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) {
-    report("no settings file at " + path.string() + " yet: starting with empty settings");
+  const auto cannotRead = [&](const std::string& why) {
+    report("cannot read " + path.string() + " (" + why + "): starting with empty settings");
+  };
+  // Checked before opening: opening a FIFO or a device node can block or act on the device.
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0) {
+    if (errno == ENOENT) {
+      report("no settings file at " + path.string() + " yet: starting with empty settings");
+    } else {
+      cannotRead(std::strerror(errno));
+    }
     return;
   }
-  if (ec || !fs::is_regular_file(status)) {
-    report("cannot read " + path.string() + (ec ? " (" + ec.message() + ")" : " (not a file)") +
-           ": starting with empty settings");
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    report("cannot read " + path.string() + " (" + std::strerror(errno) +
-           "): starting with empty settings");
-    return;
+  if (!S_ISREG(before.st_mode)) return cannotRead(describeNonFile(before.st_mode));
+  // Non-blocking and checked again once open, in case something else took the path meanwhile.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return cannotRead(std::strerror(errno));
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return cannotRead("not a regular file");
   }
   std::string text;
   text.resize(kMaxFileBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) {
-    report("cannot read " + path.string() + ": starting with empty settings");
-    return;
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int readErrno = errno;
+      ::close(fd);
+      return cannotRead(std::strerror(readErrno));
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  ::close(fd);
+  text.resize(got);
 
   std::string problem;
   std::map<std::string, std::string> parsed;
@@ -251,9 +292,8 @@ void UserDefaults::setIntegerForKey(const std::string& key, int value) {
 
 bool UserDefaults::flush() {
   if (!file_) return true;
-  const fs::path& path = *file_;
-  fs::path dir = path.parent_path();
-  if (dir.empty()) dir = ".";
+  std::string linkProblem;
+  const fs::path path = resolveLinks(*file_, linkProblem);
 
   std::string text = std::string(kHeaderLine) + '\n';
   for (const auto& [key, value] : values_) {
@@ -266,10 +306,18 @@ bool UserDefaults::flush() {
   auto fail = [&](const std::string& why) {
     if (!reportedWriteFailure_) {
       reportedWriteFailure_ = true;
-      report("cannot save to " + path.string() + " (" + why + "): settings will not be kept");
+      report("cannot save to " + file_->string() + " (" + why + "): settings will not be kept");
     }
     return false;
   };
+  if (path.empty()) return fail(linkProblem);
+  // Only a regular file is ever replaced: a FIFO, a device, a socket or a folder stays as it is
+  // and is never opened.
+  if (struct stat st {}; ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    return fail(describeNonFile(st.st_mode));
+  }
+  fs::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
 
   std::error_code ec;
   fs::create_directories(dir, ec);

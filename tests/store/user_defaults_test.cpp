@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,6 +119,8 @@ TEST(UserDefaults, WellFormedVariantsAreRead) {
       {"no header, a blank line", "A=1\n\nB=true\n"},
       {"a later value wins", "A=5\nA=1\nB=true\n"},
       {"UTF-8 in a key", "A=1\nB=true\n\xC3\xA9t\xC3\xA9=3\n"},
+      {"a byte-order mark", "\xEF\xBB\xBF" "A=1\nB=true\n"},
+      {"a byte-order mark, a header and Windows line ends", "\xEF\xBB\xBF# header\r\nA=1\r\nB=true\r\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -307,4 +313,116 @@ TEST(UserDefaults, FlushClearsTemporariesLeftByKilledSaves) {
   EXPECT_TRUE(fs::exists(fresh));
   EXPECT_TRUE(fs::exists(unrelated));
   EXPECT_EQ(UserDefaults(file).getIntegerForKey("MULTILANGNO"), 6);
+}
+
+// Dotfiles are often kept in one folder and linked into place: a save writes the link's target
+// (through a chain of links, relative or not) and leaves the link a link.
+TEST(UserDefaults, SaveFollowsLinksAndReplacesTheirTarget) {
+  TempDir dir;
+  const fs::path dots = dir.path() / "dots";
+  const fs::path cfg = dir.path() / "cfg";
+  fs::create_directories(dots);
+  fs::create_directories(cfg);
+  const fs::path target = dots / "fangwick-settings.txt";
+  writeFile(target, "MULTILANGNO=3\n");
+  const fs::path middle = dir.path() / "middle.txt";
+  fs::create_symlink(target, middle);
+  const fs::path link = cfg / "settings.txt";
+  fs::create_symlink(fs::path("..") / "middle.txt", link);
+
+  UserDefaults store(link);
+  EXPECT_EQ(store.getIntegerForKey("MULTILANGNO"), 3);
+  store.setIntegerForKey("MULTILANGNO", 7);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_symlink(middle));
+  EXPECT_EQ(UserDefaults(target).getIntegerForKey("MULTILANGNO"), 7);
+  EXPECT_EQ(UserDefaults(link).getIntegerForKey("MULTILANGNO"), 7);
+  // The temporary file was made beside the target and renamed onto it.
+  EXPECT_EQ(listDir(dots), std::vector<std::string>{"fangwick-settings.txt"});
+  EXPECT_EQ(listDir(cfg), std::vector<std::string>{"settings.txt"});
+
+  // A link whose target does not exist yet gets its target created.
+  const fs::path dangling = cfg / "later.txt";
+  fs::create_symlink(dots / "later.txt", dangling);
+  testing::internal::CaptureStderr();
+  UserDefaults fresh(dangling);
+  testing::internal::GetCapturedStderr();
+  fresh.setBoolForKey("FIRSTTIME", true);
+  ASSERT_TRUE(fresh.flush());
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_TRUE(UserDefaults(dots / "later.txt").getBoolForKey("FIRSTTIME"));
+
+  // Links in a circle: one message, nothing written.
+  const fs::path loopA = dir.path() / "a.txt";
+  const fs::path loopB = dir.path() / "b.txt";
+  fs::create_symlink(loopB, loopA);
+  fs::create_symlink(loopA, loopB);
+  testing::internal::CaptureStderr();
+  UserDefaults looped(loopA);
+  looped.setBoolForKey("FIRSTTIME", true);
+  EXPECT_FALSE(looped.flush());
+  EXPECT_FALSE(looped.flush());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(countLines(err), 2) << err;  // cannot read, cannot save
+  EXPECT_TRUE(fs::is_symlink(loopA));
+  EXPECT_TRUE(looped.getBoolForKey("FIRSTTIME"));
+}
+
+// A FIFO, a socket, a device or a folder at the settings path is never opened for reading
+// (that could block or act on a device) and never replaced by a save: one message each way,
+// and the game keeps its settings in memory.
+TEST(UserDefaults, PathsThatAreNotFilesAreNeitherOpenedNorReplaced) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    fs::path path;
+    fs::file_type type;
+  };
+  const fs::path fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path socketPath = dir.path() / "sock";
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.string().size(), sizeof(addr.sun_path));
+  std::strcpy(addr.sun_path, socketPath.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  const fs::path folder = dir.path() / "folder";
+  fs::create_directory(folder);
+  // The null device through a link, as `--store /dev/null` would reach it.
+  const fs::path device = dir.path() / "null";
+  fs::create_symlink("/dev/null", device);
+  const Case cases[] = {
+      {"a FIFO", fifo, fs::file_type::fifo},
+      {"a socket", socketPath, fs::file_type::socket},
+      {"a folder", folder, fs::file_type::directory},
+      {"a device behind a link", device, fs::file_type::character},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    UserDefaults store(c.path);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLines(err), 1) << c.what << ": " << err;
+    EXPECT_NE(err.find(c.path.string()), std::string::npos) << c.what << ": " << err;
+    EXPECT_TRUE(store.entries().empty()) << c.what;
+
+    store.setIntegerForKey("MULTILANGNO", 6);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.flush()) << c.what;
+    EXPECT_FALSE(store.flush()) << c.what;
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLines(err), 1) << c.what << ": " << err;
+    EXPECT_NE(err.find("cannot save"), std::string::npos) << c.what << ": " << err;
+    EXPECT_NE(err.find("not a file"), std::string::npos) << c.what << ": " << err;
+    EXPECT_EQ(fs::status(c.path).type(), c.type) << c.what;
+    EXPECT_EQ(store.getIntegerForKey("MULTILANGNO"), 6) << c.what;
+  }
+  ::close(sock);
+  EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"fifo", "folder", "null", "sock"}));
+  EXPECT_TRUE(fs::is_symlink(device));
 }
