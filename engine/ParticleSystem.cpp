@@ -46,7 +46,8 @@ const std::unordered_map<std::string, NumberSlot>& numberKeys() {
   static const std::unordered_map<std::string, NumberSlot> keys = {
       {"maxParticles",
        [](ParticleConfig& c, float v) {
-         c.maxParticles = std::max(0, static_cast<int>(std::lround(v)));
+         // Kept in range here; the loader caps it at kMaxParticles and says so.
+         c.maxParticles = static_cast<int>(std::lround(std::clamp(v, 0.0f, 1e9f)));
        }},
       {"duration", [](ParticleConfig& c, float v) { c.duration = v; }},
       {"angle", [](ParticleConfig& c, float v) { c.angle = v; }},
@@ -151,6 +152,12 @@ std::optional<ParticleConfig> loadParticleConfig(const std::string& path) {
       badValues += (badValues.empty() ? "" : ", ") + name;
     }
   }
+  if (config.maxParticles > kMaxParticles) {
+    logEngine(LogPriority::Warn, "particle file '" + path + "' asks for " +
+                                     std::to_string(config.maxParticles) + " particles; capped at " +
+                                     std::to_string(kMaxParticles));
+    config.maxParticles = kMaxParticles;
+  }
   // Unreadable values keep their defaults; one line says which.
   if (!badValues.empty()) {
     logEngine(LogPriority::Warn,
@@ -179,6 +186,7 @@ ParticleSystem::ParticleSystem(ParticleConfig config, std::string fileName)
       logEngine(LogPriority::Warn, "particle file '" + fileName_ + "' names no texture");
     }
   }
+  config_.maxParticles = std::clamp(config_.maxParticles, 0, kMaxParticles);
   particles_.reserve(static_cast<std::size_t>(config_.maxParticles));
 }
 
@@ -246,12 +254,16 @@ void ParticleSystem::update(float dt) {
       const float interval = 1.0f / rate;
       emitCounter_ += dt;
       const auto cap = static_cast<std::size_t>(config_.maxParticles);
-      while (emitCounter_ >= interval && particles_.size() < cap) {
+      int emitted = 0;
+      while (emitCounter_ >= interval && particles_.size() < cap && emitted < kMaxEmittedPerFrame) {
         emitOne();
         emitCounter_ -= interval;
+        ++emitted;
       }
-      // A full system does not save up a burst for when room frees.
-      if (particles_.size() >= cap) emitCounter_ = std::min(emitCounter_, interval);
+      // A full system, or one that used up this frame's share, does not save up a burst.
+      if (particles_.size() >= cap || emitted == kMaxEmittedPerFrame) {
+        emitCounter_ = std::min(emitCounter_, interval);
+      }
     }
     elapsed_ += dt;
     if (config_.duration >= 0 && elapsed_ >= config_.duration) active_ = false;

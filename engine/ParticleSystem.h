@@ -34,8 +34,14 @@ struct ParticleConfig {
   float emissionRate() const;
 };
 
-// Reads a particle file; returns nothing (and logs one line naming the file) when it cannot
-// be read or is not a particle description.
+// Bounds on what a particle file may ask for. The game's own files use at most 220 particles
+// and emit a few a frame; anything past these is a broken file, not an effect.
+inline constexpr int kMaxParticles = 10000;
+inline constexpr int kMaxEmittedPerFrame = 1000;
+
+// Reads a particle file; a count above kMaxParticles is capped with one log line naming the
+// file. Returns nothing (and logs one line naming the file) when it cannot be read or is not a
+// particle description.
 std::optional<ParticleConfig> loadParticleConfig(const std::string& path);
 
 // Emits and draws particles in world space. It draws from its own random generator so that

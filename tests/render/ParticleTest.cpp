@@ -357,5 +357,44 @@ TEST_F(ParticleTest, GravityBendsTheFlight) {
   EXPECT_EQ(frame.at({300, 405}), kBlack);
 }
 
+// A file may ask for any count or rate; what one system holds and what one frame emits stay
+// bounded, with one line naming the file when its count was cut.
+TEST_F(ParticleTest, HugeCountsAndRatesAreCapped) {
+  struct Case {
+    const char* name;
+    const char* maxParticles;
+    const char* lifespan;
+    bool capped;
+  };
+  const Case cases[] = {
+      {"billion.plist", "real:1e9", "real:1", true},
+      {"beyondInt.plist", "integer:2147483648000", "real:1", true},
+      {"floatMax.plist", "real:3.4e38", "real:0.5", true},
+      // An endless rate: a tiny lifespan over the largest count.
+      {"endlessRate.plist", "real:10000", "real:1e-30", false},
+      {"atTheBound.plist", "real:10000", "real:0.001", false},
+  };
+  assets_.writeSolidPng("dot.png", 8, 8, kWhite);
+  for (const Case& c : cases) {
+    log_.clear();
+    write(c.name, {{"maxParticles", c.maxParticles},
+                   {"duration", "real:-1"},
+                   {"particleLifespan", c.lifespan},
+                   {"textureFileName", "string:dot.png"}});
+    auto scene = Scene::create();
+    ParticleSystem* ps = scene->addChild(ParticleSystem::create(c.name));
+    EXPECT_LE(ps->config().maxParticles, kMaxParticles) << c.name;
+    EXPECT_EQ(logLinesNaming(c.name), c.capped ? 1 : 0) << c.name;
+    director().runWithScene(scene);
+    director().tick();
+    EXPECT_LE(ps->particleCount(), static_cast<std::size_t>(kMaxEmittedPerFrame)) << c.name;
+    for (int i = 0; i < 30; ++i) {
+      director().tick();
+      ASSERT_LE(ps->particleCount(), static_cast<std::size_t>(kMaxParticles)) << c.name;
+    }
+    EXPECT_EQ(log_.size(), c.capped ? 1u : 0u) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace fw::render_test
