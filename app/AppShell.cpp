@@ -106,6 +106,17 @@ void AppShell::initGLContextAttrs() {
   fw::GLView::setGLContextAttrs(attrs);
 }
 
+namespace {
+
+// A banner may take at most this much of the squeezed screen's height: past it the screen would
+// shrink to nothing or turn upside down, so such a banner is refused and the screen keeps 0.8.
+constexpr float kMinBannerSqueezedScaleY = 0.4f;
+
+// The height last refused, so that a banner refused every half second is reported once.
+int refusedBannerHeight = 0;
+
+}  // namespace
+
 void AppShell::SetSceneScaleOnaAd(fw::Node* layer) {
   if (layer == nullptr) return;
   const double sy = layer->getScaleY();
@@ -114,7 +125,18 @@ void AppShell::SetSceneScaleOnaAd(fw::Node* layer) {
   if (ResHeight <= 0) return;
   layer->setAnchorPoint({0.5f, 0.0f});
   layer->setPositionY(100);
-  const float f = static_cast<float>(FacebookAdHelper::Get_Banner_Height()) / ResHeight;
+  const int bannerHeight = FacebookAdHelper::Get_Banner_Height();
+  const float f = static_cast<float>(bannerHeight) / ResHeight;
+  if (layer->getScaleY() - f < kMinBannerSqueezedScaleY) {
+    if (bannerHeight != refusedBannerHeight) {
+      refusedBannerHeight = bannerHeight;
+      fw::logEngine(fw::LogPriority::Warn,
+                    "banner height " + std::to_string(bannerHeight) + " px on a frame " +
+                        std::to_string(static_cast<int>(ResHeight)) +
+                        " px high leaves the screen too little room; the banner is refused");
+    }
+    return;
+  }
   layer->setScale(layer->getScaleX(), layer->getScaleY() - f);
 }
 

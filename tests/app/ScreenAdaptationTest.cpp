@@ -154,4 +154,44 @@ TEST_F(Adaptation, WithoutTheTallScreenFlagOnlyTheRunnerIsAdded) {
   EXPECT_EQ(layer->getChildren().size(), 1u);
 }
 
+// A banner that would leave the screen less than half of its 0.8 squeeze is refused: the screen keeps its height and the run says so once.
+struct BannerCase {
+  int banner;
+  bool taken;
+};
+
+void PrintTo(const BannerCase& c, std::ostream* os) {
+  *os << c.banner;
+}
+
+class TallBanner : public GameRun, public ::testing::WithParamInterface<BannerCase> {};
+
+TEST_P(TallBanner, IsRefusedOnceAndTheScreenKeepsItsHeight) {
+  const BannerCase& c = GetParam();
+  launch(Launch().ads("banner=" + std::to_string(c.banner)));
+  runner().wait(3.0);
+  const float sy = root()->getScaleY();
+  int refusals = 0;
+  for (const std::string& l : runner().takeLog()) {
+    refusals += l.find("banner height " + std::to_string(c.banner) + " px") != std::string::npos;
+  }
+  if (c.taken) {
+    EXPECT_NEAR(sy, 0.8 - c.banner / 1024.0, 1e-6);
+    EXPECT_EQ(refusals, 0);
+  } else {
+    EXPECT_FLOAT_EQ(sy, 0.8f);
+    EXPECT_EQ(refusals, 1);
+  }
+  EXPECT_GE(sy, 0.4f);
+  EXPECT_FLOAT_EQ(root()->getPositionY(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, TallBanner,
+                         ::testing::Values(BannerCase{900, false}, BannerCase{2000, false},
+                                           BannerCase{410, false},
+                                           BannerCase{409, true}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.banner) + "Pixels";
+                         });
+
 }  // namespace
