@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "engine/GLView.h"
@@ -33,36 +34,58 @@ std::string oneLine(const std::string& text) {
   return out;
 }
 
+}  // namespace
+
+void RecordedLines::add(std::string line) {
+  if (lines_.size() == kMaxRecordedLines) {
+    lines_.pop_front();
+    ++dropped_;
+  }
+  lines_.push_back(std::move(line));
+}
+
+std::vector<std::string> RecordedLines::take() {
+  std::vector<std::string> out;
+  out.reserve(lines_.size() + 1);
+  if (dropped_ > 0) out.push_back("dropped " + std::to_string(dropped_) + " older lines");
+  std::move(lines_.begin(), lines_.end(), std::back_inserter(out));
+  lines_.clear();
+  dropped_ = 0;
+  return out;
+}
+
+namespace {
+
 // Every call becomes a line of the `sounds` log; nothing is played. The lines belong to the
 // runner, which outlives the engine that owns this.
 class RecordingAudio : public AudioEngine {
  public:
-  explicit RecordingAudio(std::vector<std::string>& lines) : lines_(lines) {}
+  explicit RecordingAudio(RecordedLines& lines) : lines_(lines) {}
 
   void playBackgroundMusic(const std::string& file, bool loop) override {
-    lines_.push_back("music " + file + " loop=" + (loop ? "1" : "0"));
+    lines_.add("music " + file + " loop=" + (loop ? "1" : "0"));
   }
   void setBackgroundMusicVolume(float volume) override {
     musicVolume_ = volume;
-    lines_.push_back("musicvolume " + formatNumber(volume));
+    lines_.add("musicvolume " + formatNumber(volume));
   }
   float getBackgroundMusicVolume() const override { return musicVolume_; }
   unsigned int playEffect(const std::string& file, bool loop, float, float, float) override {
     const unsigned int id = nextId_++;
-    lines_.push_back("effect " + file + " loop=" + (loop ? "1" : "0") +
+    lines_.add("effect " + file + " loop=" + (loop ? "1" : "0") +
                      " id=" + std::to_string(id));
     return id;
   }
-  void stopEffect(unsigned int id) override { lines_.push_back("stop " + std::to_string(id)); }
-  void stopAllEffects() override { lines_.push_back("stopall"); }
+  void stopEffect(unsigned int id) override { lines_.add("stop " + std::to_string(id)); }
+  void stopAllEffects() override { lines_.add("stopall"); }
   void setEffectsVolume(float volume) override {
     effectsVolume_ = volume;
-    lines_.push_back("effectsvolume " + formatNumber(volume));
+    lines_.add("effectsvolume " + formatNumber(volume));
   }
   float getEffectsVolume() const override { return effectsVolume_; }
 
  private:
-  std::vector<std::string>& lines_;
+  RecordedLines& lines_;
   unsigned int nextId_ = 1;
   float musicVolume_ = 1;
   float effectsVolume_ = 1;
@@ -71,33 +94,33 @@ class RecordingAudio : public AudioEngine {
 // Every platform call becomes a line of the `log`.
 class RecordingPlatform : public Platform {
  public:
-  explicit RecordingPlatform(std::vector<std::string>& lines) : lines_(lines) {}
+  explicit RecordingPlatform(RecordedLines& lines) : lines_(lines) {}
 
   void messageBox(const std::string& message, const std::string& title) override {
-    lines_.push_back(oneLine("messagebox " + title + ": " + message));
+    lines_.add(oneLine("messagebox " + title + ": " + message));
   }
-  void openUrl(const std::string& url) override { lines_.push_back(oneLine("openurl " + url)); }
+  void openUrl(const std::string& url) override { lines_.add(oneLine("openurl " + url)); }
   void share(const ShareRequest& r) override {
-    lines_.push_back(oneLine("share text=" + r.text + " title=" + r.title + " image=" + r.image +
+    lines_.add(oneLine("share text=" + r.text + " title=" + r.title + " image=" + r.image +
                              " link=" + r.link));
   }
   void log(LogPriority priority, const std::string& tag, const std::string& text) override {
     static constexpr char kLetters[] = {'V', 'D', 'I', 'W', 'E'};
     const auto index = static_cast<std::size_t>(priority);
     const char letter = index < sizeof kLetters ? kLetters[index] : '?';
-    lines_.push_back(oneLine(std::string("android ") + letter + " " + tag + ": " + text));
+    lines_.add(oneLine(std::string("android ") + letter + " " + tag + ": " + text));
   }
-  void trace(const std::string& line) override { lines_.push_back(oneLine(line)); }
+  void trace(const std::string& line) override { lines_.add(oneLine(line)); }
 
  private:
-  std::vector<std::string>& lines_;
+  RecordedLines& lines_;
 };
 
 }  // namespace
 
 struct HeadlessRunner::Impl {
-  std::vector<std::string> sounds;
-  std::vector<std::string> log;
+  RecordedLines sounds;
+  RecordedLines log;
   Size frame;
 };
 
@@ -217,16 +240,16 @@ bool HeadlessRunner::shot(const std::filesystem::path& file) {
 }
 
 std::vector<std::string> HeadlessRunner::takeSounds() {
-  return std::exchange(impl_->sounds, {});
+  return impl_->sounds.take();
 }
 std::vector<std::string> HeadlessRunner::takeLog() {
-  return std::exchange(impl_->log, {});
+  return impl_->log.take();
 }
-const std::vector<std::string>& HeadlessRunner::sounds() const {
-  return impl_->sounds;
+const std::deque<std::string>& HeadlessRunner::sounds() const {
+  return impl_->sounds.lines();
 }
-const std::vector<std::string>& HeadlessRunner::log() const {
-  return impl_->log;
+const std::deque<std::string>& HeadlessRunner::log() const {
+  return impl_->log.lines();
 }
 
 }  // namespace fw

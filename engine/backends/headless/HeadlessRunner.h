@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +16,24 @@ namespace fw {
 
 class Layer;
 class Node;
+
+// How many unread recorded lines are kept.
+inline constexpr std::size_t kMaxRecordedLines = 5000;
+
+// Recorded sound or platform lines, bounded however long a run goes: past kMaxRecordedLines
+// unread lines the oldest are dropped, and the next take starts with one line saying how many
+// ("dropped N older lines").
+class RecordedLines {
+ public:
+  void add(std::string line);
+  // The unread lines, oldest first, and clears them.
+  std::vector<std::string> take();
+  const std::deque<std::string>& lines() const { return lines_; }
+
+ private:
+  std::deque<std::string> lines_;
+  std::size_t dropped_ = 0;
+};
 
 // Runs the engine without window or sound device on a virtual clock: the base of the driver
 // and of the tests. Sound calls, platform calls and input switches are recorded as lines.
@@ -56,11 +75,11 @@ class HeadlessRunner : public ScriptTarget {
   // Writes the current frame as a PNG at the frame size; false on failure.
   bool shot(const std::filesystem::path& file) override;
 
-  // Recorded lines, oldest first; take* returns and clears.
+  // Recorded lines, oldest first, bounded as RecordedLines says; take* returns and clears.
   std::vector<std::string> takeSounds() override;
   std::vector<std::string> takeLog() override;
-  const std::vector<std::string>& sounds() const;
-  const std::vector<std::string>& log() const;
+  const std::deque<std::string>& sounds() const;
+  const std::deque<std::string>& log() const;
 
  private:
   struct Impl;
