@@ -70,7 +70,7 @@ def particles(name, duration, desc):
 def load_all():
     # Importing a recipe module registers its files.
     from . import front, tools, targets, patient1, patient2, patient3, patient4  # noqa: F401
-    from . import sounds, particles as particle_recipes  # noqa: F401
+    from . import sounds, particles as particle_recipes, icon  # noqa: F401
     return ASSETS
 
 

@@ -1,7 +1,10 @@
 #include "engine/driver/Options.h"
 
 #include <algorithm>
+#include <iostream>
 #include <random>
+
+#include "engine/ProgramName.h"
 
 namespace fw {
 
@@ -88,7 +91,8 @@ const OptionRow kOptions[] = {
        return std::string();
      },
      [](RunMode, const HelpNotes&) {
-       return std::string("pictures, sounds and particle files (default: assets beside the program)");
+       return std::string("pictures, sounds and particle files (default: assets beside the program, "
+                          "else " FW_INSTALLED_ASSET_DIR " from the program's folder)");
      }},
     {"--ads", "KEY=V,...", Takes::Both,
      [](const std::string& v, ProgramOptions& o) {
@@ -277,8 +281,21 @@ std::string optionsHelpText(RunMode mode, const HelpNotes& notes) {
 std::filesystem::path defaultAssetDir() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || exe.empty()) return "assets";
-  return exe.parent_path() / "assets";
+  const std::filesystem::path home = ec || exe.empty() ? std::filesystem::path(".") : exe.parent_path();
+  // The build tree keeps the assets beside the program; an install keeps them under share/.
+  const std::filesystem::path candidates[] = {home / "assets",
+                                              (home / FW_INSTALLED_ASSET_DIR).lexically_normal()};
+  for (const std::filesystem::path& dir : candidates) {
+    if (std::filesystem::is_directory(dir, ec)) return dir;
+  }
+  // Every picture and sound then reports its own path as it is asked for, once each.
+  static bool told = false;
+  if (!told) {
+    told = true;
+    std::cerr << programName() << ": no asset folder: looked in " << candidates[0].string() << " and "
+              << candidates[1].string() << "; playing with placeholders (--assets DIR names one)\n";
+  }
+  return candidates[1];
 }
 
 }  // namespace fw

@@ -87,7 +87,8 @@ std::string helpEntry(const std::string& left, const std::string& text, std::siz
 // The usage text of one mode's options, for --help.
 std::string optionsHelpText(RunMode mode, const HelpNotes& notes);
 
-// The program's default asset folder: "assets" beside the executable.
+// The program's default asset folder: "assets" beside the executable (a build tree), else the
+// installed one, FW_INSTALLED_ASSET_DIR relative to the executable's folder.
 std::filesystem::path defaultAssetDir();
 
 }  // namespace fw
