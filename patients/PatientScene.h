@@ -20,7 +20,8 @@ class Sprite;
 
 // The treatment scene every patient shares: the step cycle, the tool tray, the strokes and the
 // wipe rule, returns and releases, the HUD and the end of treatment. A patient scene hands in
-// its tables (PatientData) and overrides the few hooks where its treatment differs.
+// its tables (PatientData) and overrides the few hooks where its treatment differs. What sets a
+// tool apart is in its row (ToolRow); the machinery never asks which tool it is.
 //
 // Node members point into the scene graph, which owns the nodes; they stay valid for the life
 // of the scene.
@@ -53,6 +54,8 @@ class PatientScene : public fw::Layer {
   // The hand tool of a row (a popup hand tool for popup tools).
   fw::Sprite* handOf(const patient::ToolRow& t) const;
   fw::Sprite* iconOf(const patient::ToolRow& t) const;
+  // The tool's place in toolInHand, -1 for tools never held (Tap tools).
+  int flagOf(const patient::ToolRow& t) const;
 
   // --- members: every node and piece of state, listed once in patients/Members.h ---
 #define PATIENT_DECLARE(type, name) type name{};
@@ -97,32 +100,24 @@ class PatientScene : public fw::Layer {
   void leaveTo(std::shared_ptr<fw::Scene> scene, float fade, bool lockHud = true);
 
  private:
+  // PatientScene.cpp: touch-down, picks and lets go.
+  void toolTouch(const fw::Touch& touch, fw::Vec2 p);
+  bool ready(fw::Node* node, fw::Vec2 p) const;
+  void pick(const patient::ToolRow& t, fw::Vec2 p);
+  void retake(const patient::ToolRow& t, fw::Vec2 p);
+  void release(const patient::ToolRow& t, fw::Vec2 p);
+  fw::Vec2 onScreen(fw::Vec2 p) const;
+  const patient::ToolRow* inHand() const;
+  std::size_t rowIndex(const patient::ToolRow& t) const;
+
+  // PatientBuild.cpp and Members.cpp: the nodes from the rows.
   void buildRow(const patient::NodeRow& row);
   fw::Node* parentNode(const patient::NodeRow& row) const;
   // Puts the node into the member (element `index` of an array) and names it after the member,
   // with "[index]" when `indexed`.
   void bind(patient::Member m, fw::Node* node, int index = 0, bool indexed = false);
-  fw::Node* firstOf(patient::Member m, patient::Rule r) const;
-  fw::Node* armedNode(const patient::StepRow& row) const;
-  const patient::StepRow* stepRow(int s) const;
-  void showHint(const patient::StepRow& row, fw::Node* armed);
 
-  bool hudTouch(fw::Vec2 p);
-  void openMenu();
-  void closeMenu();
-  void pulse(fw::Node* button);
-  void toggleSound();
-
-  void toolTouch(const fw::Touch& touch, fw::Vec2 p);
-  bool ready(fw::Node* node, fw::Vec2 p) const;
-  void pick(const patient::ToolRow& t, fw::Vec2 p);
-  void retake(const patient::ToolRow& t, fw::Vec2 p);
-  void tapAlone(const patient::ToolRow& t);
-  void tapTarget(const patient::ToolRow& t, fw::Node* target);
-
-  const patient::ToolRow* inHand() const;
-  int flagOf(const patient::ToolRow& t) const;
-  std::size_t rowIndex(const patient::ToolRow& t) const;
+  // PatientStrokes.cpp: the strokes per kind and the goal reached.
   bool touches(fw::Node* target) const;
   void stroke(const patient::ToolRow& t, fw::Vec2 p);
   void pluckerStroke(const patient::ToolRow& t);
@@ -130,15 +125,24 @@ class PatientScene : public fw::Layer {
   void zap(const patient::ToolRow& t);
   void fill(const patient::ToolRow& t);
   void find(const patient::ToolRow& t);
+  void tapAlone(const patient::ToolRow& t);
+  void tapTarget(const patient::ToolRow& t, fw::Node* target);
+  void finishTool(const patient::ToolRow& t);
+
+  // PatientPopup.cpp: the X-ray search and the wound popup.
   void xrayFound(const patient::ToolRow& t);
   void inject(const patient::ToolRow& t);
   void cutOpen(const patient::ToolRow& t);
-  void finishTool(const patient::ToolRow& t);
   void popupClosing(const patient::ToolRow& t);
   // The wound popup's icons on a page of PopupData::pages (none for 0).
   std::vector<fw::Sprite*> popupPage(int page) const;
-  void release(const patient::ToolRow& t, fw::Vec2 p);
-  fw::Vec2 onScreen(fw::Vec2 p) const;
+
+  // PatientHud.cpp.
+  bool hudTouch(fw::Vec2 p);
+  void openMenu();
+  void closeMenu();
+  void pulse(fw::Node* button);
+  void toggleSound();
 
   const patient::PatientData& data_;
   std::vector<std::string> iconPictures_;  // each tray icon's own picture

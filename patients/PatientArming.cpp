@@ -1,0 +1,103 @@
+#include "app/Globals.h"
+#include "engine/Sprite.h"
+#include "helpers/SpriteHelper.h"
+#include "patients/PatientScene.h"
+#include "patients/SceneParts.h"
+
+// Arming each step: the node it marks ready and the hint pointing at what to do.
+
+using namespace patient;
+
+namespace {
+
+bool meets(const fw::Node* n, Rule r) {
+  switch (r) {
+    case Rule::Any:
+      return true;
+    case Rule::NotZero:
+      return n->getOpacity() != 0;
+    case Rule::Full:
+      return n->getOpacity() == 255;
+    case Rule::Ready:
+      return n->getOpacity() == kReady;
+    case Rule::Visible:
+      return n->isVisible();
+  }
+  return false;
+}
+
+fw::Node* firstOf(const std::vector<fw::Node*>& nodes, Rule r) {
+  for (fw::Node* n : nodes) {
+    if (n && meets(n, r)) return n;
+  }
+  return nullptr;
+}
+
+const StepRow* stepRow(const PatientData& data, int s) {
+  for (const StepRow& r : data.steps) {
+    if (r.step == s) return &r;
+  }
+  return nullptr;
+}
+
+fw::Node* armedNode(const PatientScene& v, const StepRow& row) {
+  switch (row.armed) {
+    case Armed::None:
+      return nullptr;
+    case Armed::Patient:
+      return v.overviewPatient;
+    case Armed::Icon:
+      return at(v.trayIcons, row.number - 1);
+    case Armed::HandTool:
+      return at(v.handTools, row.number - 1);
+    case Armed::PopupIcon:
+      return at(v.popupIcons, row.number - 1);
+  }
+  return nullptr;
+}
+
+void showHint(PatientScene& v, const Hint& h, fw::Node* armed) {
+  switch (h.kind) {
+    case HintKind::None:
+      return;
+    case HintKind::TapArmed:
+      if (armed) SH.SetScaleIndication(&v, armed->getPosition() + h.offset, 0);
+      return;
+    case HintKind::TapFirst:
+      if (fw::Node* n = firstOf(v.nodesOf(h.group), h.rule)) {
+        SH.SetScaleIndication(&v, n->getPosition(), 0);
+      }
+      return;
+    case HintKind::DragTo:
+      if (fw::Node* n = firstOf(v.nodesOf(h.group), h.rule); n && armed) {
+        SH.setMoveIndication(&v, armed->getPosition(), n->getPosition(), 0);
+      }
+      return;
+    case HintKind::DragVia: {
+      fw::Node* via = firstOf(v.nodesOf(h.group), h.rule);
+      fw::Node* to = firstOf(v.nodesOf(h.to), Rule::Any);
+      if (via && to && armed) {
+        SH.setMoveIndication(&v, armed->getPosition(), via->getPosition(), to->getPosition(), 0);
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void PatientScene::AllTouchSet(float) {
+  const StepRow* row = stepRow(data_, step);
+  if (!row) return;
+  toolBusy = false;
+  if (row->marker && targetMarker) targetMarker->setPosition(*row->marker);
+  fw::Node* armed = armedNode(*this, *row);
+  if (armed) armed->setOpacity(kReady);
+  // One hint at a time, whatever armed the step before.
+  SH.ClearIndication(this);
+  showHint(*this, row->hint, armed);
+}
+
+void PatientScene::armAfter(float delay) {
+  scheduleOnce([this](float dt) { AllTouchSet(dt); }, delay, "AllTouchSet");
+}
