@@ -23,7 +23,6 @@ std::string screenList() {
 fw::HelpNotes helpNotes() {
   fw::HelpNotes notes;
   notes.program = "fangwick";
-  notes.windowStore = "$XDG_CONFIG_HOME/fangwick/settings.txt, else ~/.config/fangwick/settings.txt";
   notes.screens = screenList() + " (default: LoadingScreen)";
   notes.adsKeys =
       "interstitial, rewarded, unity-fullscreen, unity-rewarded (0/1), banner (height in pixels), "

@@ -23,7 +23,7 @@ class Platform {
   virtual void openUrl(const std::string& url) = 0;
   virtual void share(const ShareRequest& request) = 0;
   virtual void log(LogPriority priority, const std::string& tag, const std::string& text) = 0;
-  // A line for the headless event log ("input off", "java UnityAdsJNI.isReady()"); the
+  // A line for the headless event log ("input off", a call to the Java side); the
   // desktop ignores it.
   virtual void trace(const std::string& line) { (void)line; }
 };

@@ -1,7 +1,6 @@
 #include "engine/UserDefaults.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,8 @@
 #include <cstring>
 #include <iostream>
 #include <vector>
+
+#include "engine/ProgramName.h"
 
 namespace fw {
 
@@ -37,11 +38,10 @@ namespace fs = std::filesystem;
 
 // A settings file holds a few dozen short lines; anything bigger is not ours.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} * 1024;
-constexpr const char* kHeaderLine = "# Fangwick settings: one KEY=VALUE a line";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void report(const std::string& text) {
-  std::cerr << "fangwick: settings: " << text << '\n';
+  std::cerr << programName() << ": settings: " << text << '\n';
 }
 
 bool isValidUtf8(std::string_view s) {
@@ -295,7 +295,7 @@ bool UserDefaults::flush() {
   std::string linkProblem;
   const fs::path path = resolveLinks(*file_, linkProblem);
 
-  std::string text = std::string(kHeaderLine) + '\n';
+  std::string text = std::string("# ") + programTitle() + " settings: one KEY=VALUE a line\n";
   for (const auto& [key, value] : values_) {
     text += key;
     text += '=';
@@ -360,19 +360,6 @@ bool UserDefaults::flush() {
     ::close(dirFd);
   }
   return true;
-}
-
-std::filesystem::path defaultSettingsFile() {
-  const fs::path leaf = fs::path("fangwick") / "settings.txt";
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  // Relative values are to be ignored, as the base directory rules say.
-  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / leaf;
-  const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / ".config" / leaf;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
-    return fs::path(pw->pw_dir) / ".config" / leaf;
-  }
-  return fs::path(".config") / leaf;
 }
 
 }  // namespace fw

@@ -34,8 +34,4 @@ class UserDefaults {
   bool keepDamaged_ = false;
 };
 
-// Where the desktop keeps its settings: $XDG_CONFIG_HOME/fangwick/settings.txt, else
-// ~/.config/fangwick/settings.txt.
-std::filesystem::path defaultSettingsFile();
-
 }  // namespace fw

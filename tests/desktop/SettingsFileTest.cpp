@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/UserDefaults.h"
+#include "engine/backends/sdl/SettingsFile.h"
 #include "tests/desktop/Subprocess.h"
 
 namespace {
@@ -157,6 +158,40 @@ TEST(SettingsFile, KillingTheProgramDuringASaveNeverLeavesABrokenFile) {
   }
   EXPECT_GT(last, 0) << "no save ever finished";
   EXPECT_FALSE(std::filesystem::exists(dir / "settings.txt.bad")) << "a save was read as damaged";
+}
+
+TEST(SettingsFile, ItsPlaceFollowsTheConfigFolderRules) {
+  struct Case {
+    const char* xdg;  // null: unset
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/cfg", "/home/kid", "/cfg/fangwick/settings.txt"},
+      {nullptr, "/home/kid", "/home/kid/.config/fangwick/settings.txt"},
+      {"", "/home/kid", "/home/kid/.config/fangwick/settings.txt"},
+      // A relative XDG_CONFIG_HOME is to be ignored.
+      {"relative/cfg", "/home/kid", "/home/kid/.config/fangwick/settings.txt"},
+  };
+  const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "";
+  const std::string savedHome = oldHome ? oldHome : "";
+  for (const Case& c : cases) {
+    if (c.xdg) {
+      ::setenv("XDG_CONFIG_HOME", c.xdg, 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
+    ::setenv("HOME", c.home, 1);
+    EXPECT_EQ(fw::defaultSettingsFile(), std::filesystem::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+  }
+  if (oldXdg) {
+    ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace

@@ -258,40 +258,6 @@ TEST(UserDefaults, InMemoryStoreNeedsNoFile) {
   EXPECT_FALSE(store.file().has_value());
 }
 
-TEST(UserDefaults, DefaultFileFollowsTheConfigFolderRules) {
-  struct Case {
-    const char* xdg;  // null: unset
-    const char* home;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"/cfg", "/home/kid", "/cfg/fangwick/settings.txt"},
-      {nullptr, "/home/kid", "/home/kid/.config/fangwick/settings.txt"},
-      {"", "/home/kid", "/home/kid/.config/fangwick/settings.txt"},
-      // A relative XDG_CONFIG_HOME is to be ignored.
-      {"relative/cfg", "/home/kid", "/home/kid/.config/fangwick/settings.txt"},
-  };
-  const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
-  const char* oldHome = std::getenv("HOME");
-  const std::string savedXdg = oldXdg ? oldXdg : "";
-  const std::string savedHome = oldHome ? oldHome : "";
-  for (const Case& c : cases) {
-    if (c.xdg) {
-      ::setenv("XDG_CONFIG_HOME", c.xdg, 1);
-    } else {
-      ::unsetenv("XDG_CONFIG_HOME");
-    }
-    ::setenv("HOME", c.home, 1);
-    EXPECT_EQ(fw::defaultSettingsFile(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
-  }
-  if (oldXdg) {
-    ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_CONFIG_HOME");
-  }
-  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
-}
-
 // A save killed before its rename leaves its temporary file; later saves clear old ones away
 // but leave a fresh one (another copy of the game may be saving right now).
 TEST(UserDefaults, FlushClearsTemporariesLeftByKilledSaves) {

@@ -9,6 +9,7 @@
 
 #include "engine/GLView.h"
 #include "engine/Node.h"
+#include "engine/ProgramName.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/driver/Format.h"
@@ -142,7 +143,7 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
 
   // A view from the start, so tests that run a scene without an application can draw and
   // touch; an application that sets its own replaces it.
-  auto view = GLView::create("Fangwick");
+  auto view = GLView::create(programTitle());
   view->setDesignResolutionSize(kDesignSize.width, kDesignSize.height, ResolutionPolicy::ExactFit);
   engine_->director().setOpenGLView(std::move(view));
 }

@@ -20,6 +20,7 @@
 #include "engine/backends/sdl/DesktopView.h"
 #include "engine/driver/InputRecorder.h"
 #include "engine/backends/sdl/MixerAudioEngine.h"
+#include "engine/backends/sdl/SettingsFile.h"
 
 namespace fw {
 
@@ -319,7 +320,8 @@ void writeFrameStats(const std::filesystem::path& file, const std::vector<double
 
 }  // namespace
 
-std::string desktopHelpText(const HelpNotes& notes) {
+std::string desktopHelpText(HelpNotes notes) {
+  if (notes.windowStore.empty()) notes.windowStore = settingsFileRule();
   return "Opens the game in a window. The mouse is the finger; Escape or Backspace is the\n"
          "back key; F11 switches full screen on and off.\n\n" +
          optionsHelpText(RunMode::Window, notes);

@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+#include "engine/ProgramName.h"
+
 namespace fw {
 
 DesktopPlatform::DesktopPlatform() : DesktopPlatform(std::cerr) {}
@@ -19,7 +21,7 @@ void DesktopPlatform::openUrl(const std::string& url) {
   // SDL hands the link to the desktop's opener directly, so nothing in it is ever run as a
   // command line.
   if (url.empty() || SDL_OpenURL(url.c_str()) != 0) {
-    log(LogPriority::Warn, "fangwick",
+    log(LogPriority::Warn, programName(),
         "cannot open the link " + url + (url.empty() ? "" : std::string(": ") + SDL_GetError()));
     popups_.showNotice("Could not open the link " + url);
   }
@@ -37,7 +39,7 @@ std::string DesktopPlatform::clipboardText(const ShareRequest& request) {
 void DesktopPlatform::share(const ShareRequest& request) {
   const std::string text = clipboardText(request);
   if (SDL_SetClipboardText(text.c_str()) != 0) {
-    log(LogPriority::Warn, "fangwick", std::string("cannot share: the clipboard refused: ") + SDL_GetError());
+    log(LogPriority::Warn, programName(), std::string("cannot share: the clipboard refused: ") + SDL_GetError());
     popups_.showNotice("Could not copy to the clipboard");
     return;
   }
