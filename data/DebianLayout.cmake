@@ -1,4 +1,5 @@
-# Run by CPack on its staging tree before packing: moves the program from bin/ to games/.
+# Run by CPack on its staging tree before packing: Debian keeps games' programs in games/, not
+# bin/; the menu entry then names the full path, since not every PATH has /usr/games.
 if(CPACK_GENERATOR STREQUAL "DEB")
   file(GLOB_RECURSE fw_programs LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/fangwick")
   foreach(program IN LISTS fw_programs)
@@ -10,5 +11,11 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     if(NOT left)
       file(REMOVE_RECURSE ${bindir})
     endif()
+    file(GLOB entries ${prefix}/share/applications/*.desktop)
+    foreach(entry IN LISTS entries)
+      file(READ ${entry} text)
+      string(REGEX REPLACE "\nExec=[^\n]*" "\nExec=${CPACK_PACKAGING_INSTALL_PREFIX}/games/fangwick" text "${text}")
+      file(WRITE ${entry} "${text}")
+    endforeach()
   endforeach()
 endif()

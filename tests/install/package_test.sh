@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build folder's CPack set-up, checks what it holds, that
-# lintian finds no error in it and that apt could install it here.
+# Builds the Debian package from the build folder's CPack set-up, checks what it holds, runs the
+# packaged program from its unpacked files, and checks that lintian finds no error in it and
+# that apt could install it here.
 #   package_test.sh BUILD_DIR WORK_DIR VERSION
 set -euo pipefail
 build=$1 work=$2 version=$3
@@ -22,6 +23,14 @@ done
 assets=$(grep -c '^/usr/share/fangwick/.' "$work/contents")
 built=$(ls "$build/assets" | wc -l)
 [ "$assets" = "$built" ] || fail "the package holds $assets assets, the build made $built"
+
+# The menu entry starts the program where the package puts it.
+dpkg-deb -x "$deb" "$work/root"
+entry=$work/root/usr/share/applications/com.fangwick.dentist.desktop
+grep -qx 'Exec=/usr/games/fangwick' "$entry" || fail "the packaged menu entry does not start /usr/games/fangwick: $(grep Exec "$entry")"
+desktop-file-validate "$entry"
+out=$(printf 'wait 6\nscene\n' | "$work/root/usr/games/fangwick" --headless --script - 2>&1)
+[ "$out" = "scene=MainScreen" ] || fail "the packaged program did not find its assets: $out"
 
 # The library dependencies are worked out from the program, not written by hand.
 depends=$(dpkg-deb -f "$deb" Depends)
