@@ -70,7 +70,7 @@ std::string adsCommand(const std::vector<std::string>& args) {
     } catch (const std::exception&) {
       return "ads " + args[0] + " needs a whole number";
     }
-    if (!side.setKnob(args[0], value)) return "unknown ads key '" + args[0] + "'";
+    if (!side.setKnob(args[0], value)) return "unknown ads key " + fw::echoed(args[0]);
     return {};
   }
   return "usage: ads KEY V, ads grant or ads reward PLACEMENT";
@@ -103,10 +103,10 @@ std::string applyAdsOption(const std::string& keyValues) {
     const std::size_t comma = std::min(keyValues.find(',', start), keyValues.size());
     const std::string part = keyValues.substr(start, comma - start);
     const auto kv = keyValue(part);
-    if (!kv) return "expected KEY=NUMBER, got '" + part + "'";
+    if (!kv) return "expected KEY=NUMBER, got " + fw::echoed(part);
     const auto& names = DesktopJavaSide::knobNames();
     if (std::find(names.begin(), names.end(), kv->first) == names.end()) {
-      return "unknown key '" + kv->first + "'";
+      return "unknown key " + fw::echoed(kv->first);
     }
     parts.push_back(*kv);
     start = comma + 1;

@@ -8,6 +8,7 @@
 #include "app/AppShell.h"
 #include "app/GameHooks.h"
 #include "app/ScreenRegistry.h"
+#include "engine/driver/Format.h"
 #include "engine/backends/headless/HeadlessMain.h"
 #include "engine/backends/sdl/DesktopMain.h"
 #include "engine/driver/Recording.h"
@@ -34,7 +35,7 @@ fw::HelpNotes helpNotes() {
 bool chooseStart(const std::string& start) {
   if (start.empty()) return true;
   if (findScreen(start) == nullptr) {
-    std::cerr << "fangwick: unknown screen '" << start << "' (screens: " << screenList() << ")\n";
+    std::cerr << "fangwick: unknown screen " << fw::echoed(start) << " (screens: " << screenList() << ")\n";
     return false;
   }
   AppShell::startScreen = start;

@@ -89,7 +89,7 @@ std::string readNumbers(const CommandRow& row, const Args& args, std::size_t cou
   if (args.size() != total) return usageOf(row);
   for (std::size_t i = 0; i < count; ++i) {
     const auto v = parseDouble(args[i]);
-    if (!v) return "'" + args[i] + "' is not a number (" + usageOf(row) + ")";
+    if (!v) return echoed(args[i]) + " is not a number (" + usageOf(row) + ")";
     cmd.numbers.push_back(*v);
   }
   return {};
@@ -112,7 +112,7 @@ std::string parseSelector(const std::string& text, Selector& out) {
   if (text[0] == '#') {
     const auto tag = parseInteger(text.substr(1));
     if (!tag || *tag < INT32_MIN || *tag > INT32_MAX) {
-      return "bad selector '" + text + "': #TAG needs a whole number";
+      return "bad selector " + echoed(text) + ": #TAG needs a whole number";
     }
     out.kind = Selector::Kind::Tag;
     out.tag = static_cast<int>(*tag);
@@ -145,7 +145,7 @@ std::string parseQuery(const CommandRow& row, const Args& args, Command& cmd, bo
   if (expect && args.size() != 3) return "usage: expect SEL PROP VALUE";
   const std::size_t propEnd = expect ? 2 : args.size();
   for (std::size_t i = 1; i < propEnd; ++i) {
-    if (!isNodeProperty(args[i])) return "unknown property '" + args[i] + "'";
+    if (!isNodeProperty(args[i])) return "unknown property " + echoed(args[i]);
     cmd.props.push_back(args[i]);
   }
   if (expect) cmd.value = args[2];
@@ -257,13 +257,13 @@ class ScriptRun {
     if (!hit) {
       switch (sel.kind) {
         case Selector::Kind::Name:
-          error = "no node named '" + sel.value + "'";
+          error = "no node named " + echoed(sel.value);
           break;
         case Selector::Kind::Tag:
           error = "no node with tag " + std::to_string(sel.tag);
           break;
         case Selector::Kind::Picture:
-          error = "no node showing '" + sel.value + "'";
+          error = "no node showing " + echoed(sel.value);
           break;
         case Selector::Kind::Root:
           break;
@@ -284,7 +284,7 @@ class ScriptRun {
   // The member a command names, or nothing with the failure code in `code`.
   std::optional<std::string> member(const Command& c, int& code) {
     auto v = memberValue(c.member);
-    if (!v) code = fail(2, "no member or global named '" + c.member + "'");
+    if (!v) code = fail(2, "no member or global named " + echoed(c.member));
     return v;
   }
 
@@ -478,7 +478,7 @@ const CommandRow kCommands[] = {
          if (args.size() != 2) return usageOf(row);
          const auto& keys = hooks.adsKeys;
          if (std::find(keys.begin(), keys.end(), args[0]) == keys.end()) {
-           return "unknown ads key '" + args[0] + "'";
+           return "unknown ads key " + echoed(args[0]);
          }
          if (!parseInteger(args[1])) return "ads " + args[0] + " needs a whole number";
        }
@@ -514,7 +514,7 @@ const CommandRow kCommands[] = {
      },
      [](ScriptRun& r, const Command& c) {
        if (r.target.shot(c.value)) return 0;
-       return r.fail(2, "cannot write the frame to '" + c.value + "'");
+       return r.fail(2, "cannot write the frame to " + echoed(c.value));
      }},
 };
 
@@ -548,7 +548,7 @@ std::string parseLine(const std::string& raw, const DriverHooks& hooks, Command&
   empty = words.empty();
   if (empty) return {};
   cmd.row = findCommand(words[0]);
-  if (cmd.row == nullptr) return "unknown command '" + words[0] + "'";
+  if (cmd.row == nullptr) return "unknown command " + echoed(words[0]);
   return cmd.row->parse(*cmd.row, Args(words.begin() + 1, words.end()), cmd, hooks);
 }
 

@@ -51,6 +51,29 @@ const Property kProperties[] = {
 
 }  // namespace
 
+std::string echoed(std::string_view text) {
+  std::size_t cut = std::min(text.size(), kEchoLimit);
+  // Never in the middle of a UTF-8 character.
+  while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  std::string out = "'";
+  for (char c : text.substr(0, cut)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  out += "'";
+  if (cut < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
+}
+
 const std::vector<std::string>& nodeProperties() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> out;

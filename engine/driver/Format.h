@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw {
@@ -21,6 +22,13 @@ inline std::string formatNumber(double v) {
   if (s == "-0") s = "0";
   return s;
 }
+
+// How much of a word or a line a message echoes back.
+inline constexpr std::size_t kEchoLimit = 80;
+
+// Input as a message echoes it: quoted, control characters escaped, and cut after kEchoLimit
+// bytes (saying how long it was), so a huge word cannot flood the terminal.
+std::string echoed(std::string_view text);
 
 // The node properties `print` and `expect` know: x y sx sy rotation opacity visible tag z
 // picture ax ay w h box wx wy actions.

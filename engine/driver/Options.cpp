@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/ProgramName.h"
+#include "engine/driver/Format.h"
 
 namespace fw {
 
@@ -25,7 +26,7 @@ struct OptionRow {
 
 std::string sizeError(const char* option, const char* unit, const std::string& value) {
   return std::string(option) + " needs WIDTHxHEIGHT" + unit + " (1 to " +
-         std::to_string(kMaxFrameSide) + " each), not '" + value + "'";
+         std::to_string(kMaxFrameSide) + " each), not " + echoed(value);
 }
 
 const OptionRow kOptions[] = {
@@ -50,7 +51,7 @@ const OptionRow kOptions[] = {
     {"--seed", "N", Takes::Both,
      [](const std::string& v, ProgramOptions& o) {
        if (parseNumber(v, o.seed)) return std::string();
-       return "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
+       return "--seed needs a whole number from 0 to 18446744073709551615, not " + echoed(v);
      },
      [](RunMode m, const HelpNotes&) {
        return std::string("seed of the game's random draws (default ") +
@@ -96,7 +97,7 @@ const OptionRow kOptions[] = {
      }},
     {"--ads", "KEY=V,...", Takes::Both,
      [](const std::string& v, ProgramOptions& o) {
-       if (!splitAdsList(v)) return "--ads needs KEY=NUMBER,..., not '" + v + "'";
+       if (!splitAdsList(v)) return "--ads needs KEY=NUMBER,..., not " + echoed(v);
        o.ads = v;
        return std::string();
      },
@@ -223,9 +224,9 @@ std::string parseOptions(const std::vector<std::string>& args, RunMode mode, Pro
       }
     }
     const OptionRow* row = findOption(name);
-    if (row == nullptr) return "unknown option '" + args[i] + "'";
+    if (row == nullptr) return "unknown option " + echoed(args[i]);
     if (!takenIn(*row, mode)) {
-      return args[i] + (mode == RunMode::Window
+      return name + (mode == RunMode::Window
                             ? " belongs to a headless run: start with --headless"
                             : " belongs to a windowed run: leave out --headless");
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/driver/Options.h"
@@ -77,6 +78,9 @@ std::vector<std::string> withRecordedOptions(const std::vector<std::string>& arg
     if (a.rfind("--script=", 0) == 0) scriptPath = a.substr(9);
   }
   if (scriptPath.empty() || scriptPath == "-") return args;
+  // A pipe (<(...), a FIFO) can be read only once, and the run itself needs all of it.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(scriptPath, ec)) return args;
   std::ifstream script(scriptPath);
   std::string first;
   if (!script || !std::getline(script, first)) return args;

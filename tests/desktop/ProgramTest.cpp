@@ -69,13 +69,68 @@ TEST(DesktopProgram, ARecordingNamesSeedAndFrameAndReplaysToTheSameFrameCount) {
   EXPECT_EQ(off.exitCode, 1) << off.out << off.err;
 }
 
-TEST(DesktopProgram, AnUnwritableRecordingStopsBeforeTheGameStarts) {
+// A file an option names that cannot be used stops the run before the game starts, in either
+// mode: one message naming the option, the file and the reason, exit code 2.
+TEST(DesktopProgram, EveryFileErrorOfAnOptionIsOneMessageAndExitTwo) {
   TempDir dir;
-  ProgramResult r = runProgram(
-      {FW_DEMO_PROGRAM, "--quit-after", "5", "--record", (dir / "no" / "such" / "rec.txt").string()},
-      quietDesktop(dir));
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("cannot write the recording"), std::string::npos) << r.err;
+  const std::string folder = dir.path().string();
+  const std::string missing = (dir / "no" / "such" / "file.txt").string();
+  writeFile(dir / "plain.txt", "x");
+  const std::string plain = (dir / "plain.txt").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* option;
+    std::string file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"--headless", "--script", folder}, "--script", folder, "folder"},
+      {{"--headless", "--script", missing}, "--script", missing, "No such file"},
+      {{"--quit-after", "5", "--record", missing}, "--record", missing, "No such file"},
+      {{"--quit-after", "5", "--record", folder}, "--record", folder, "Is a directory"},
+      {{"--quit-after", "5", "--frame-stats", folder}, "--frame-stats", folder, "Is a directory"},
+      {{"--headless", "--assets", missing, "--script", plain}, "--assets", missing, "No such file"},
+      {{"--quit-after", "5", "--assets", plain}, "--assets", plain, "not a folder"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {FW_DEMO_PROGRAM};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const ProgramResult r = runProgram(argv, quietDesktop(dir));
+    EXPECT_EQ(r.exitCode, 2) << c.option << " " << c.file << "\n" << r.err;
+    EXPECT_EQ(countOf(r.err, "\n"), 1) << r.err;
+    EXPECT_NE(r.err.find(c.option), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("'" + c.file + "'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+  }
+  // Nothing was left behind by the checks but what the run would have written anyway.
+  EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
+// Echoed input is cut to a readable length, and an empty assets folder is said once.
+TEST(DesktopProgram, MessagesStayShortAndAnEmptyAssetsFolderIsReportedOnce) {
+  TempDir dir;
+  writeFile(dir / "long.fws", std::string(1000000, 'x') + "\n");
+  const ProgramResult longLine =
+      runProgram({FW_DEMO_PROGRAM, "--headless", "--script", (dir / "long.fws").string()});
+  EXPECT_EQ(longLine.exitCode, 2);
+  EXPECT_LT(longLine.err.size(), 300u) << longLine.err.substr(0, 300);
+  EXPECT_NE(longLine.err.find("(1000000 bytes)"), std::string::npos) << longLine.err.substr(0, 300);
+
+  const ProgramResult longSeed = runProgram(
+      {FW_DEMO_PROGRAM, "--headless", "--seed", std::string(100000, '7'), "--script", "-"});
+  EXPECT_EQ(longSeed.exitCode, 2);
+  EXPECT_LT(longSeed.err.size(), 300u) << longSeed.err.substr(0, 300);
+
+  std::filesystem::create_directory(dir / "empty");
+  writeFile(dir / "frames.fws", "frames 60\n");
+  const ProgramResult empty = runProgram({FW_DEMO_PROGRAM, "--headless", "--assets",
+                                          (dir / "empty").string(), "--script",
+                                          (dir / "frames.fws").string()});
+  EXPECT_EQ(empty.exitCode, 0) << empty.err;
+  EXPECT_EQ(countOf(empty.err, "\n"), 1) << empty.err;
+  EXPECT_NE(empty.err.find("assets folder '" + (dir / "empty").string() + "' is empty"),
+            std::string::npos)
+      << empty.err;
 }
 
 TEST(DesktopProgram, FrameFiguresAreWrittenOnRequest) {

@@ -1,17 +1,21 @@
 #include "engine/backends/headless/HeadlessMain.h"
 
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "engine/ProgramName.h"
 #include "engine/driver/Format.h"
+#include "engine/driver/OptionFiles.h"
 #include "engine/backends/headless/HeadlessRunner.h"
 
 namespace fw {
 
 int runHeadless(Application& app, const ProgramOptions& args, const DriverHooks& hooks,
                 std::ostream& out, std::ostream& err) {
+  if (std::string problem = checkOptionFiles(args); !problem.empty()) {
+    err << programName() << ": " << problem << '\n';
+    return 2;
+  }
   // The whole script is read and checked before the game starts, so a bad line changes nothing.
   std::string text;
   std::string name;
@@ -19,12 +23,11 @@ int runHeadless(Application& app, const ProgramOptions& args, const DriverHooks&
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     name = "script";
   } else {
-    std::ifstream in(args.script, std::ios::binary);
-    if (!in) {
-      err << programName() << ": cannot read the script '" << args.script << "'\n";
+    std::string why;
+    if (!readScriptFile(args.script, text, why)) {
+      err << programName() << ": --script " << echoed(args.script) << ": " << why << '\n';
       return 2;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     name = std::filesystem::path(args.script).filename().string();
   }
   {
@@ -37,6 +40,10 @@ int runHeadless(Application& app, const ProgramOptions& args, const DriverHooks&
   options.seed = args.seed;
   options.storeFile = args.store;
   if (args.assets) options.assetDir = *args.assets;
+  // Said once here: the run's own log would only show it picture by picture.
+  const std::string assetProblem =
+      assetFolderProblem(options.assetDir.empty() ? defaultAssetDir() : options.assetDir);
+  if (!assetProblem.empty()) err << programName() << ": " << assetProblem << '\n';
   HeadlessRunner runner(options);
   if (!runner.launch(app)) {
     err << programName() << ": the game could not start\n";

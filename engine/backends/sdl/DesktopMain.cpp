@@ -4,8 +4,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -18,7 +20,9 @@
 #include "engine/ProgramName.h"
 #include "engine/backends/sdl/DesktopPlatform.h"
 #include "engine/backends/sdl/DesktopView.h"
+#include "engine/driver/Format.h"
 #include "engine/driver/InputRecorder.h"
+#include "engine/driver/OptionFiles.h"
 #include "engine/backends/sdl/MixerAudioEngine.h"
 #include "engine/backends/sdl/SettingsFile.h"
 
@@ -329,6 +333,15 @@ std::string desktopHelpText(HelpNotes notes) {
 
 int runDesktop(Application& app, const ProgramOptions& options,
                const std::function<void(Engine&)>& beforeShutdown) {
+  // Before any window opens: a file the options name that cannot be used ends the run here.
+  if (std::string problem = checkOptionFiles(options); !problem.empty()) {
+    std::cerr << programName() << ": " << problem << '\n';
+    return 2;
+  }
+  if (std::string problem = assetFolderProblem(options.assets ? *options.assets : defaultAssetDir());
+      !problem.empty()) {
+    std::cerr << programName() << ": " << problem << '\n';
+  }
   // Without a Wayland session there is no point probing for one (its library only complains).
   if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
@@ -367,10 +380,11 @@ int runDesktop(Application& app, const ProgramOptions& options,
   if (options.record) {
     recordFile.open(*options.record, std::ios::binary | std::ios::trunc);
     if (!recordFile) {
-      std::cerr << programName() << ": cannot write the recording to " << options.record->string() << '\n';
+      std::cerr << programName() << ": --record " << echoed(options.record->string()) << ": "
+                << std::strerror(errno) << '\n';
       view.reset();
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      return 1;
+      return 2;
     }
   }
 
