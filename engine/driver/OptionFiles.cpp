@@ -84,12 +84,9 @@ bool readScriptFile(const std::filesystem::path& path, std::string& text, std::s
 }
 
 std::string assetFolderProblem(const std::filesystem::path& dir) {
+  // A missing folder is said where it is looked for (--assets, the default folder's search).
   std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) {
-    return "no assets folder at " + echoed(dir.string()) +
-           ": pictures show as placeholders and sounds stay silent";
-  }
-  if (std::filesystem::is_empty(dir, ec) && !ec) {
+  if (std::filesystem::is_directory(dir, ec) && std::filesystem::is_empty(dir, ec) && !ec) {
     return "the assets folder " + echoed(dir.string()) +
            " is empty: pictures show as placeholders and sounds stay silent";
   }

@@ -15,8 +15,8 @@ std::string checkOptionFiles(const ProgramOptions& options);
 // Reads a whole script file (a pipe such as <(...) too); false with the reason in `error`.
 bool readScriptFile(const std::filesystem::path& path, std::string& text, std::string& error);
 
-// What is wrong with the folder the pictures, sounds and particle files come from ("no
-// assets folder at ...", "the assets folder ... is empty"); empty when it holds files.
+// "the assets folder ... is empty: ..." for an empty folder of pictures, sounds and particle
+// files; empty otherwise (a missing one is reported where it is looked for).
 std::string assetFolderProblem(const std::filesystem::path& dir);
 
 }  // namespace fw

@@ -106,8 +106,8 @@ TEST(DesktopProgram, EveryFileErrorOfAnOptionIsOneMessageAndExitTwo) {
   EXPECT_FALSE(std::filesystem::exists(dir / "no"));
 }
 
-// Echoed input is cut to a readable length, and an empty assets folder is said once.
-TEST(DesktopProgram, MessagesStayShortAndAnEmptyAssetsFolderIsReportedOnce) {
+// Echoed input is cut to a readable length, and an empty or missing assets folder is said once.
+TEST(DesktopProgram, MessagesStayShortAndAMissingOrEmptyAssetsFolderIsSaidOnce) {
   TempDir dir;
   writeFile(dir / "long.fws", std::string(1000000, 'x') + "\n");
   const ProgramResult longLine =
@@ -131,6 +131,12 @@ TEST(DesktopProgram, MessagesStayShortAndAnEmptyAssetsFolderIsReportedOnce) {
   EXPECT_NE(empty.err.find("assets folder '" + (dir / "empty").string() + "' is empty"),
             std::string::npos)
       << empty.err;
+  // The demo has no assets folder beside it: said once, not once a picture.
+  const ProgramResult none =
+      runProgram({FW_DEMO_PROGRAM, "--headless", "--script", (dir / "frames.fws").string()});
+  EXPECT_EQ(none.exitCode, 0) << none.err;
+  EXPECT_EQ(countOf(none.err, "\n"), 1) << none.err;
+  EXPECT_NE(none.err.find("no asset folder"), std::string::npos) << none.err;
 }
 
 TEST(DesktopProgram, FrameFiguresAreWrittenOnRequest) {
