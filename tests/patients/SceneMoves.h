@@ -28,12 +28,9 @@ inline const patient::ToolRow& row(Game& g, patient::Role role) {
 }
 
 inline std::size_t flagIndex(Game& g, const patient::ToolRow& t) {
-  std::size_t f = 0;
-  for (const patient::ToolRow& r : view(g).data().tools) {
-    if (&r == &t) return f;
-    if (r.kind != patient::Kind::Tap) ++f;
-  }
-  throw std::logic_error("tool has no flag");
+  const int f = view(g).flagOf(t);
+  if (f < 0) throw std::logic_error("tool has no flag");
+  return static_cast<std::size_t>(f);
 }
 
 inline int framesOf(double seconds) {

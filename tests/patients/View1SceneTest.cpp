@@ -8,22 +8,15 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "tests/patients/Harness.h"
+#include "tests/patients/Places.h"
 
 using fw::Vec2;
+using patienttest::Place;
 using v1test::Game;
 
 namespace {
 
 constexpr Vec2 kPark{1000000, 1000000};
-
-struct Place {
-  const char* name;
-  const char* picture;
-  Vec2 at;
-  int opacity;
-  bool visible;
-  float scale;
-};
 
 // A sample of every kind of row: members by name, arrays by index, children of other nodes.
 const Place kPlaces[] = {
@@ -70,16 +63,7 @@ TEST(View1Scene, BuildsEveryNodeUnderItsNameAtItsPlace) {
   Game g;
   View1* v = g.view();
   ASSERT_NE(v, nullptr);
-  for (const Place& p : kPlaces) {
-    SCOPED_TRACE(p.name);
-    fw::Node* n = v->findNodeByName(p.name);
-    ASSERT_NE(n, nullptr);
-    EXPECT_EQ(n->pictureName(), p.picture);
-    EXPECT_EQ(n->getPosition(), p.at);
-    EXPECT_EQ(n->getOpacity(), p.opacity);
-    EXPECT_EQ(n->isVisible(), p.visible);
-    EXPECT_FLOAT_EQ(n->getScale(), p.scale);
-  }
+  ASSERT_NO_FATAL_FAILURE(patienttest::expectPlaces(*v, kPlaces));
   EXPECT_EQ(v->handTools.size(), 13u);
   EXPECT_EQ(v->trayIcons.size(), 12u);
   EXPECT_EQ(v->popupIcons.size(), 4u);

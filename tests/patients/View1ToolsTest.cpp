@@ -16,15 +16,6 @@ using patient::Role;
 
 namespace {
 
-int flagIndex(const patient::ToolRow& t) {
-  int f = 0;
-  for (const patient::ToolRow& r : View1::tables().tools) {
-    if (&r == &t) return f;
-    if (r.kind != Kind::Tap) ++f;
-  }
-  return -1;
-}
-
 template <class F>
 int framesUntil(Game& g, F pred, int limit = 600) {
   for (int i = 0; i <= limit; ++i) {
@@ -40,18 +31,20 @@ bool doJob(Game& g, Role role) {
   View1& v = *g.view();
   const patient::ToolRow& t = row(role);
   if (t.kind == Kind::Tap) {
-    if (role == Role::SuctionPipe) {
-      g.tap(v.handTools[8]->getPosition());
-      return v.handTools[8]->getOpacity() == 253;
+    if (t.tappedItself) {
+      g.tap(v.handOf(t)->getPosition());
+      return v.handOf(t)->getOpacity() == 253;
     }
-    for (int k = 0; k < 3; ++k) {
+    const std::vector<fw::Node*> targets = v.nodesOf(t.targets);
+    for (std::size_t k = 0; k < targets.size(); ++k) {
       if (k > 0 && framesUntilArmed(g) < 0) return false;
-      g.tap(v.germs[static_cast<std::size_t>(k)]->getPosition());
+      g.tap(targets[k]->getPosition());
     }
-    return v.step == 9;
+    return v.step == t.next;
   }
-  const auto flag = static_cast<std::size_t>(flagIndex(t));
-  fw::Sprite* icon = role == Role::Plucker && v.step == 2 ? v.handTools[0] : v.iconOf(t);
+  const auto flag = static_cast<std::size_t>(v.flagOf(t));
+  // A tool left lying is taken up where it lies.
+  fw::Sprite* icon = t.lyingStep != 0 && v.step == t.lyingStep ? v.handOf(t) : v.iconOf(t);
   g.down(icon->getPosition());
   g.frames(1);
   if (!v.toolInHand[flag]) return false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ParticleSystem.h"
+#include "tests/patients/Places.h"
 #include "tests/view24/View24Support.h"
 
 using fw::Vec2;
@@ -12,15 +13,6 @@ using namespace v24test;
 namespace {
 
 constexpr Vec2 kPark{1000000, 1000000};
-
-struct Place {
-  const char* name;
-  const char* picture;
-  Vec2 at;
-  int opacity;
-  bool visible;
-  float scale;
-};
 
 const Place kPlaces[] = {
     {"overviewChair", "Zavaz_ChairBig.png", {384, 415}, 255, true, 1},
@@ -63,16 +55,7 @@ TEST(View2Scene, BuildsItsOwnNodesAtTheirPlaces) {
   Game g(1, "View2");
   ASSERT_NE(dynamic_cast<View2*>(g.patient()), nullptr);
   PatientScene& v = view(g);
-  for (const Place& p : kPlaces) {
-    SCOPED_TRACE(p.name);
-    fw::Node* n = v.findNodeByName(p.name);
-    ASSERT_NE(n, nullptr);
-    EXPECT_EQ(n->pictureName(), p.picture);
-    EXPECT_EQ(n->getPosition(), p.at);
-    EXPECT_EQ(n->getOpacity(), p.opacity);
-    EXPECT_EQ(n->isVisible(), p.visible);
-    EXPECT_FLOAT_EQ(n->getScale(), p.scale);
-  }
+  ASSERT_NO_FATAL_FAILURE(expectPlaces(v, kPlaces));
   EXPECT_EQ(v.trayIcons.size(), 11u);
   EXPECT_EQ(v.handTools.size(), 12u);
   EXPECT_EQ(v.toothStains.size(), 4u);
@@ -85,11 +68,7 @@ TEST(View2Scene, BuildsItsOwnNodesAtTheirPlaces) {
   EXPECT_TRUE(v.polishDirt[1]->isFlippedY());
   EXPECT_EQ(v.sprayParticle->getParent(), v.handTools[7]);
   // The targets are drawn above the front of the mouth.
-  const auto& kids = v.mouthLayer->getChildren();
-  auto indexOf = [&](const fw::Node* n) {
-    return std::find_if(kids.begin(), kids.end(), [n](const auto& c) { return c.get() == n; }) -
-           kids.begin();
-  };
+  auto indexOf = [&](const fw::Node* n) { return childIndex(*v.mouthLayer, n); };
   EXPECT_LT(indexOf(v.upperTeeth[9]), indexOf(v.mouthFront));
   EXPECT_LT(indexOf(v.mouthFront), indexOf(v.germs[0]));
   EXPECT_LT(indexOf(v.gumDust), indexOf(v.lowerTeeth[0]));

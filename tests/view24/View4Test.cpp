@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/patients/Places.h"
 #include "tests/view24/View24Support.h"
 
 using fw::Vec2;
@@ -13,43 +14,35 @@ using v1test::playTo;
 
 namespace {
 
-struct Place {
-  const char* name;
-  const char* picture;
-  Vec2 at;
-  bool visible;
-  float scale;
-};
-
 // Where the hippo differs from the monkey, and a few nodes it keeps from it.
 const Place kPlaces[] = {
-    {"overviewChair", "Zavaz_ChairBig.png", {384, 415}, false, 1},
-    {"overviewPatient", "Zavaz_Character1.png", {384, 566}, false, 1},
-    {"chair", "Zavaz_Chair.png", {384, 416}, true, 1},
-    {"closeupPatient", "Hippo_Character2.png", {379, 185.5f}, true, 1},
-    {"mouthFront", "Hippo_MouthF.png", {374, 462.5f}, true, 1},
-    {"spikes[0]", "Zavaz_Spike1.png", {224, 569}, true, 0},
-    {"spikes[3]", "Zavaz_Spike4.png", {419, 605}, true, 0},
-    {"germs[0]", "V1_Germs1.png", {511, 427}, true, 1},
-    {"germs[2]", "V1_Germs3.png", {362, 474}, true, 1},
-    {"toothStains[1]", "V1_TeetB2.png", {209, 557}, true, 1},
-    {"toothStains[3]", "V1_TeetB2.png", {416, 310}, true, 1},
-    {"decaySpots[0]", "V1_TDirtU3.png", {490, 317}, true, 1},
-    {"blackOverlays[0]", "V1_TDirtUBlack.png", {490, 317}, true, 1},
-    {"brownOverlays[1]", "V1_TDirtUBrown.png", {265, 588}, true, 1},
-    {"creamOverlays[1]", "V1_TDirtUCream.png", {265, 588}, true, 1},
-    {"dots[0]", "V1_Dot1.png", {144, 382}, true, 1},
-    {"injuries[1]", "V1_Injury2.png", {445, 507}, true, 1},
-    {"cracks[0]", "V1_Crack.png", {580, 405}, true, 1},
-    {"wiperDirt[1]", "V1_T10Dirt.png", {334, 579}, true, 1},
-    {"polishDirt[0]", "V1_T11Dirt.png", {206, 356}, true, 1},
-    {"polishDirt[1]", "V1_T11Dirt.png", {410, 557}, true, 1},
+    {"overviewChair", "Zavaz_ChairBig.png", {384, 415}, 255, false, 1},
+    {"overviewPatient", "Zavaz_Character1.png", {384, 566}, 255, false, 1},
+    {"chair", "Zavaz_Chair.png", {384, 416}, 255, true, 1},
+    {"closeupPatient", "Hippo_Character2.png", {379, 185.5f}, 255, true, 1},
+    {"mouthFront", "Hippo_MouthF.png", {374, 462.5f}, 255, true, 1},
+    {"spikes[0]", "Zavaz_Spike1.png", {224, 569}, 255, true, 0},
+    {"spikes[3]", "Zavaz_Spike4.png", {419, 605}, 255, true, 0},
+    {"germs[0]", "V1_Germs1.png", {511, 427}, 255, true, 1},
+    {"germs[2]", "V1_Germs3.png", {362, 474}, 255, true, 1},
+    {"toothStains[1]", "V1_TeetB2.png", {209, 557}, 255, true, 1},
+    {"toothStains[3]", "V1_TeetB2.png", {416, 310}, 255, true, 1},
+    {"decaySpots[0]", "V1_TDirtU3.png", {490, 317}, 255, true, 1},
+    {"blackOverlays[0]", "V1_TDirtUBlack.png", {490, 317}, 0, true, 1},
+    {"brownOverlays[1]", "V1_TDirtUBrown.png", {265, 588}, 0, true, 1},
+    {"creamOverlays[1]", "V1_TDirtUCream.png", {265, 588}, 0, true, 1},
+    {"dots[0]", "V1_Dot1.png", {144, 382}, 255, true, 1},
+    {"injuries[1]", "V1_Injury2.png", {445, 507}, 255, true, 1},
+    {"cracks[0]", "V1_Crack.png", {580, 405}, 255, true, 1},
+    {"wiperDirt[1]", "V1_T10Dirt.png", {334, 579}, 255, true, 1},
+    {"polishDirt[0]", "V1_T11Dirt.png", {206, 356}, 255, true, 1},
+    {"polishDirt[1]", "V1_T11Dirt.png", {410, 557}, 255, true, 1},
     // Kept from the monkey.
-    {"mouthBack", "Zavaz_MouthB.png", {374, 450}, true, 1},
-    {"upperTeeth[4]", "Zavaz_MouthTeethU5.png", {374, 450}, true, 1},
-    {"water", "Zavaz_MouthWater.png", {378, 359}, true, 1},
-    {"handTools[10]", "Zavaz_UseTool11.png", {1000000, 1000000}, true, 1},
-    {"hitProbe", "CloseNormal.png", {0, 0}, true, 2},
+    {"mouthBack", "Zavaz_MouthB.png", {374, 450}, 255, true, 1},
+    {"upperTeeth[4]", "Zavaz_MouthTeethU5.png", {374, 450}, 255, true, 1},
+    {"water", "Zavaz_MouthWater.png", {378, 359}, 255, true, 1},
+    {"handTools[10]", "Zavaz_UseTool11.png", {1000000, 1000000}, 255, true, 1},
+    {"hitProbe", "CloseNormal.png", {0, 0}, 255, true, 2},
 };
 
 }  // namespace
@@ -58,25 +51,13 @@ TEST(View4Scene, TheHippoStandsBehindTheCloseupWithItsOwnTargets) {
   Game g(1, "View4");
   ASSERT_NE(dynamic_cast<View4*>(g.patient()), nullptr);
   PatientScene& v = view(g);
-  for (const Place& p : kPlaces) {
-    SCOPED_TRACE(p.name);
-    fw::Node* n = v.findNodeByName(p.name);
-    ASSERT_NE(n, nullptr);
-    EXPECT_EQ(n->pictureName(), p.picture);
-    EXPECT_EQ(n->getPosition(), p.at);
-    EXPECT_EQ(n->isVisible(), p.visible);
-    EXPECT_FLOAT_EQ(n->getScale(), p.scale);
-  }
+  ASSERT_NO_FATAL_FAILURE(expectPlaces(v, kPlaces));
   EXPECT_EQ(v.memberValue("sceneName"), "View4");
   EXPECT_TRUE(v.polishDirt[1]->isFlippedY());
   // In the scene, created before the mouth layer, which holds neither.
   EXPECT_EQ(v.chair->getParent(), &v);
   EXPECT_EQ(v.closeupPatient->getParent(), &v);
-  const auto& kids = v.getChildren();
-  auto indexOf = [&](const fw::Node* n) {
-    return std::find_if(kids.begin(), kids.end(), [n](const auto& c) { return c.get() == n; }) -
-           kids.begin();
-  };
+  auto indexOf = [&](const fw::Node* n) { return childIndex(v, n); };
   EXPECT_LT(indexOf(v.overviewPatient), indexOf(v.chair));
   EXPECT_LT(indexOf(v.chair), indexOf(v.closeupPatient));
   EXPECT_LT(indexOf(v.closeupPatient), indexOf(v.mouthLayer));

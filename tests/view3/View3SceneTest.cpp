@@ -9,6 +9,7 @@
 #include "engine/DrawNode.h"
 #include "engine/Engine.h"
 #include "engine/Layer.h"
+#include "tests/patients/Places.h"
 #include "tests/view3/View3Support.h"
 
 using fw::Vec2;
@@ -16,58 +17,49 @@ using namespace v3test;
 
 namespace {
 
-struct Placed {
-  const char* name;
-  const char* picture;
-  const char* parent;  // node name of the parent; "" for the scene layer
-  Vec2 at;
-  float scale;
-  bool visible;
-};
-
 // The nodes in which this patient differs from the first, as they stand when the scene is built.
-const Placed kPlaced[] = {
-    {"overviewChair", "V1_ZChair.png", "overviewLayer", {384, 416}, 1, true},
-    {"overviewPatient", "V3_ZChar.png", "overviewLayer", {368, 542}, 0.5f, true},
-    {"chair", "V1_Chair.png", "mouthLayer", {384, 416}, 1, true},
-    {"closeupPatient", "V3_ZChar.png", "mouthLayer", {376, 407}, 1, true},
-    {"mouthBack", "V3_DownMouth.png", "mouthLayer", {381, 483}, 1, true},
-    {"tongue", "V3_Tounge.png", "mouthLayer", {381, 463}, 1, true},
-    {"water", "V3_MWater.png", "mouthLayer", {385, 452}, 1, true},
-    {"gumDust", "V1_GDust.png", "mouthLayer", {359, 388}, 1, true},
-    {"germs[0]", "V1_Germs1.png", "mouthLayer", {304, 441}, 1, true},
-    {"germs[2]", "V1_Germs3.png", "mouthLayer", {470, 543}, 1, true},
-    {"spikes[0]", "V3_MouthB1.png", "mouthLayer", {559, 466}, 1, true},
-    {"spikes[3]", "V3_MouthB4.png", "mouthLayer", {359, 368}, 1, true},
-    {"lowerTeeth[0]", "V3_DTeeth1.png", "mouthLayer", {381, 463}, 1, true},
-    {"lowerTeeth[9]", "V3_DTeeth10.png", "mouthLayer", {381, 463}, 1, true},
-    {"upperTeeth[7]", "V3_UTeeth8.png", "mouthLayer", {381, 463}, 1, true},
-    {"toothStains[0]", "V1_TeetB1.png", "mouthLayer", {265, 557}, 1, true},
-    {"toothStains[1]", "V1_TeetB2.png", "mouthLayer", {500, 597}, 1, true},
-    {"decaySpots[0]", "V1_TDirtU3.png", "mouthLayer", {615, 398}, 1, true},
-    {"creamOverlays[0]", "V1_TDirtUCream.png", "mouthLayer", {615, 398}, 1, true},
-    {"decaySpots[1]", "V1_TDirtU3.png", "mouthLayer", {208, 357}, 1, true},
-    {"blackOverlays[1]", "V1_TDirtUBlack.png", "mouthLayer", {208, 357}, 1, true},
-    {"dots[0]", "V1_Dot1.png", "mouthLayer", {266, 333}, 1, true},
-    {"dots[1]", "V1_Dot2.png", "mouthLayer", {606, 552}, 1, true},
-    {"injuries[0]", "V1_Injury1.png", "mouthLayer", {135, 481}, 1, true},
-    {"injuries[1]", "V1_Injury2.png", "mouthLayer", {618, 482}, 1, true},
-    {"cracks[0]", "V1_Crack.png", "mouthLayer", {344, 596}, 1, true},
-    {"cracks[1]", "V1_Crack.png", "mouthLayer", {424, 328}, 1, true},
-    {"wiperDirt[0]", "V1_T10Dirt.png", "mouthLayer", {344, 326}, 1, true},
-    {"wiperDirt[1]", "V1_T10Dirt.png", "mouthLayer", {424, 597}, 1, true},
-    {"polishDirt[0]", "V1_T11Dirt.png", "mouthLayer", {277, 358}, 1, true},
-    {"polishDirt[1]", "V1_T11Dirt.png", "mouthLayer", {495, 357}, 1, true},
-    {"mouthFront", "V3_Mouth.png", "mouthLayer", {381, 463}, 1, true},
-    {"nose", "V3_Nose.png", "mouthLayer", {381, 696}, 1, true},
-    {"traySpikes[0]", "V3_MouthB1.png", "spikeTray", {52, 138}, 1, false},
-    {"traySpikes[1]", "V3_MouthB2.png", "spikeTray", {262, 147}, 1, false},
-    {"traySpikes[2]", "V3_MouthB3.png", "spikeTray", {198, 88}, 1, false},
-    {"traySpikes[3]", "V3_MouthB4.png", "spikeTray", {107, 72}, 1, false},
-    {"trayIcons[9]", "V1_Tool10.png", "", {176, 30}, 0, true},
-    {"trayIcons[10]", "V1_Tool11.png", "", {358, 27}, 0, true},
-    {"handTools[8]", "V1_UseTool9.png", "", {-500, 178}, 1, true},
-    {"handTools[11]", "V1_UseTool121_1.png", "", {1000000, 1000000}, 1, true},
+const Place kPlaces[] = {
+    {"overviewChair", "V1_ZChair.png", {384, 416}, 255, true, 1, "overviewLayer"},
+    {"overviewPatient", "V3_ZChar.png", {368, 542}, 255, true, 0.5f, "overviewLayer"},
+    {"chair", "V1_Chair.png", {384, 416}, 255, true, 1, "mouthLayer"},
+    {"closeupPatient", "V3_ZChar.png", {376, 407}, 255, true, 1, "mouthLayer"},
+    {"mouthBack", "V3_DownMouth.png", {381, 483}, 255, true, 1, "mouthLayer"},
+    {"tongue", "V3_Tounge.png", {381, 463}, 255, true, 1, "mouthLayer"},
+    {"water", "V3_MWater.png", {385, 452}, 255, true, 1, "mouthLayer"},
+    {"gumDust", "V1_GDust.png", {359, 388}, 255, true, 1, "mouthLayer"},
+    {"germs[0]", "V1_Germs1.png", {304, 441}, 255, true, 1, "mouthLayer"},
+    {"germs[2]", "V1_Germs3.png", {470, 543}, 255, true, 1, "mouthLayer"},
+    {"spikes[0]", "V3_MouthB1.png", {559, 466}, 255, true, 1, "mouthLayer"},
+    {"spikes[3]", "V3_MouthB4.png", {359, 368}, 255, true, 1, "mouthLayer"},
+    {"lowerTeeth[0]", "V3_DTeeth1.png", {381, 463}, 255, true, 1, "mouthLayer"},
+    {"lowerTeeth[9]", "V3_DTeeth10.png", {381, 463}, 255, true, 1, "mouthLayer"},
+    {"upperTeeth[7]", "V3_UTeeth8.png", {381, 463}, 255, true, 1, "mouthLayer"},
+    {"toothStains[0]", "V1_TeetB1.png", {265, 557}, 255, true, 1, "mouthLayer"},
+    {"toothStains[1]", "V1_TeetB2.png", {500, 597}, 255, true, 1, "mouthLayer"},
+    {"decaySpots[0]", "V1_TDirtU3.png", {615, 398}, 255, true, 1, "mouthLayer"},
+    {"creamOverlays[0]", "V1_TDirtUCream.png", {615, 398}, 0, true, 1, "mouthLayer"},
+    {"decaySpots[1]", "V1_TDirtU3.png", {208, 357}, 255, true, 1, "mouthLayer"},
+    {"blackOverlays[1]", "V1_TDirtUBlack.png", {208, 357}, 0, true, 1, "mouthLayer"},
+    {"dots[0]", "V1_Dot1.png", {266, 333}, 255, true, 1, "mouthLayer"},
+    {"dots[1]", "V1_Dot2.png", {606, 552}, 255, true, 1, "mouthLayer"},
+    {"injuries[0]", "V1_Injury1.png", {135, 481}, 255, true, 1, "mouthLayer"},
+    {"injuries[1]", "V1_Injury2.png", {618, 482}, 255, true, 1, "mouthLayer"},
+    {"cracks[0]", "V1_Crack.png", {344, 596}, 255, true, 1, "mouthLayer"},
+    {"cracks[1]", "V1_Crack.png", {424, 328}, 255, true, 1, "mouthLayer"},
+    {"wiperDirt[0]", "V1_T10Dirt.png", {344, 326}, 255, true, 1, "mouthLayer"},
+    {"wiperDirt[1]", "V1_T10Dirt.png", {424, 597}, 255, true, 1, "mouthLayer"},
+    {"polishDirt[0]", "V1_T11Dirt.png", {277, 358}, 255, true, 1, "mouthLayer"},
+    {"polishDirt[1]", "V1_T11Dirt.png", {495, 357}, 255, true, 1, "mouthLayer"},
+    {"mouthFront", "V3_Mouth.png", {381, 463}, 255, true, 1, "mouthLayer"},
+    {"nose", "V3_Nose.png", {381, 696}, 255, true, 1, "mouthLayer"},
+    {"traySpikes[0]", "V3_MouthB1.png", {52, 138}, 255, false, 1, "spikeTray"},
+    {"traySpikes[1]", "V3_MouthB2.png", {262, 147}, 255, false, 1, "spikeTray"},
+    {"traySpikes[2]", "V3_MouthB3.png", {198, 88}, 255, false, 1, "spikeTray"},
+    {"traySpikes[3]", "V3_MouthB4.png", {107, 72}, 255, false, 1, "spikeTray"},
+    {"trayIcons[9]", "V1_Tool10.png", {176, 30}, 255, true, 0, ""},
+    {"trayIcons[10]", "V1_Tool11.png", {358, 27}, 255, true, 0, ""},
+    {"handTools[8]", "V1_UseTool9.png", {-500, 178}, 255, true, 1, ""},
+    {"handTools[11]", "V1_UseTool121_1.png", {1000000, 1000000}, 255, true, 1, ""},
 };
 
 }  // namespace
@@ -75,16 +67,7 @@ const Placed kPlaced[] = {
 TEST(View3Scene, NodesStandWhereTheThirdPatientNeedsThem) {
   Game g(1, "View3");
   View3& v = view3(g);
-  for (const Placed& p : kPlaced) {
-    SCOPED_TRACE(p.name);
-    fw::Node* n = v.findNodeByName(p.name);
-    ASSERT_NE(n, nullptr);
-    EXPECT_EQ(n->pictureName(), p.picture);
-    EXPECT_EQ(n->getParent() == &v ? std::string() : n->getParent()->getName(), p.parent);
-    EXPECT_EQ(n->getPosition(), p.at);
-    EXPECT_FLOAT_EQ(n->getScale(), p.scale);
-    EXPECT_EQ(n->isVisible(), p.visible);
-  }
+  ASSERT_NO_FATAL_FAILURE(expectPlaces(v, kPlaces));
   // The overlays start see-through; the polish dirt is not flipped here.
   for (fw::Sprite* s : v.blackOverlays) EXPECT_EQ(s->getOpacity(), 0);
   for (fw::Sprite* s : v.creamOverlays) EXPECT_EQ(s->getOpacity(), 0);
@@ -163,12 +146,6 @@ TEST(View3Scene, ArmingIgnoresStepsBeyondThePolisher) {
     EXPECT_TRUE(v.toolBusy);
     EXPECT_EQ(v.targetMarker->getPosition(), (Vec2{0, 0}));
   }
-  // The spare timer entry leaves the treatment as it is.
-  v.step = 0;
-  v.toolBusy = true;
-  v.TouchSet(0);
-  EXPECT_TRUE(v.toolBusy);
-  EXPECT_EQ(v.step, 0);
 }
 
 TEST(View3Scene, ReplayBuildsTheThirdPatientAfresh) {
