@@ -9,6 +9,7 @@ import cairo
 
 from .draw import alpha, circle, fill, fs, light, lin, rad, rrect
 from .front import happy_tooth
+from .output import _atomic as atomic_write
 from .registry import picture
 
 # Sizes the desktop looks for in the hicolor theme; 48 is the menu's, 256 the largest picker's.
@@ -21,7 +22,7 @@ def draw_icon(cr, size):
     cr.save()
     s = size / 256.0
     cr.scale(s, s)
-    # Below about 64 px the outline needs to be relatively thicker to stay visible.
+    # At menu sizes the outline must be relatively thicker to stay visible.
     lw = 7 if size >= 96 else 11
     rrect(cr, 10, 12, 236, 236, 52)
     fill(cr, alpha("#2a1030", 0.22))
@@ -41,12 +42,6 @@ def app_icon(pic):
     draw_icon(pic.cr, 256)
 
 
-def _atomic_write(path, write):
-    tmp = path + ".part"
-    write(tmp)
-    os.replace(tmp, path)
-
-
 def write_theme_icons(outdir):
     """Writes OUTDIR/hicolor/{48x48,128x128,256x256}/apps/fangwick.png and scalable/apps/fangwick.svg."""
     made = []
@@ -60,7 +55,7 @@ def write_theme_icons(outdir):
         draw_icon(cr, size)
         surface.flush()
         path = os.path.join(d, NAME + ".png")
-        _atomic_write(path, lambda tmp: surface.write_to_png(tmp))
+        atomic_write(path, lambda tmp: surface.write_to_png(tmp))
         made.append(path)
     d = os.path.join(outdir, "hicolor", "scalable", "apps")
     os.makedirs(d, exist_ok=True)
@@ -74,6 +69,6 @@ def write_theme_icons(outdir):
         cr.set_line_cap(cairo.LINE_CAP_ROUND)
         draw_icon(cr, 256)
         svg.finish()
-    _atomic_write(path, write_svg)
+    atomic_write(path, write_svg)
     made.append(path)
     return made
