@@ -8,6 +8,7 @@
 #include "app/AppShell.h"
 #include "app/GameHooks.h"
 #include "app/ScreenRegistry.h"
+#include "bridges/desktop/DesktopJavaSide.h"
 #include "engine/driver/Format.h"
 #include "engine/backends/headless/HeadlessMain.h"
 #include "engine/backends/sdl/DesktopMain.h"
@@ -25,9 +26,7 @@ fw::HelpNotes helpNotes() {
   fw::HelpNotes notes;
   notes.program = "fangwick";
   notes.screens = screenList() + " (default: LoadingScreen)";
-  notes.adsKeys =
-      "interstitial, rewarded, unity-fullscreen, unity-rewarded (0/1), banner (height in pixels), "
-      "unity, facebook (0: that Java class is missing)";
+  notes.adsKeys = DesktopJavaSide::knobHelp();
   return notes;
 }
 
@@ -73,6 +72,8 @@ int main(int argc, char** argv) {
     std::cerr << "fangwick: --ads: " << error << "\n";
     return 2;
   }
+  // The game reaches the app's Java side through the desktop's stand-in.
+  setJavaSeam(&desktopJavaSide());
   AppShell app;
   if (mode == fw::RunMode::Headless) return fw::runHeadless(app, options, gameDriverHooks());
   return fw::runDesktop(app, options);

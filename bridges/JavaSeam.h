@@ -10,7 +10,7 @@ using JavaArg = std::variant<bool, int, std::string>;
 
 // The one way the game reaches the app's Java side: look up a static method of a class of the
 // app's Java package by name and JNI signature, and call it. The JNI build implements it with
-// a real JVM; the desktop and the tests use a stand-in that answers the same methods.
+// a real JVM; the desktop and the tests install a stand-in that answers the same methods.
 //
 // Every call answers nothing (false / std::nullopt) when the class or the method cannot be
 // found; then nothing was called and no Java exception is left pending. A Java method that
@@ -31,9 +31,9 @@ class JavaSeam {
                                            const std::vector<JavaArg>& args) = 0;
 };
 
-// The seam in use: the one installed, else the desktop stand-in.
+// The seam in use: the one the program installed, else one to which every class is missing.
 JavaSeam& javaSeam();
-// Installs a seam (not owned; it must outlive its use). Null goes back to the stand-in.
+// Installs a seam (not owned; it must outlive its use). Null uninstalls it.
 void setJavaSeam(JavaSeam* seam);
 
 // A debug line on the Android log under the first network's tag "UnityAdsJNI" (stderr when no

@@ -46,34 +46,60 @@ void DesktopJavaSide::reset(const AdKnobs& knobs, bool inWindow) {
   syncBanner();
 }
 
+namespace {
+
+// Every knob once: its --ads / `ads` name, what it means and where it lands.
+struct Knob {
+  const char* name;
+  const char* meaning;
+  void (*set)(AdKnobs& knobs, int value);
+};
+
+const Knob kKnobs[] = {
+    {"interstitial", "the second network has an interstitial loaded (0/1)",
+     [](AdKnobs& k, int v) { k.interstitial = v != 0; }},
+    {"rewarded", "the second network has a rewarded video loaded (0/1)",
+     [](AdKnobs& k, int v) { k.rewarded = v != 0; }},
+    {"unity-fullscreen", "the first network's full-screen ad is ready (0/1)",
+     [](AdKnobs& k, int v) { k.unityFullscreen = v != 0; }},
+    {"unity-rewarded", "the first network's rewarded video is ready (0/1)",
+     [](AdKnobs& k, int v) { k.unityRewarded = v != 0; }},
+    {"banner", "the banner's height in pixels, 0: none",
+     [](AdKnobs& k, int v) { k.banner = v < 0 ? 0 : v; }},
+    {"unity", "0: the first network's Java class is missing",
+     [](AdKnobs& k, int v) { k.unity = v != 0; }},
+    {"facebook", "0: the second network's Java class is missing",
+     [](AdKnobs& k, int v) { k.facebook = v != 0; }},
+};
+
+}  // namespace
+
 const std::vector<std::string>& DesktopJavaSide::knobNames() {
-  static const std::vector<std::string> names = {"interstitial",   "rewarded", "unity-fullscreen",
-                                                 "unity-rewarded", "banner",   "unity",
-                                                 "facebook"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const Knob& k : kKnobs) out.emplace_back(k.name);
+    return out;
+  }();
   return names;
 }
 
-bool DesktopJavaSide::setKnob(const std::string& key, int value) {
-  const bool on = value != 0;
-  if (key == "interstitial") {
-    knobs_.interstitial = on;
-  } else if (key == "rewarded") {
-    knobs_.rewarded = on;
-  } else if (key == "unity-fullscreen") {
-    knobs_.unityFullscreen = on;
-  } else if (key == "unity-rewarded") {
-    knobs_.unityRewarded = on;
-  } else if (key == "banner") {
-    knobs_.banner = value < 0 ? 0 : value;
-  } else if (key == "unity") {
-    knobs_.unity = on;
-  } else if (key == "facebook") {
-    knobs_.facebook = on;
-  } else {
-    return false;
+std::string DesktopJavaSide::knobHelp() {
+  std::string text;
+  for (const Knob& k : kKnobs) {
+    text += (text.empty() ? "" : "; ") + std::string(k.name) + ": " + k.meaning;
   }
-  syncBanner();
-  return true;
+  return text;
+}
+
+bool DesktopJavaSide::setKnob(const std::string& key, int value) {
+  for (const Knob& k : kKnobs) {
+    if (key == k.name) {
+      k.set(knobs_, value);
+      syncBanner();
+      return true;
+    }
+  }
+  return false;
 }
 
 void DesktopJavaSide::sendReward(const std::string& placementId) {

@@ -35,6 +35,8 @@ class DesktopJavaSide : public JavaSeam {
   // the name is unknown.
   bool setKnob(const std::string& key, int value);
   static const std::vector<std::string>& knobNames();
+  // Each knob with what it means, for --help.
+  static std::string knobHelp();
   // The next "ISREWARDGRANT" answers true (once per grant).
   void grant() { ++pendingGrants_; }
   int pendingGrants() const { return pendingGrants_; }

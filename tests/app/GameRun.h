@@ -11,6 +11,7 @@
 #include "app/AppShell.h"
 #include "app/GameHooks.h"
 #include "app/Globals.h"
+#include "bridges/desktop/DesktopJavaSide.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -51,10 +52,12 @@ class GameRun : public ::testing::Test {
   void SetUp() override {
     resetGlobals();
     useHeadlessAdsDefaults();
+    setJavaSeam(&desktopJavaSide());
     AppShell::startScreen = "LoadingScreen";
   }
   void TearDown() override {
     runner_.reset();
+    setJavaSeam(nullptr);
     useHeadlessAdsDefaults();
     AppShell::startScreen = "LoadingScreen";
   }

@@ -14,6 +14,7 @@
 
 #include "app/AppShell.h"
 #include "app/Globals.h"
+#include "bridges/desktop/DesktopJavaSide.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Texture.h"
@@ -120,6 +121,7 @@ TEST(GameAssets, EveryPictureAndParticleFileLoadsThroughTheEngine) {
 TEST(GameAssets, ScreensBuildWithoutAPlaceholder) {
   for (const char* screen : {"LoadingScreen", "MainScreen", "View1"}) {
     resetGlobals();
+    setJavaSeam(&desktopJavaSide());
     AppShell::startScreen = screen;
     fw::HeadlessRunner::Options options;
     options.assetDir = kAssets;
@@ -132,6 +134,7 @@ TEST(GameAssets, ScreensBuildWithoutAPlaceholder) {
     }
   }
   AppShell::startScreen = "LoadingScreen";
+  setJavaSeam(nullptr);
 }
 
 }  // namespace

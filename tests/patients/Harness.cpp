@@ -2,6 +2,7 @@
 
 #include "app/GameHooks.h"
 #include "app/Globals.h"
+#include "bridges/desktop/DesktopJavaSide.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -30,6 +31,7 @@ std::filesystem::path shotDir() {
 Game::Game(std::uint64_t seed, const std::string& start) {
   resetGlobals();
   useHeadlessAdsDefaults();
+  setJavaSeam(&desktopJavaSide());
   fw::HeadlessRunner::Options options;
   options.seed = seed;
   options.assetDir = assetDir();
@@ -40,6 +42,7 @@ Game::Game(std::uint64_t seed, const std::string& start) {
 
 Game::~Game() {
   runner_.reset();
+  setJavaSeam(nullptr);
   AppShell::startScreen.clear();
 }
 
