@@ -48,7 +48,6 @@ void PatientScene::xrayFound(const ToolRow& t) {
 
 void PatientScene::inject(const ToolRow& t) {
   fw::Sprite* hand = handOf(t);
-  fw::Sprite* icon = iconOf(t);
   const PopupData& pd = *data_.popup;
   const ToolRow* row = &t;
   std::vector<std::string> frames;
@@ -62,15 +61,11 @@ void PatientScene::inject(const ToolRow& t) {
         hand->runAction(fw::animate(frames, perFrame, 1));
       }),
       fw::delayTime(pd.injectWait), fw::callFunc([this] { burst(targetMarker->getPosition()); }),
-      fw::moveTo(0.5, icon->getPosition()), fw::place(kPark), fw::callFunc([this, row, icon] {
-        icon->setVisible(true);
-        goOn(*row);
-      })));
+      backToIcon(t, [this, row] { goOn(*row); })));
 }
 
 void PatientScene::cutOpen(const ToolRow& t) {
   fw::Sprite* hand = handOf(t);
-  fw::Sprite* icon = iconOf(t);
   const PopupData& pd = *data_.popup;
   const ToolRow* row = &t;
   cut->runAction(fw::sequence(fw::delayTime(0.5), fw::fadeIn(1.0)));
@@ -81,8 +76,7 @@ void PatientScene::cutOpen(const ToolRow& t) {
         popupShape->runAction(fw::fadeOut(0.5));
         burst(cut->getPosition());
       }),
-      fw::moveTo(0.5, icon->getPosition()), fw::place(kPark), fw::callFunc([this, row, icon] {
-        icon->setVisible(true);
+      backToIcon(t, [this, row] {
         for (fw::Sprite* s : popupPage(row->popupOut))
           s->runAction(fw::easeBackIn(fw::scaleTo(0.5, 0.0f)));
         for (fw::Sprite* s : popupPage(row->popupIn))

@@ -117,21 +117,24 @@ void PatientScene::burst(Vec2 where) {
   SH.PlayParticleComp(this, where, true);
 }
 
+fw::ActionPtr PatientScene::backToIcon(const ToolRow& t, std::function<void()> after) {
+  fw::Sprite* icon = iconOf(t);
+  const ToolRow* row = &t;
+  return fw::sequence(fw::moveTo(kReturnSeconds, icon->getPosition()), fw::place(kPark),
+                      fw::callFunc([this, row, icon, after = std::move(after)] {
+                        if (row->inUseIcon) {
+                          icon->setPicture(iconPictures_[static_cast<std::size_t>(row->icon - 1)]);
+                        } else {
+                          icon->setVisible(true);
+                        }
+                        if (after) after();
+                      }));
+}
+
 void PatientScene::returnTool(const ToolRow& t, std::function<void()> after) {
   fw::Sprite* hand = handOf(t);
-  fw::Sprite* icon = iconOf(t);
-  if (!hand || !icon) return;
-  const ToolRow* row = &t;
-  hand->runAction(fw::sequence(fw::moveTo(kReturnSeconds, icon->getPosition()), fw::place(kPark),
-                               fw::callFunc([this, row, icon, after = std::move(after)] {
-                                 if (row->inUseIcon) {
-                                   icon->setPicture(
-                                       iconPictures_[static_cast<std::size_t>(row->icon - 1)]);
-                                 } else {
-                                   icon->setVisible(true);
-                                 }
-                                 if (after) after();
-                               })));
+  if (!hand || !iconOf(t)) return;
+  hand->runAction(backToIcon(t, std::move(after)));
 }
 
 void PatientScene::goOn(const ToolRow& t) {

@@ -90,6 +90,8 @@ class PatientScene : public fw::Layer {
   void stopLoop();
   // Sends the tool back to its icon, then runs `after` (the icon is shown again first).
   void returnTool(const patient::ToolRow& t, std::function<void()> after = {});
+  // The way back of returnTool, for the end of a longer sequence (the tool must have an icon).
+  fw::ActionPtr backToIcon(const patient::ToolRow& t, std::function<void()> after = {});
   // Writes the next step and schedules the arming, or ends the treatment.
   void goOn(const patient::ToolRow& t);
   void armAfter(float delay);

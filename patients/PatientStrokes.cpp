@@ -143,7 +143,6 @@ void PatientScene::zap(const ToolRow& t) {
 
 void PatientScene::fill(const ToolRow& t) {
   fw::Sprite* hand = handOf(t);
-  fw::Sprite* icon = iconOf(t);
   const std::vector<fw::Node*> targets = nodesOf(t.targets);
   const std::vector<fw::Node*> shown = nodesOf(t.reveals);
   const int spots = static_cast<int>(std::min(targets.size(), data_.fillPoints.size()));
@@ -167,10 +166,8 @@ void PatientScene::fill(const ToolRow& t) {
           burst(brown->getPosition());
           hand->setPicture(data_.fillerFilled);
         }),
-        fw::rotateTo(0.3, 0), fw::moveTo(0.5, icon->getPosition()), fw::place(kPark),
-        fw::callFunc([this, row, hand, icon, k] {
+        fw::rotateTo(0.3, 0), backToIcon(t, [this, row, hand, k] {
           hand->setPicture(data_.fillerRest);
-          icon->setPicture(iconPictures_[static_cast<std::size_t>(row->icon - 1)]);
           step = stepAfterFill(*row, k);
           armAfter(row->delay);
         })));

@@ -65,6 +65,18 @@ std::vector<NodeRow> decaySpotRows(const std::vector<fw::Vec2>& spots) {
   return rows;
 }
 
+std::vector<StepRow> stepsThrough(const PatientData& from, Role last) {
+  int own = -1;
+  for (const ToolRow& t : from.tools) {
+    if (t.role == last) own = t.own;
+  }
+  std::vector<StepRow> steps;
+  for (const StepRow& r : from.steps) {
+    if (r.step <= own) steps.push_back(r);
+  }
+  return steps;
+}
+
 std::vector<NodeRow> join(std::initializer_list<std::vector<NodeRow>> parts) {
   std::vector<NodeRow> all;
   for (const std::vector<NodeRow>& p : parts) all.insert(all.end(), p.begin(), p.end());

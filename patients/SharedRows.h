@@ -21,6 +21,9 @@ std::vector<NodeRow> trayAndHandTools(int icons, const NodeRow& traySpikes, cons
 // lying exactly on it, see-through until the tools fade them in.
 std::vector<NodeRow> decaySpotRows(const std::vector<fw::Vec2>& spots);
 
+// The steps of `from` up to the one that arms the tool `last` (its own step), in order.
+std::vector<StepRow> stepsThrough(const PatientData& from, Role last);
+
 // One build table from its parts, in order.
 std::vector<NodeRow> join(std::initializer_list<std::vector<NodeRow>> parts);
 

@@ -6,9 +6,10 @@
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
-#include "patients/SharedRows.h"
 #include "engine/Sprite.h"
 #include "helpers/SpriteHelper.h"
+#include "patients/SharedRows.h"
+#include "patients/View1.h"
 
 using namespace patient;
 
@@ -101,24 +102,8 @@ PatientData makeTables() {
               .frames("V1_UseTool121_%d.png", 1, 4, 0.1f).pages(4, 0, 0.5f),
       },
 
-      .steps = {
-          // step armed             no  hint                                                        marker
-          {0,  Armed::Patient,    0,  tapArmed(),                                                 {}},
-          {1,  Armed::Icon,       1,  dragVia(Member::spikes, Rule::Visible, Member::spikeTray),   {}},
-          {2,  Armed::HandTool,   1,  dragTo(Member::spikeTray),                                   {}},
-          {3,  Armed::Icon,       2,  dragTo(Member::toothStains, Rule::NotZero),                  {}},
-          {4,  Armed::Icon,       3,  dragTo(Member::decaySpots, Rule::NotZero),                   {}},
-          {5,  Armed::Icon,       4,  dragTo(Member::blackOverlays, Rule::NotZero),                {}},
-          {6,  Armed::Icon,       5,  dragTo(Member::brownOverlays, Rule::Full),                   {}},
-          {7,  Armed::Icon,       6,  dragTo(Member::dots, Rule::Full),                            {}},
-          {8,  Armed::None,       0,  tapFirst(Member::germs, Rule::Ready),                        {}},
-          {9,  Armed::Icon,       7,  dragTo(Member::injuries, Rule::NotZero),                     {}},
-          {10, Armed::Icon,       8,  dragTo(Member::gumDust),                                     {}},
-          {11, Armed::HandTool,   9,  tapArmed({19, 146}),                                        {}},
-          {12, Armed::Icon,       9,  dragTo(Member::cracks, Rule::Full),                          {}},
-          {13, Armed::Icon,       10, dragTo(Member::wiperDirt, Rule::NotZero),                    {}},
-          {14, Armed::Icon,       11, dragTo(Member::polishDirt, Rule::NotZero),                   {}},
-      },
+      // The first patient's steps, up to the polisher.
+      .steps = stepsThrough(View1::tables(), Role::Polisher),
 
       .trayPages = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11}},
 
@@ -187,15 +172,9 @@ int View2::stepAfterFill(const ToolRow& t, int spot) {
 
 void View2::finishTreatment(const ToolRow& t) {
   step = kTreated;
-  fw::Sprite* hand = handOf(t);
-  fw::Sprite* icon = iconOf(t);
   const ToolRow* row = &t;
-  hand->runAction(fw::sequence(fw::moveTo(0.5, icon->getPosition()), fw::place(kPark),
-                               fw::callFunc([this, row, icon] {
-                                 icon->setVisible(true);
-                                 turnPages(*row);
-                               }),
-                               fw::delayTime(1.0), fw::callFunc([this] { endOfTreatment(); })));
+  handOf(t)->runAction(fw::sequence(backToIcon(t, [this, row] { turnPages(*row); }),
+                                    fw::delayTime(1.0), fw::callFunc([this] { endOfTreatment(); })));
 }
 
 void View2::endOfTreatment() {

@@ -101,9 +101,7 @@ PatientData makeTables() {
   polisher.sound = "Trel_SpraySnd.mp3";
   polisher.next = kEnd;
   polisher.delay = 0;
-  for (const StepRow& r : first.steps) {
-    if (r.step <= polisher.own) d.steps.push_back(r);
-  }
+  d.steps = stepsThrough(first, Role::Polisher);
   return d;
 }
 // clang-format on
@@ -130,8 +128,6 @@ void View3::finishTreatment(const ToolRow& t) {
     endOfTreatment();
     return;
   }
-  hand->runAction(fw::sequence(fw::moveTo(0.5, icon->getPosition()), fw::place(kPark),
-                               fw::callFunc([icon] { icon->setVisible(true); }),
-                               fw::delayTime(kEndPause),
+  hand->runAction(fw::sequence(backToIcon(t), fw::delayTime(kEndPause),
                                fw::callFunc([this] { endOfTreatment(); })));
 }

@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 #include "tests/patients/Bot.h"
 #include "tests/patients/Harness.h"
+#include "tests/patients/SceneMoves.h"
 
 // Small moves shared by the behaviour tests.
 namespace v1test {
@@ -44,10 +45,8 @@ int rub(Game& g, const patient::ToolRow& t, fw::Vec2 target, F more, int limit =
   return n;
 }
 
-// Counts how many lines of `lines` start with `prefix`.
-inline int countLines(const std::vector<std::string>& lines, const std::string& prefix) {
-  return static_cast<int>(std::count_if(
-      lines.begin(), lines.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
-}
+using patienttest::countLines;
+using patienttest::framesOf;
+using patienttest::framesUntil;
 
 }  // namespace v1test

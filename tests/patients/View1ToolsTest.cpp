@@ -16,15 +16,6 @@ using patient::Role;
 
 namespace {
 
-template <class F>
-int framesUntil(Game& g, F pred, int limit = 600) {
-  for (int i = 0; i <= limit; ++i) {
-    if (pred()) return i;
-    g.frames(1);
-  }
-  return -1;
-}
-
 // Does the armed tool's job with a steady hand and returns right after the touch that
 // finishes it (no frame has passed since). Returns false when it could not.
 bool doJob(Game& g, Role role) {
@@ -89,10 +80,6 @@ bool doJob(Game& g, Role role) {
       break;
   }
   return false;
-}
-
-int framesOf(double seconds) {
-  return static_cast<int>(std::ceil(seconds * 60 - 1e-6));
 }
 
 struct Turn {
