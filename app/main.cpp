@@ -53,9 +53,8 @@ int main(int argc, char** argv) {
   }
   const fw::RunMode mode = fw::runModeOf(givenArgs);
   bool fromRecording = false;
-  const std::vector<std::string> args = mode == fw::RunMode::Headless
-                                            ? fw::withRecordedOptions(givenArgs, fromRecording)
-                                            : givenArgs;
+  const std::vector<std::string> args =
+      fw::withRecordedOptions(givenArgs, fromRecording, mode == fw::RunMode::Headless);
   fw::ProgramOptions options;
   if (std::string error = fw::parseOptions(args, mode, options); !error.empty()) {
     std::cerr << "fangwick: " << error << "\n(see fangwick --help)\n";
@@ -76,5 +75,5 @@ int main(int argc, char** argv) {
   setJavaSeam(&desktopJavaSide());
   AppShell app;
   if (mode == fw::RunMode::Headless) return fw::runHeadless(app, options, gameDriverHooks());
-  return fw::runDesktop(app, options);
+  return fw::runDesktop(app, options, {}, gameDriverHooks());
 }

@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <istream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <typeinfo>
@@ -14,8 +16,10 @@
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "engine/ProgramName.h"
 #include "engine/Scene.h"
 #include "engine/driver/Format.h"
+#include "engine/driver/OptionFiles.h"
 #include "engine/driver/Options.h"
 
 namespace fw {
@@ -592,6 +596,23 @@ Node* runningRootLayer(const Director& director) {
 Vec2 rootLayerToView(const Director& director, Vec2 layerPoint) {
   const Node* root = runningRootLayer(director);
   return root ? root->nodeToWorldTransform().apply(layerPoint) : layerPoint;
+}
+
+bool loadScript(const std::string& path, const DriverHooks& hooks, std::ostream& err,
+                std::string& text, std::string& name) {
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    name = "script";
+  } else {
+    std::string why;
+    if (!readScriptFile(path, text, why)) {
+      err << programName() << ": --script " << echoed(path) << ": " << why << '\n';
+      return false;
+    }
+    name = std::filesystem::path(path).filename().string();
+  }
+  std::istringstream check(text);
+  return checkScript(check, name, err, hooks);
 }
 
 bool checkScript(std::istream& script, const std::string& scriptName, std::ostream& err,

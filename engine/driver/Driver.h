@@ -61,6 +61,11 @@ int runScript(ScriptTarget& target, std::istream& script, const std::string& scr
 bool checkScript(std::istream& script, const std::string& scriptName, std::ostream& err,
                  const DriverHooks& hooks = {});
 
+// Reads a whole script (`-`: standard input) and checks every line. False, with the reason on
+// `err`, when it cannot be read or a line is malformed; `name` is what messages call it.
+bool loadScript(const std::string& path, const DriverHooks& hooks, std::ostream& err,
+                std::string& text, std::string& name);
+
 // The commands, one a line with what each does, for --help.
 std::string scriptHelpText();
 

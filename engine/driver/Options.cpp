@@ -120,13 +120,17 @@ const OptionRow kOptions[] = {
      [](RunMode, const HelpNotes&) {
        return std::string("at exit, write CPU time per frame and peak memory to FILE");
      }},
-    {"--script", "FILE|-", Takes::HeadlessOnly,
+    {"--script", "FILE|-", Takes::Both,
      [](const std::string& v, ProgramOptions& o) {
        o.script = v;
        return std::string();
      },
-     [](RunMode, const HelpNotes&) {
-       return std::string("the script to run; - reads standard input");
+     [](RunMode m, const HelpNotes&) {
+       return std::string(m == RunMode::Headless
+                              ? "the script to run; - reads standard input"
+                              : "play a driver script (as with --headless) in the window at real "
+                                "time, with sound, then exit with its code; a recording plays "
+                                "back as it was played");
      }},
 };
 
@@ -251,7 +255,6 @@ std::string parseOptions(const std::vector<std::string>& args, RunMode mode, Pro
   if (out.help) return {};
   if (out.headless && out.script.empty())
     return "--headless needs --script FILE (or - for standard input)";
-  if (!out.headless && !out.script.empty()) return "--script works only with --headless";
   return {};
 }
 

@@ -21,6 +21,7 @@ enum class RunMode { Window, Headless };
 // Options.cpp says which mode takes which option):
 //   PROGRAM [--start SCREEN] [--seed N] [--assets DIR] [--store FILE] [--ads KEY=V,...]
 //           [--window WxH] [--fullscreen] [--record FILE] [--frame-stats FILE]
+//           [--script FILE|-]
 //   PROGRAM --headless [--start SCREEN] [--seed N] [--store FILE] [--frame WxH]
 //           [--assets DIR] [--ads KEY=V,...] --script FILE|-
 // `start` and `ads` are the game's to interpret; they are only checked for shape here.
@@ -33,9 +34,10 @@ struct ProgramOptions {
   std::optional<std::filesystem::path> store;   // none: the mode's own settings
   std::optional<std::filesystem::path> assets;  // none: "assets" beside the program
   std::string ads;                              // "KEY=V,..." as given
+  // Headless: the script to run; in a window: one played at real time ("-": standard input).
+  std::string script;
   // Headless only.
   Size frame{768, 1024};  // pixels
-  std::string script;     // "-" reads standard input
   // Window only.
   Size window{576, 768};  // window coordinates; shrunk to fit the screen
   bool fullscreen = false;

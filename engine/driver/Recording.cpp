@@ -68,7 +68,7 @@ std::vector<std::string> parseRecordOptions(std::string_view line) {
 }
 
 std::vector<std::string> withRecordedOptions(const std::vector<std::string>& args,
-                                             bool& fromRecording) {
+                                             bool& fromRecording, bool headless) {
   fromRecording = false;
   std::string scriptPath;
   for (std::size_t i = 0; i + 1 < args.size(); ++i) {
@@ -89,8 +89,9 @@ std::vector<std::string> withRecordedOptions(const std::vector<std::string>& arg
   fromRecording = true;
   std::vector<std::string> merged = args;
   if (!hasOption(args, "--seed")) merged.insert(merged.end(), {"--seed", std::to_string(header->seed)});
-  if (!hasOption(args, "--frame")) {
-    merged.insert(merged.end(), {"--frame", std::to_string(std::lround(header->frame.width)) + "x" +
+  const std::string frameOption = headless ? "--frame" : "--window";
+  if (!hasOption(args, frameOption)) {
+    merged.insert(merged.end(), {frameOption, std::to_string(std::lround(header->frame.width)) + "x" +
                                                 std::to_string(std::lround(header->frame.height))});
   }
   std::string second;

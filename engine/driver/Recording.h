@@ -29,8 +29,9 @@ std::vector<std::string> parseRecordOptions(std::string_view line);
 
 // A script given with --script that is a recording names the seed, frame size and options it
 // was played with: they apply unless the command line gives its own. Returns the arguments
-// to parse; `fromRecording` tells whether the script was a recording.
+// to parse; `fromRecording` tells whether the script was a recording. In a window the
+// recorded frame is the window's size.
 std::vector<std::string> withRecordedOptions(const std::vector<std::string>& args,
-                                             bool& fromRecording);
+                                             bool& fromRecording, bool headless = true);
 
 }  // namespace fw

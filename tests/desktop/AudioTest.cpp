@@ -229,6 +229,20 @@ TEST_F(DiskAudio, ALostDeviceIsOpenedAgainAndMusicAndLoopsGoOn) {
   EXPECT_GT(peak(s.right, s.right.size() - 4096), kFull) << "the loop did not come back";
 }
 
+TEST_F(DiskAudio, WhenEveryChannelIsBusyTheOldestMakesRoom) {
+  auto audio = open();
+  std::vector<unsigned int> ids;
+  for (int i = 0; i < fw::MixerAudioEngine::kChannels + 8; ++i) {
+    ids.push_back(audio->playEffect("tone.wav", true, 1, 0, 0.1f));
+  }
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(audio->isPlaying(ids[i]), i >= 8) << "effect " << i;
+  }
+  audio->stopAllEffects();
+  const unsigned int after = audio->playEffect("tone.wav", true);
+  EXPECT_TRUE(audio->isPlaying(after)) << "no channel came free after stopping everything";
+}
+
 TEST_F(DiskAudio, AMissingSoundIsReportedOnceAndStillGetsAnId) {
   testing::internal::CaptureStderr();
   std::vector<unsigned int> ids;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game itself in a real X server: a patient scene played with real X input (drags from the
 # tool tray into the mouth), the window checked to have changed, then the recording replayed
-# headless; the recording ends with the state the game reached, so the replay checks itself.
+# headless and in the window; the recording ends with the state the game reached, so each
+# replay checks itself.
 # Exit 77 (skipped) when no X server can be started here.
 set -u
 game=$1
@@ -59,5 +60,13 @@ if ! "$game" --headless --start View1 --script "$work/rec.txt" >"$work/replay.ou
   sed 's/^/  replay: /' "$work/replay.out" "$work/replay.err" | tail -n 20
   fail "the headless replay did not reach the state the game reached in the window"
 fi
-echo "$changed pixels changed, sound peak $peak, $checks state checks replayed"
+# And in the window at real time, as it was played.
+if ! SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/replay.raw" XDG_CONFIG_HOME="$work/config" \
+    "$game" --script "$work/rec.txt" >"$work/window-replay.out" 2>"$work/window-replay.err"; then
+  sed 's/^/  window replay: /' "$work/window-replay.out" "$work/window-replay.err" | tail -n 20
+  fail "the replay in the window did not reach the state the game reached"
+fi
+replay_peak=$("$probe" peak "$work/replay.raw") || fail "the replay in the window made no sound"
+[ "$replay_peak" -gt 1000 ] || fail "the replay in the window was silent (peak $replay_peak)"
+echo "$changed pixels changed, sound peak $peak, $checks state checks replayed headless and in the window"
 echo "PASSED"

@@ -3,11 +3,14 @@
 //   probe pixel PNG X Y       prints "R G B" of one pixel
 //   probe find PNG R G B      prints "X Y", the centre of the pixels of exactly that colour
 //   probe diff PNG PNG        prints how many pixels differ between two pictures of one size
-//   probe peak RAW            prints the largest |sample| of 32-bit float audio, in 16-bit
-//                             units (above 32767: past full scale)
+//   probe peak RAW [SECONDS]  prints the largest |sample| of 32-bit float stereo audio (of
+//                             its last SECONDS only), in 16-bit units (above 32767: past
+//                             full scale)
+//   probe clipped RAW         prints how many samples are at or past full scale
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -136,18 +139,33 @@ int main(int argc, char** argv) {
     SDL_FreeSurface(s);
     return 0;
   }
-  if (a.size() == 2 && a[0] == "peak") {
+  if ((a.size() == 2 || a.size() == 3) && (a[0] == "peak" || a[0] == "clipped")) {
     std::ifstream in(a[1], std::ios::binary);
     if (!in) {
       std::cerr << "probe: cannot read " << a[1] << '\n';
       return 1;
     }
+    if (a.size() == 3) {
+      // 44100 stereo frames of two floats a second.
+      const auto tail = static_cast<std::streamoff>(std::stod(a[2]) * 44100) * 8;
+      in.seekg(0, std::ios::end);
+      const std::streamoff size = in.tellg();
+      in.seekg(std::max<std::streamoff>(0, size - tail));
+    }
     float peak = 0;
+    long clipped = 0;
     float v = 0;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) peak = std::max(peak, std::fabs(v));
-    std::cout << std::lround(peak * 32767.0f) << '\n';
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) {
+      peak = std::max(peak, std::fabs(v));
+      if (std::fabs(v) >= 1.0f) ++clipped;
+    }
+    if (a[0] == "peak") {
+      std::cout << std::lround(peak * 32767.0f) << '\n';
+    } else {
+      std::cout << clipped << '\n';
+    }
     return 0;
   }
-  std::cerr << "usage: probe assets DIR | pixel PNG X Y | find PNG R G B | diff PNG PNG | peak RAW\n";
+  std::cerr << "usage: probe assets DIR | pixel PNG X Y | find PNG R G B | diff PNG PNG | peak RAW [SECONDS] | clipped RAW\n";
   return 2;
 }

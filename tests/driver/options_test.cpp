@@ -65,7 +65,6 @@ TEST(HeadlessOptions, BadInputIsNamed) {
        "--ads needs KEY=NUMBER,..., not 'banner=1,'"},
       {{"--headless=1", "--script", "x"}, "--headless takes no value"},
       {{"--headless"}, "--headless needs --script FILE (or - for standard input)"},
-      {{"--script", "x"}, "--script works only with --headless"},
   };
   for (const Case& c : cases) {
     HeadlessArgs a;
@@ -94,7 +93,7 @@ TEST(WindowOptions, EveryOptionIsRead) {
   const std::string error = fw::parseOptions(
       {"--start", "View2", "--seed=42", "--assets", "/a", "--store", "/s/settings.txt", "--window",
        "300x400", "--fullscreen", "--record=/r.txt", "--ads", "banner=90,rewarded=1",
-       "--frame-stats", "/f.txt"},
+       "--frame-stats", "/f.txt", "--script", "/play.fws"},
       fw::RunMode::Window, o);
   ASSERT_EQ(error, "");
   EXPECT_EQ(o.start, "View2");
@@ -106,6 +105,7 @@ TEST(WindowOptions, EveryOptionIsRead) {
   EXPECT_EQ(o.record, std::filesystem::path("/r.txt"));
   EXPECT_EQ(o.ads, "banner=90,rewarded=1");
   EXPECT_EQ(o.frameStats, std::filesystem::path("/f.txt"));
+  EXPECT_EQ(o.script, "/play.fws");
   EXPECT_FALSE(o.help);
 }
 
@@ -136,7 +136,8 @@ TEST(WindowOptions, BadInputIsNamed) {
       {{"--store="}, "--store needs a value"},
       {{"--ads", "banner"}, "--ads needs KEY=NUMBER"},
       {{"--fullscreen=1"}, "--fullscreen takes no value"},
-      {{"--script", "x.txt"}, "belongs to a headless run"},
+      {{"--frame", "768x1024"}, "belongs to a headless run"},
+      {{"--script"}, "--script needs a value"},
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
   };
   for (const Case& c : cases) {

@@ -19,21 +19,7 @@ int runHeadless(Application& app, const ProgramOptions& args, const DriverHooks&
   // The whole script is read and checked before the game starts, so a bad line changes nothing.
   std::string text;
   std::string name;
-  if (args.script == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    name = "script";
-  } else {
-    std::string why;
-    if (!readScriptFile(args.script, text, why)) {
-      err << programName() << ": --script " << echoed(args.script) << ": " << why << '\n';
-      return 2;
-    }
-    name = std::filesystem::path(args.script).filename().string();
-  }
-  {
-    std::istringstream check(text);
-    if (!checkScript(check, name, err, hooks)) return 2;
-  }
+  if (!loadScript(args.script, hooks, err, text, name)) return 2;
 
   HeadlessRunner::Options options;
   options.frame = args.frame;

@@ -1,6 +1,7 @@
 #include "engine/backends/sdl/DesktopMain.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "engine/Director.h"
 #include "engine/Engine.h"
@@ -60,7 +62,18 @@ class DesktopSession {
       : app_(app), engine_(engine), director_(engine.director()), view_(view),
         platform_(platform), audio_(audio), recorder_(recorder) {}
 
-  void run();
+  // Runs until the window is closed or the game ends.
+  void run() { runFrames(-1); }
+  // Runs `count` game frames at real time (fewer when the window closes or the game ends).
+  void runFrames(int count);
+  // A script plays: the mouse and the back key no longer reach the game (a message box
+  // still takes them).
+  void setScripted(bool on) { scripted_ = on; }
+  bool closed() const { return quit_ || director_.hasEnded(); }
+  void enterBackground();
+  void enterForeground();
+  // Draws the frame and writes what the window shows as a PNG.
+  bool shot(const std::filesystem::path& file);
   const std::vector<double>& frameCpuMillis() const { return frameCpu_; }
   const std::vector<double>& frameLoopMillis() const { return frameLoop_; }
 
@@ -73,8 +86,6 @@ class DesktopSession {
   void mouseUp(Vec2 windowPoint);
   void flushMove();
   void backKey();
-  void enterBackground();
-  void enterForeground();
   void draw();
   bool windowVisible() const {
     return (SDL_GetWindowFlags(view_.window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
@@ -93,6 +104,10 @@ class DesktopSession {
   InputRecorder* recorder_;
   bool quit_ = false;
   bool background_ = false;
+  bool scripted_ = false;
+  bool started_ = false;
+  Uint64 last_ = 0;
+  double pending_ = 0;
   Press press_ = Press::None;
   Vec2 lastPoint_;
   std::optional<Vec2> pendingMove_;
@@ -100,45 +115,52 @@ class DesktopSession {
   std::vector<double> frameLoop_;
 };
 
-void DesktopSession::run() {
+void DesktopSession::runFrames(int count) {
   const double frameSeconds = Director::kFrameSeconds;
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  double pending = 0;
-  while (!quit_ && !director_.hasEnded()) {
+  if (!started_) {
+    started_ = true;
+    last_ = SDL_GetPerformanceCounter();
+  }
+  int done = 0;
+  while (!closed() && (count < 0 || done < count)) {
     const double cpuStart = cpuMillis();
     const double loopStart = cpuMillis(CLOCK_THREAD_CPUTIME_ID);
     SDL_Event e;
     if (background_) {
       // Nothing runs in the background; wait for the window to come back.
-      if (SDL_WaitEventTimeout(&e, 250) != 0) handle(e);
+      if (SDL_WaitEventTimeout(&e, scripted_ ? 16 : 250) != 0) handle(e);
     }
     while (!quit_ && SDL_PollEvent(&e) != 0) handle(e);
     flushMove();
     audio_.update();
     if (quit_) break;
     if (background_) {
-      last = SDL_GetPerformanceCounter();
-      pending = 0;
+      last_ = SDL_GetPerformanceCounter();
+      pending_ = 0;
+      // A script's frames pass in the background too; nothing of the game runs in them.
+      if (scripted_) ++done;
       continue;
     }
 
     const Uint64 now = SDL_GetPerformanceCounter();
-    pending += static_cast<double>(now - last) / ticksPerSecond;
-    last = now;
-    int frames = static_cast<int>(std::floor(pending / frameSeconds));
+    pending_ += static_cast<double>(now - last_) / ticksPerSecond;
+    last_ = now;
+    int frames = static_cast<int>(std::floor(pending_ / frameSeconds));
     if (frames > kMaxFramesPerLoop) {
       frames = kMaxFramesPerLoop;
-      pending = frames * frameSeconds;
+      pending_ = frames * frameSeconds;
     }
-    pending -= frames * frameSeconds;
+    if (count >= 0) frames = std::min(frames, count - done);
+    pending_ -= frames * frameSeconds;
     if (frames == 0) {
-      const double wait = frameSeconds - pending;
+      const double wait = frameSeconds - pending_;
       if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
       continue;
     }
     for (int i = 0; i < frames && !director_.hasEnded(); ++i) {
       director_.tick();
+      ++done;
       if (recorder_ != nullptr) recorder_->frameStepped();
     }
     draw();
@@ -146,6 +168,44 @@ void DesktopSession::run() {
     frameLoop_.push_back(cpuMillis(CLOCK_THREAD_CPUTIME_ID) - loopStart);
   }
 }
+
+bool DesktopSession::shot(const std::filesystem::path& file) {
+  draw();
+  SDL_Renderer* sdl = view_.renderer();
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(sdl, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return false;
+  const bool ok = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                                       surface->pitch) == 0 &&
+                  IMG_SavePNG(surface, file.c_str()) == 0;
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+// A driver script in the window: its frames pass at real time, with sound.
+class WindowScriptTarget final : public ScriptTarget {
+ public:
+  WindowScriptTarget(DesktopSession& session, Director& director)
+      : session_(session), director_(director) {}
+
+  void frames(int n) override { session_.runFrames(n); }
+  void touchDown(Vec2 view) override { director_.getEventDispatcher().touchDown(0, view); }
+  void touchMove(Vec2 view) override { director_.getEventDispatcher().touchMove(0, view); }
+  void touchUp(Vec2 view) override { director_.getEventDispatcher().touchUp(0, view); }
+  void keyBack() override { director_.getEventDispatcher().keyReleased(KeyCode::Back); }
+  void background() override { session_.enterBackground(); }
+  void foreground() override { session_.enterForeground(); }
+  bool shot(const std::filesystem::path& file) override { return session_.shot(file); }
+  // The sound is heard and the platform's calls show in the window; neither is listed.
+  std::vector<std::string> takeSounds() override { return {}; }
+  std::vector<std::string> takeLog() override { return {}; }
+
+ private:
+  DesktopSession& session_;
+  Director& director_;
+};
 
 void DesktopSession::handle(const SDL_Event& e) {
   switch (e.type) {
@@ -211,6 +271,7 @@ void DesktopSession::mouseDown(Vec2 windowPoint) {
     press_ = Press::Popups;
     return;
   }
+  if (scripted_) return;
   press_ = Press::Game;
   // The finger stays down when the pointer leaves the window, until it is released.
   SDL_CaptureMouse(SDL_TRUE);
@@ -251,7 +312,7 @@ void DesktopSession::mouseUp(Vec2 windowPoint) {
 
 void DesktopSession::backKey() {
   // A message box takes the back key for itself, as a system dialog does.
-  if (platform_.popups().back()) return;
+  if (platform_.popups().back() || scripted_) return;
   if (recorder_ != nullptr) recorder_->keyBack();
   input().keyReleased(KeyCode::Back);
 }
@@ -332,7 +393,7 @@ std::string desktopHelpText(HelpNotes notes) {
 }
 
 int runDesktop(Application& app, const ProgramOptions& options,
-               const std::function<void(Engine&)>& beforeShutdown) {
+               const std::function<void(Engine&)>& beforeShutdown, const DriverHooks& hooks) {
   // Before any window opens: a file the options name that cannot be used ends the run here.
   if (std::string problem = checkOptionFiles(options); !problem.empty()) {
     std::cerr << programName() << ": " << problem << '\n';
@@ -341,6 +402,13 @@ int runDesktop(Application& app, const ProgramOptions& options,
   if (std::string problem = assetFolderProblem(options.assets ? *options.assets : defaultAssetDir());
       !problem.empty()) {
     std::cerr << programName() << ": " << problem << '\n';
+  }
+  // A bad script is told before any window opens too.
+  std::string scriptText;
+  std::string scriptName;
+  if (!options.script.empty() &&
+      !loadScript(options.script, hooks, std::cerr, scriptText, scriptName)) {
+    return 2;
   }
   // Without a Wayland session there is no point probing for one (its library only complains).
   if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
@@ -426,7 +494,18 @@ int runDesktop(Application& app, const ProgramOptions& options,
       }
       DesktopSession session(app, engine, *view, platformRef, audioRef,
                              recorder ? &*recorder : nullptr);
-      session.run();
+      if (!options.script.empty()) {
+        session.setScripted(true);
+        WindowScriptTarget target(session, engine.director());
+        std::istringstream script(scriptText);
+        code = runScript(target, script, scriptName, std::cout, std::cerr, hooks);
+        if (code == 0 && session.closed() && !engine.director().hasEnded()) {
+          std::cerr << programName() << ": the window was closed before the script ended\n";
+          code = 1;
+        }
+      } else {
+        session.run();
+      }
       if (recorder) {
         recorder->finish();
         if (Scene* scene = engine.director().getRunningScene()) recorder->expectState(*scene);

@@ -228,9 +228,15 @@ int MixerAudioEngine::freeChannel() {
   for (int ch = 0; ch < kChannels; ++ch) {
     if (Mix_Playing(ch) == 0) return ch;
   }
-  // Every channel busy: the sound that has played longest makes room.
-  const int oldest = Mix_GroupOldest(-1);
-  if (oldest >= 0) Mix_HaltChannel(oldest);
+  // Every channel busy: the sound that has played longest (the smallest id: ids only grow)
+  // makes room. The mixer's own oldest is by milliseconds and takes the last of a tie.
+  int oldest = 0;
+  for (int ch = 1; ch < kChannels; ++ch) {
+    if (slots_[static_cast<std::size_t>(ch)].id < slots_[static_cast<std::size_t>(oldest)].id) {
+      oldest = ch;
+    }
+  }
+  Mix_HaltChannel(oldest);
   return oldest;
 }
 
