@@ -48,9 +48,13 @@ done
 grep -q '<svg' "$dest/usr/share/icons/hicolor/scalable/apps/fangwick.svg" || fail "the scalable icon is no SVG"
 
 echo "== manual page"
-page=$(MANWIDTH=80 man -l "$dest/usr/share/man/man6/fangwick.6.gz" 2>"$work/man.err")
+page=$(LC_ALL=C MANWIDTH=80 man -l "$dest/usr/share/man/man6/fangwick.6.gz" 2>"$work/man.err")
 [ ! -s "$work/man.err" ] || fail "man complained: $(cat "$work/man.err")"
 grep -q 'fangwick - a dentist game for children' <<<"$page" || fail "the page has no NAME line"
+# Both forms of the command line are in the synopsis.
+synopsis=$(sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' <<<"$page")
+grep -q 'fangwick \+\[--start' <<<"$synopsis" || fail "the synopsis lacks the window form: $synopsis"
+grep -q 'fangwick \+--headless' <<<"$synopsis" || fail "the synopsis lacks the headless form: $synopsis"
 # Every option --help lists is on the page.
 for opt in $("$build/fangwick" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
   grep -q -- "$opt" <<<"$page" || fail "the manual page lacks $opt"
