@@ -21,16 +21,6 @@ namespace {
 constexpr int kSprites = 200;
 constexpr int kPictures = 8;
 
-class QuietPlatform final : public fw::Platform {
- public:
-  void messageBox(const std::string&, const std::string&) override {}
-  void openUrl(const std::string&) override {}
-  void share(const fw::ShareRequest&) override {}
-  void log(fw::LogPriority, const std::string& tag, const std::string& text) override {
-    std::fprintf(stderr, "%s: %s\n", tag.c_str(), text.c_str());
-  }
-};
-
 // Pictures of game-like sizes with soft, partly transparent edges, so blending is exercised.
 void writePictures(const std::filesystem::path& dir) {
   for (int i = 0; i < kPictures; ++i) {
@@ -61,7 +51,6 @@ void BM_DrawFrame200Sprites(benchmark::State& state) {
   writePictures(dir);
   {
     fw::Engine::Parts parts;
-    parts.platform = std::make_unique<QuietPlatform>();
     parts.assetDir = dir;
     fw::Engine engine(std::move(parts));
 

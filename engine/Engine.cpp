@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "engine/ProgramName.h"
+#include "engine/SilentAudio.h"
 
 namespace fw {
 
@@ -12,24 +13,7 @@ namespace {
 
 Engine* current = nullptr;
 
-// Stand-ins for parts a backend left out, so a partial engine (tests, tools) still runs.
-class SilentAudio final : public AudioEngine {
- public:
-  void playBackgroundMusic(const std::string&, bool) override {}
-  void setBackgroundMusicVolume(float v) override { music_ = v; }
-  float getBackgroundMusicVolume() const override { return music_; }
-  unsigned int playEffect(const std::string&, bool, float, float, float) override { return ++id_; }
-  void stopEffect(unsigned int) override {}
-  void stopAllEffects() override {}
-  void setEffectsVolume(float v) override { effects_ = v; }
-  float getEffectsVolume() const override { return effects_; }
-
- private:
-  float music_ = 1;
-  float effects_ = 1;
-  unsigned int id_ = 0;
-};
-
+// A platform for engines a backend left it out of (tools, tests): messages go to stderr.
 class StderrPlatform final : public Platform {
  public:
   void messageBox(const std::string& message, const std::string& title) override {

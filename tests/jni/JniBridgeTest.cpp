@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "bridges/jni/JniHelper.h"
 #include "bridges/jni/JniSeam.h"
 #include "engine/Engine.h"
+#include "engine/backends/headless/RecordingPlatform.h"
 
 namespace {
 
@@ -27,22 +29,6 @@ using Lines = std::vector<std::string>;
 std::string classesKind = "full";
 JavaVM* vm = nullptr;
 Lines* platformLog = nullptr;
-
-class RecordingPlatform : public fw::Platform {
- public:
-  explicit RecordingPlatform(Lines& lines) : lines_(lines) {}
-  void messageBox(const std::string& m, const std::string& t) override {
-    lines_.push_back("messagebox " + t + ": " + m);
-  }
-  void openUrl(const std::string& url) override { lines_.push_back("openurl " + url); }
-  void share(const fw::ShareRequest&) override { lines_.push_back("share"); }
-  void log(fw::LogPriority, const std::string& tag, const std::string& text) override {
-    lines_.push_back(tag + ": " + text);
-  }
-
- private:
-  Lines& lines_;
-};
 
 // One JVM for the process (a process can create only one), with -Xcheck:jni so that leaked
 // local references and unchecked exceptions are reported; and an engine whose log we read.
@@ -66,7 +52,7 @@ class JvmEnvironment : public ::testing::Environment {
 
     platformLog = &log_;
     fw::Engine::Parts parts;
-    parts.platform = std::make_unique<RecordingPlatform>(log_);
+    parts.platform = std::make_unique<fw::RecordingPlatform>(log_);
     engine_ = std::make_unique<fw::Engine>(std::move(parts));
   }
   void TearDown() override {
@@ -186,7 +172,8 @@ class Java {
 Lines takeAdLog() {
   Lines out;
   for (const std::string& l : *platformLog) {
-    if (l.rfind("UnityAdsJNI: ", 0) == 0) out.push_back(l.substr(13));
+    constexpr std::string_view kAdLine = "android D UnityAdsJNI: ";
+    if (l.rfind(kAdLine, 0) == 0) out.push_back(l.substr(kAdLine.size()));
   }
   platformLog->clear();
   return out;

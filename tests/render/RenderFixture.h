@@ -19,6 +19,7 @@
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/backends/headless/RecordingPlatform.h"
 
 namespace fw::render_test {
 
@@ -42,21 +43,6 @@ constexpr Rgba kMagenta{255, 0, 255};
 inline bool near(const Rgba& a, const Rgba& b, int tol = 3) {
   return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
-
-// Keeps the log lines the engine sends to the platform.
-class LogPlatform final : public Platform {
- public:
-  explicit LogPlatform(std::vector<std::string>& lines) : lines_(lines) {}
-  void messageBox(const std::string&, const std::string&) override {}
-  void openUrl(const std::string&) override {}
-  void share(const ShareRequest&) override {}
-  void log(LogPriority, const std::string& tag, const std::string& text) override {
-    lines_.push_back(tag + ": " + text);
-  }
-
- private:
-  std::vector<std::string>& lines_;
-};
 
 // A folder of fixture files that goes away with the test.
 class TempDir {
@@ -169,7 +155,7 @@ class RenderTest : public ::testing::Test {
 
   static Engine::Parts makeParts(std::vector<std::string>& log, std::filesystem::path dir) {
     Engine::Parts parts;
-    parts.platform = std::make_unique<LogPlatform>(log);
+    parts.platform = std::make_unique<RecordingPlatform>(log);
     parts.assetDir = std::move(dir);
     parts.seed = 7;
     return parts;

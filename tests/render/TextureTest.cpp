@@ -35,7 +35,7 @@ TEST_P(BrokenPicture, GivesThePlaceholderAndOneLogLine) {
   EXPECT_EQ(sprite->pictureName(), c.name);
   EXPECT_EQ(logLinesNaming(c.name), 1);
   ASSERT_EQ(log_.size(), 1u);
-  EXPECT_EQ(log_[0].rfind("fangwick: ", 0), 0u) << log_[0];
+  EXPECT_EQ(log_[0].rfind("android W fangwick: ", 0), 0u) << log_[0];
 
   // It shows: magenta and white squares where the picture would be.
   sprite->setPosition(100, 100);

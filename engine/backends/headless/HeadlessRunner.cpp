@@ -12,7 +12,8 @@
 #include "engine/ProgramName.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
-#include "engine/driver/Format.h"
+#include "engine/backends/headless/RecordingAudio.h"
+#include "engine/backends/headless/RecordingPlatform.h"
 #include "engine/driver/Options.h"
 
 namespace fw {
@@ -20,20 +21,6 @@ namespace fw {
 namespace {
 
 constexpr Size kDesignSize{768, 1024};
-
-// Keeps one recorded event on one line.
-std::string oneLine(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c != '\r') {
-      out += c;
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -55,70 +42,6 @@ std::vector<std::string> RecordedLines::take() {
   return out;
 }
 
-namespace {
-
-// Every call becomes a line of the `sounds` log; nothing is played. The lines belong to the
-// runner, which outlives the engine that owns this.
-class RecordingAudio : public AudioEngine {
- public:
-  explicit RecordingAudio(RecordedLines& lines) : lines_(lines) {}
-
-  void playBackgroundMusic(const std::string& file, bool loop) override {
-    lines_.add("music " + file + " loop=" + (loop ? "1" : "0"));
-  }
-  void setBackgroundMusicVolume(float volume) override {
-    musicVolume_ = volume;
-    lines_.add("musicvolume " + formatNumber(volume));
-  }
-  float getBackgroundMusicVolume() const override { return musicVolume_; }
-  unsigned int playEffect(const std::string& file, bool loop, float, float, float) override {
-    const unsigned int id = nextId_++;
-    lines_.add("effect " + file + " loop=" + (loop ? "1" : "0") +
-                     " id=" + std::to_string(id));
-    return id;
-  }
-  void stopEffect(unsigned int id) override { lines_.add("stop " + std::to_string(id)); }
-  void stopAllEffects() override { lines_.add("stopall"); }
-  void setEffectsVolume(float volume) override {
-    effectsVolume_ = volume;
-    lines_.add("effectsvolume " + formatNumber(volume));
-  }
-  float getEffectsVolume() const override { return effectsVolume_; }
-
- private:
-  RecordedLines& lines_;
-  unsigned int nextId_ = 1;
-  float musicVolume_ = 1;
-  float effectsVolume_ = 1;
-};
-
-// Every platform call becomes a line of the `log`.
-class RecordingPlatform : public Platform {
- public:
-  explicit RecordingPlatform(RecordedLines& lines) : lines_(lines) {}
-
-  void messageBox(const std::string& message, const std::string& title) override {
-    lines_.add(oneLine("messagebox " + title + ": " + message));
-  }
-  void openUrl(const std::string& url) override { lines_.add(oneLine("openurl " + url)); }
-  void share(const ShareRequest& r) override {
-    lines_.add(oneLine("share text=" + r.text + " title=" + r.title + " image=" + r.image +
-                             " link=" + r.link));
-  }
-  void log(LogPriority priority, const std::string& tag, const std::string& text) override {
-    static constexpr char kLetters[] = {'V', 'D', 'I', 'W', 'E'};
-    const auto index = static_cast<std::size_t>(priority);
-    const char letter = index < sizeof kLetters ? kLetters[index] : '?';
-    lines_.add(oneLine(std::string("android ") + letter + " " + tag + ": " + text));
-  }
-  void trace(const std::string& line) override { lines_.add(oneLine(line)); }
-
- private:
-  RecordedLines& lines_;
-};
-
-}  // namespace
-
 struct HeadlessRunner::Impl {
   RecordedLines sounds;
   RecordedLines log;
@@ -134,9 +57,12 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
       [frame](const std::string& name) { return std::make_shared<GLView>(name, frame); });
 
   Engine::Parts parts;
-  parts.audio = std::make_unique<RecordingAudio>(impl_->sounds);
+  // The lines belong to the runner, which outlives the engine that owns these.
+  RecordedLines& sounds = impl_->sounds;
+  RecordedLines& log = impl_->log;
+  parts.audio = std::make_unique<RecordingAudio>([&sounds](std::string l) { sounds.add(std::move(l)); });
   parts.userDefaults = std::make_unique<UserDefaults>(std::move(options.storeFile));
-  parts.platform = std::make_unique<RecordingPlatform>(impl_->log);
+  parts.platform = std::make_unique<RecordingPlatform>([&log](std::string l) { log.add(std::move(l)); });
   parts.assetDir = options.assetDir.empty() ? defaultAssetDir() : std::move(options.assetDir);
   parts.seed = options.seed;
   engine_ = std::make_unique<Engine>(std::move(parts));
