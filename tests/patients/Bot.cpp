@@ -1,5 +1,7 @@
 #include "tests/patients/Bot.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -255,6 +257,27 @@ void Bot::drag(const std::vector<fw::Vec2>& path) {
   }
   g_.up(finger);
   frame();
+}
+
+void watch(Game& g, Bot& bot, Watch& w) {
+  bot.stepFrame = [&g, &w] {
+    g.frames(1);
+    const PatientScene* v = g.patient();
+    if (!v) return;
+    w.worstInHand =
+        std::max(w.worstInHand,
+                 static_cast<int>(std::count(v->toolInHand.begin(), v->toolInHand.end(), true)));
+    const patient::ToolRow* plucker = v->toolRow(patient::Role::Plucker);
+    const bool putDown = plucker && w.lastStep == plucker->lyingStep && v->step == plucker->own;
+    if (v->step < w.lastStep && !putDown) w.stepsOnlyRise = false;
+    w.lastStep = v->step;
+    w.seen.insert(v->step);
+  };
+}
+
+void expectShot(Game& g, const std::filesystem::path& file) {
+  ASSERT_TRUE(g.runner().shot(file)) << file;
+  EXPECT_GT(std::filesystem::file_size(file), 10000u) << file;
 }
 
 }  // namespace v1test

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 
 #include "engine/Geometry.h"
@@ -58,5 +60,20 @@ class Bot {
 
 // Plays with a steady hand until `step` is armed; false when it never gets there.
 bool playTo(Game& g, int step, std::uint64_t seed = 1);
+
+// What a bot's play looked like, frame by frame.
+struct Watch {
+  int worstInHand = 0;  // the most tools in hand at once
+  int lastStep = 0;
+  // Steps never went back, but for a release of the plucker lying with a spike (its lying
+  // step back to its own step).
+  bool stepsOnlyRise = true;
+  std::set<int> seen;  // every step written
+};
+// Lets the bot's frames pass one at a time, keeping `w` up to date.
+void watch(Game& g, Bot& bot, Watch& w);
+
+// A screenshot of the game as it stands, written to `file` and big enough to show something.
+void expectShot(Game& g, const std::filesystem::path& file);
 
 }  // namespace v1test

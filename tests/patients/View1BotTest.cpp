@@ -15,24 +15,12 @@ TEST_P(View1Bot, PlaysFromTheFirstTapToTheNextButton) {
   const auto seed = static_cast<std::uint64_t>(GetParam());
   Game g(seed);
   Bot bot(g, seed * 7919);
-  int worstInHand = 0;
-  int lastStep = 0;
-  bool stepsOnlyRise = true;
-  bot.stepFrame = [&] {
-    g.frames(1);
-    if (const View1* v = g.view()) {
-      worstInHand =
-          std::max(worstInHand,
-                   static_cast<int>(std::count(v->toolInHand.begin(), v->toolInHand.end(), true)));
-      // Releases step back only to the plucker's own step (1 from 2).
-      if (v->step < lastStep && !(lastStep == 2 && v->step == 1)) stepsOnlyRise = false;
-      lastStep = v->step;
-    }
-  };
-  ASSERT_TRUE(bot.playToEnd()) << bot.problem() << " (step " << lastStep << ")";
-  EXPECT_EQ(lastStep, 19);
-  EXPECT_LE(worstInHand, 1);
-  EXPECT_TRUE(stepsOnlyRise);
+  v1test::Watch w;
+  watch(g, bot, w);
+  ASSERT_TRUE(bot.playToEnd()) << bot.problem() << " (step " << w.lastStep << ")";
+  EXPECT_EQ(w.lastStep, 19);
+  EXPECT_LE(w.worstInHand, 1);
+  EXPECT_TRUE(w.stepsOnlyRise);
   EXPECT_EQ(g.sceneName(), "LoadingScreen");
   const Bot::Stats& s = bot.stats();
   RecordProperty("frames", s.frames);

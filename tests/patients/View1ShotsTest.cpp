@@ -13,9 +13,7 @@ using patient::Role;
 namespace {
 
 void shoot(Game& g, const std::string& name) {
-  const std::filesystem::path file = shotDir() / name;
-  ASSERT_TRUE(g.runner().shot(file)) << file;
-  EXPECT_GT(std::filesystem::file_size(file), 10000u) << file;
+  expectShot(g, shotDir() / name);
 }
 
 }  // namespace

@@ -28,25 +28,13 @@ TEST_P(View24Bot, PlaysFromTheFirstTapToTheNextButton) {
   const auto seed = static_cast<std::uint64_t>(run.seed);
   Game g(seed, run.scene);
   Bot bot(g, seed * 7919);
-  int worstInHand = 0;
-  int lastStep = 0;
-  bool stepsOnlyRise = true;
-  bool pluckerUsed = false;
-  bot.stepFrame = [&] {
-    g.frames(1);
-    if (const PatientScene* v = g.patient()) {
-      worstInHand =
-          std::max(worstInHand,
-                   static_cast<int>(std::count(v->toolInHand.begin(), v->toolInHand.end(), true)));
-      if (v->step < lastStep && !(lastStep == 2 && v->step == 1)) stepsOnlyRise = false;
-      if (v->step == 1 || v->step == 2) pluckerUsed = true;
-      lastStep = v->step;
-    }
-  };
-  ASSERT_TRUE(bot.playToEnd()) << bot.problem() << " (step " << lastStep << ")";
-  EXPECT_EQ(lastStep, 15);
-  EXPECT_LE(worstInHand, 1);
-  EXPECT_TRUE(stepsOnlyRise);
+  v1test::Watch w;
+  watch(g, bot, w);
+  ASSERT_TRUE(bot.playToEnd()) << bot.problem() << " (step " << w.lastStep << ")";
+  EXPECT_EQ(w.lastStep, 15);
+  EXPECT_LE(w.worstInHand, 1);
+  EXPECT_TRUE(w.stepsOnlyRise);
+  const bool pluckerUsed = w.seen.count(1) || w.seen.count(2);
   EXPECT_EQ(pluckerUsed, std::string(run.scene) == "View2");
   EXPECT_EQ(g.sceneName(), "LoadingScreen");
   EXPECT_GT(bot.stats().drags, 10);
@@ -76,9 +64,7 @@ TEST(View24Shots, TheCloseupAndTheEnd) {
     PatientScene& v = v24test::view(g);
     const std::string prefix = std::string(scene) == "View2" ? "view2" : "view4";
     auto shoot = [&](const std::string& name) {
-      const std::filesystem::path file = v24test::shotDir() / (prefix + name);
-      ASSERT_TRUE(g.runner().shot(file)) << file;
-      EXPECT_GT(std::filesystem::file_size(file), 10000u) << file;
+      v1test::expectShot(g, v24test::shotDir() / (prefix + name));
     };
     g.wait(0.8);
     shoot("_1_patient_in_chair.png");

@@ -12,9 +12,7 @@ using namespace v3test;
 namespace {
 
 void shoot(Game& g, const std::string& name) {
-  const std::filesystem::path file = shotDir() / name;
-  ASSERT_TRUE(g.runner().shot(file)) << file;
-  EXPECT_GT(std::filesystem::file_size(file), 10000u) << file;
+  v1test::expectShot(g, shotDir() / name);
 }
 
 }  // namespace
@@ -24,25 +22,14 @@ class View3Bot : public ::testing::TestWithParam<int> {};
 TEST_P(View3Bot, PlaysFromTheFirstTapToTheNextButton) {
   const auto seed = static_cast<std::uint64_t>(GetParam());
   Game g(seed, "View3");
+  ASSERT_NE(dynamic_cast<View3*>(g.patient()), nullptr);
   Bot bot(g, seed * 7919);
-  int worstInHand = 0;
-  int lastStep = 0;
-  bool stepsOnlyRise = true;
-  bot.stepFrame = [&] {
-    g.frames(1);
-    if (const auto* v = dynamic_cast<const View3*>(g.patient())) {
-      worstInHand =
-          std::max(worstInHand,
-                   static_cast<int>(std::count(v->toolInHand.begin(), v->toolInHand.end(), true)));
-      // Releases step back only to the plucker's own step (1 from 2).
-      if (v->step < lastStep && !(lastStep == 2 && v->step == 1)) stepsOnlyRise = false;
-      lastStep = v->step;
-    }
-  };
-  ASSERT_TRUE(bot.playToEnd()) << bot.problem() << " (step " << lastStep << ")";
-  EXPECT_EQ(lastStep, 14);
-  EXPECT_LE(worstInHand, 1);
-  EXPECT_TRUE(stepsOnlyRise);
+  v1test::Watch w;
+  watch(g, bot, w);
+  ASSERT_TRUE(bot.playToEnd()) << bot.problem() << " (step " << w.lastStep << ")";
+  EXPECT_EQ(w.lastStep, 14);
+  EXPECT_LE(w.worstInHand, 1);
+  EXPECT_TRUE(w.stepsOnlyRise);
   EXPECT_EQ(g.sceneName(), "LoadingScreen");
   EXPECT_GT(bot.stats().drags, 12);
   RecordProperty("frames", bot.stats().frames);
