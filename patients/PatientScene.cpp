@@ -233,7 +233,7 @@ void PatientScene::firstTap() {
     }
   }
   if (spikeTray) spikeTray->runAction(fw::easeBackOut(fw::moveTo(0.7, data_.spikeTrayIn)));
-  step = 1;
+  step = data_.openingStep;
   armAfter(kFirstTapRearm);
 }
 

@@ -354,6 +354,7 @@ struct PatientData {
   std::vector<StepRow> steps = {};
   std::vector<std::vector<int>> trayPages = {};  // tray icon numbers per page
 
+  int openingStep = 1;              // written by the first tap
   fw::Vec2 spikeTrayIn = {};        // where the dish slides at the first tap
   const char* pluckerHolding = "";  // "%d" is the spike held
   const char* pluckerEmpty = "";

@@ -141,7 +141,7 @@ std::pair<float, float> View2::germWobble() {
   return {0.5f, fw::random().randReal(0.5f, 0.7f)};
 }
 
-void View2::openCloseup(std::initializer_list<int> icons, bool dishComesIn, int nextStep) {
+void View2::openCloseup(std::initializer_list<int> icons, bool dishComesIn) {
   SH.ClearIndication(this);
   overviewPatient->setOpacity(kUsed);
   toolBusy = true;
@@ -156,12 +156,12 @@ void View2::openCloseup(std::initializer_list<int> icons, bool dishComesIn, int 
     }
   }
   if (dishComesIn) spikeTray->runAction(fw::easeBackOut(fw::moveTo(0.7, data().spikeTrayIn)));
-  step = nextStep;
+  step = data().openingStep;
   armAfter(1.4f);
 }
 
 void View2::firstTap() {
-  openCloseup({1, 2, 3}, true, 1);
+  openCloseup({1, 2, 3}, true);
 }
 
 int View2::stepAfterFill(const ToolRow& t, int spot) {

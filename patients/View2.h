@@ -31,6 +31,7 @@ class View2 : public PatientScene {
   void endOfTreatment() override;
   std::pair<float, float> germWobble() override;
 
-  // The close-up comes in: the chair picture goes, the first tray icons pop in.
-  void openCloseup(std::initializer_list<int> icons, bool dishComesIn, int nextStep);
+  // The close-up comes in: the chair picture goes, the first tray icons pop in; the opening
+  // step is written.
+  void openCloseup(std::initializer_list<int> icons, bool dishComesIn);
 };

@@ -53,6 +53,8 @@ void placeSpot(Rows& rows, int k, fw::Vec2 at) {
 PatientData makeTables() {
   PatientData d = View2::tables();
   d.sceneName = "View4";
+  // No plucker: the first tap goes straight to the toothbrush.
+  d.openingStep = 3;
   Rows& b = d.build;
 
   // The chair picture stays on for good; the patient to tap is there but never drawn.
@@ -106,7 +108,7 @@ std::shared_ptr<fw::Scene> View4::createScene() {
 
 void View4::firstTap() {
   // Straight to the toothbrush: no plucker icon, the dish stays away.
-  openCloseup({2, 3}, false, 3);
+  openCloseup({2, 3}, false);
 }
 
 void View4::endOfTreatment() {
