@@ -25,6 +25,7 @@ std::string screenList() {
 fw::HelpNotes helpNotes() {
   fw::HelpNotes notes;
   notes.program = "fangwick";
+  notes.window = "576x960";
   notes.screens = screenList() + " (default: LoadingScreen)";
   notes.adsKeys = DesktopJavaSide::knobHelp();
   return notes;
@@ -61,6 +62,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!chooseStart(options.start)) return 2;
+  if (mode == fw::RunMode::Window) {
+    // Every screen is squeezed to 0.8 of its height (the tall-phone adjustment): a frame of
+    // 768 x 1280 shapes shows the squeezed 768 x 1024 design at the proportions it was drawn.
+    options.frameAspect = 768.0f / 1280.0f;
+    if (!fw::hasOption(args, "--window")) options.window = {576, 960};
+  }
   // A game played in the window replays with the ad stand-in it had there.
   if (mode == fw::RunMode::Window || fromRecording) {
     useDesktopAdsDefaults();

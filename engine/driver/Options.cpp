@@ -77,8 +77,8 @@ const OptionRow kOptions[] = {
      [](const std::string& v, ProgramOptions& o) {
        return parseFrameSize(v, o.window) ? std::string() : sizeError("--window", "", v);
      },
-     [](RunMode, const HelpNotes&) {
-       return std::string("window size (default 576x768, shrunk to fit the screen)");
+     [](RunMode, const HelpNotes& n) {
+       return "window size (default " + n.window + ", shrunk to fit the screen)";
      }},
     {"--fullscreen", nullptr, Takes::WindowOnly,
      [](const std::string&, ProgramOptions& o) {

@@ -42,6 +42,9 @@ struct ProgramOptions {
   Size window{576, 768};  // window coordinates; shrunk to fit the screen
   bool fullscreen = false;
   std::optional<std::filesystem::path> record;  // writes the player's input as a script
+  // Set by the program, not the command line: the width / height its frame keeps in any window
+  // (letterboxed); none: the frame fills the window.
+  std::optional<float> frameAspect;
   // At exit: CPU time per drawn frame (median, worst) and peak memory, one KEY=VALUE a line.
   std::optional<std::filesystem::path> frameStats;
 };
@@ -80,6 +83,7 @@ struct HelpNotes {
   std::string windowStore;  // the windowed run's default settings file
   std::string screens;      // what --start takes
   std::string adsKeys;      // what --ads takes
+  std::string window = "576x768";  // the windowed run's default size
 };
 
 // One entry of a help text: `left` ("  --seed N"), then `text` from `column` on, wrapped

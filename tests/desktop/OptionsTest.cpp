@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 #include "engine/backends/sdl/DesktopMain.h"
 #include "engine/backends/sdl/DesktopView.h"
 #include "engine/backends/sdl/MixerAudioEngine.h"
@@ -11,6 +14,25 @@ TEST(DesktopHelp, ListsEveryOptionAndTheKeys) {
   for (const char* opt : {"--start", "--seed", "--assets", "--store", "--window", "--fullscreen",
                           "--record", "--ads", "--frame-stats", "F11", "Escape"}) {
     EXPECT_NE(help.find(opt), std::string::npos) << opt;
+  }
+}
+
+// The frame keeps its shape in any window, centred; the rest is band.
+TEST(DesktopView, TheFrameIsLetterboxedToItsShape) {
+  struct Case {
+    int w, h;
+    std::optional<float> aspect;
+    fw::DesktopView::PixelRect want;
+  };
+  const Case cases[] = {
+      {576, 960, 0.6f, {0, 0, 576, 960}},     {1000, 560, 0.6f, {332, 0, 336, 560}},
+      {420, 1000, 0.6f, {0, 150, 420, 700}},  {576, 768, 0.6f, {57, 0, 461, 768}},
+      {1000, 560, std::nullopt, {0, 0, 1000, 560}}, {1, 1, 0.6f, {0, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    const fw::DesktopView::PixelRect r = fw::DesktopView::letterbox(c.w, c.h, c.aspect);
+    EXPECT_EQ(std::tie(r.x, r.y, r.w, r.h), std::tie(c.want.x, c.want.y, c.want.w, c.want.h))
+        << c.w << "x" << c.h;
   }
 }
 

@@ -25,20 +25,28 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" XDG_CONFIG_HOME="$work/
 app_pid=$!
 wid=$(timeout 15 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1)
 [ -n "$wid" ] || fail "the game's window did not appear"
+[ "$(xdotool getwindowname "$wid")" = "Fangwick" ] || fail "the window is titled '$(xdotool getwindowname "$wid")'"
+geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p')
+[ "$geometry" = "576x960" ] || fail "the window is $geometry, not 576x960"
 # The patient waits in the chair for a first tap, then the mouth opens with the tools.
 sleep 3
-xdotool mousemove --window "$wid" 288 330 click 1
+xdotool mousemove --window "$wid" 288 412 click 1
 sleep 4
 import -window "$wid" "$work/before.png" || fail "cannot capture the window"
+# The bands above and below the squeezed screen continue its backdrop: never plain black.
+for y in 10 950; do
+  read -r r g b < <("$probe" pixel "$work/before.png" 288 "$y") || fail "cannot read the shot"
+  [ $((r + g + b)) -gt 60 ] || fail "the band at y $y is black ($r $g $b)"
+done
 
 # Each tool in the tray dragged up into the mouth and around, as a child would; the window is
 # captured while the first tool is held in the mouth.
 for x in 140 290 430; do
-  xdotool mousemove --window "$wid" "$x" 690 mousedown 1 sleep 0.1 \
-    mousemove --window "$wid" "$x" 600 sleep 0.1 mousemove --window "$wid" 290 420 sleep 0.3
+  xdotool mousemove --window "$wid" "$x" 862 mousedown 1 sleep 0.1 \
+    mousemove --window "$wid" "$x" 750 sleep 0.1 mousemove --window "$wid" 290 525 sleep 0.3
   [ -f "$work/held.png" ] || import -window "$wid" "$work/held.png" || fail "cannot capture the window"
-  xdotool mousemove --window "$wid" 200 330 sleep 0.1 mousemove --window "$wid" 380 330 sleep 0.1 \
-    mousemove --window "$wid" 290 420 sleep 0.1 mouseup 1 sleep 0.6
+  xdotool mousemove --window "$wid" 200 412 sleep 0.1 mousemove --window "$wid" 380 412 sleep 0.1 \
+    mousemove --window "$wid" 290 525 sleep 0.1 mouseup 1 sleep 0.6
 done
 sleep 1
 kill -TERM "$app_pid"

@@ -25,7 +25,7 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" XDG_CONFIG_HOME="$work/
   --state-out "$work/state.txt" >"$work/demo.out" 2>"$work/demo.err" &
 app_pid=$!
 
-wid=$(timeout 15 xdotool search --sync --onlyvisible --name "Fangwick desktop demo" | head -n 1)
+wid=$(timeout 15 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1)
 [ -n "$wid" ] || fail "the window did not appear"
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p')
 [ "$geometry" = "576x768" ] || fail "the window is $geometry, not 576x768"

@@ -17,11 +17,13 @@
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/GLView.h"
+#include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/ProgramName.h"
 #include "engine/backends/sdl/DesktopPlatform.h"
 #include "engine/backends/sdl/DesktopView.h"
+#include "engine/backends/sdl/FrameBands.h"
 #include "engine/driver/Format.h"
 #include "engine/driver/InputRecorder.h"
 #include "engine/driver/OptionFiles.h"
@@ -113,6 +115,7 @@ class DesktopSession {
   std::optional<Vec2> pendingMove_;
   std::vector<double> frameCpu_;
   std::vector<double> frameLoop_;
+  FrameBands bands_;
 };
 
 void DesktopSession::runFrames(int count) {
@@ -343,16 +346,43 @@ void DesktopSession::enterForeground() {
   app_.applicationWillEnterForeground();
 }
 
+// Where the running screen's root layer shows, in output pixels: the rest of the window is band.
+SDL_Rect contentRect(const Director& director, const DesktopView& view, Size design) {
+  const DesktopView::PixelRect f = view.frameRect();
+  SDL_Rect r{f.x, f.y, f.w, f.h};
+  const Node* root = runningRootLayer(director);
+  if (root == nullptr || design.width <= 0 || design.height <= 0) return r;
+  const Rect box = root->getBoundingBox();
+  const float sx = static_cast<float>(f.w) / design.width;
+  const float sy = static_cast<float>(f.h) / design.height;
+  // Inside by a pixel's fraction, so the rows stretched outwards are the picture's own.
+  const int x0 = std::max(0, static_cast<int>(std::ceil(box.minX() * sx)));
+  const int x1 = std::min(f.w, static_cast<int>(std::floor(box.maxX() * sx)));
+  const int y0 = std::max(0, static_cast<int>(std::ceil((design.height - box.maxY()) * sy)));
+  const int y1 = std::min(f.h, static_cast<int>(std::floor((design.height - box.minY()) * sy)));
+  if (x1 <= x0 || y1 <= y0) return r;
+  return {f.x + x0, f.y + y0, x1 - x0, y1 - y0};
+}
+
 void DesktopSession::draw() {
   SDL_Renderer* sdl = view_.renderer();
+  SDL_RenderSetViewport(sdl, nullptr);
   SDL_RenderSetClipRect(sdl, nullptr);
   const GLView* gameView = director_.getOpenGLView();
   const Size design = gameView != nullptr ? gameView->getDesignResolutionSize() : Size{768, 1024};
+  const DesktopView::PixelRect f = view_.frameRect();
+  const SDL_Rect frame{f.x, f.y, f.w, f.h};
+  SDL_RenderSetViewport(sdl, &frame);
   {
     Renderer renderer(sdl, view_.getFrameSize(), design);
     director_.drawFrame(renderer);
   }
+  SDL_RenderSetClipRect(sdl, nullptr);
+  SDL_RenderSetViewport(sdl, nullptr);
+  bands_.fill(sdl, contentRect(director_, view_, design), view_.outputWidth(), view_.outputHeight());
+  SDL_RenderSetViewport(sdl, &frame);
   platform_.popups().draw(sdl, view_.getFrameSize());
+  SDL_RenderSetViewport(sdl, nullptr);
   SDL_RenderPresent(sdl);
 }
 
@@ -443,6 +473,7 @@ int runDesktop(Application& app, const ProgramOptions& options,
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
   }
+  view->setFrameAspect(options.frameAspect);
 
   std::ofstream recordFile;
   if (options.record) {
@@ -473,11 +504,9 @@ int runDesktop(Application& app, const ProgramOptions& options,
     parts.seed = options.seed;
     Engine engine(std::move(parts));
 
-    // The game asks for its view by name; it gets the window, titled after it.
-    GLView::setFactory([view](const std::string& name) -> std::shared_ptr<GLView> {
-      view->setTitle(name);
-      return view;
-    });
+    // The game asks for its view by an inner name; it gets the window, which keeps the
+    // program's title.
+    GLView::setFactory([view](const std::string&) -> std::shared_ptr<GLView> { return view; });
     app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching()) {
       std::cerr << programName() << ": the game could not start\n";

@@ -80,13 +80,36 @@ DesktopView::~DesktopView() {
 
 void DesktopView::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
+DesktopView::PixelRect DesktopView::letterbox(int w, int h, std::optional<float> aspect) {
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  if (!aspect || !(*aspect > 0)) return {0, 0, w, h};
+  PixelRect r{0, 0, w, h};
+  if (static_cast<float>(w) > static_cast<float>(h) * *aspect) {
+    r.w = std::clamp(static_cast<int>(std::lround(static_cast<float>(h) * *aspect)), 1, w);
+    r.x = (w - r.w) / 2;
+  } else {
+    r.h = std::clamp(static_cast<int>(std::lround(static_cast<float>(w) / *aspect)), 1, h);
+    r.y = (h - r.h) / 2;
+  }
+  return r;
+}
+
+void DesktopView::setFrameAspect(std::optional<float> aspect) {
+  aspect_ = aspect;
+  syncFrameSize();
+}
+
 bool DesktopView::syncFrameSize() {
   int w = 0;
   int h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
     SDL_GetWindowSize(window_, &w, &h);
   }
-  const Size s{static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+  outputWidth_ = std::max(w, 1);
+  outputHeight_ = std::max(h, 1);
+  frameRect_ = letterbox(outputWidth_, outputHeight_, aspect_);
+  const Size s{static_cast<float>(frameRect_.w), static_cast<float>(frameRect_.h)};
   if (s == getFrameSize()) return false;
   setFrameSize(s);
   return true;
@@ -97,8 +120,8 @@ Vec2 DesktopView::windowToPixel(Vec2 p) const {
   int h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   if (w <= 0 || h <= 0) return p;
-  const Size frame = getFrameSize();
-  return {p.x * frame.width / static_cast<float>(w), p.y * frame.height / static_cast<float>(h)};
+  return {p.x * static_cast<float>(outputWidth_) / static_cast<float>(w) - static_cast<float>(frameRect_.x),
+          p.y * static_cast<float>(outputHeight_) / static_cast<float>(h) - static_cast<float>(frameRect_.y)};
 }
 
 bool DesktopView::isFullscreen() const {

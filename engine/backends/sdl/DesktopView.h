@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/GLView.h"
@@ -12,7 +13,9 @@ namespace fw {
 
 // The game's window: portrait, resizable, drawn by a hardware renderer where there is one
 // (with vsync where it can) and by SDL's software renderer otherwise. Its frame size is the
-// renderer's output in pixels and follows the window when it is resized.
+// renderer's output in pixels and follows the window when it is resized; with a frame shape
+// set, the frame keeps that shape in any window, centred, and the rest of the window is a
+// band around it.
 class DesktopView final : public GLView {
  public:
   // Opens the window; null (and `error` says why) when no display can be reached.
@@ -30,8 +33,19 @@ class DesktopView final : public GLView {
   const std::string& rendererName() const { return rendererName_; }
   void setTitle(const std::string& title);
 
-  // Re-reads the output size (after a resize); answers whether it changed.
+  // Width / height the frame keeps (letterboxed in the window); none: it fills the window.
+  void setFrameAspect(std::optional<float> aspect);
+  // Re-reads the output size (after a resize); answers whether the frame's size changed.
   bool syncFrameSize();
+  // Where the frame sits in the renderer's output, in pixels.
+  struct PixelRect {
+    int x = 0, y = 0, w = 1, h = 1;
+  };
+  PixelRect frameRect() const { return frameRect_; }
+  int outputWidth() const { return outputWidth_; }
+  int outputHeight() const { return outputHeight_; }
+  // The largest rectangle of `aspect` (width / height) centred in an output of w x h.
+  static PixelRect letterbox(int w, int h, std::optional<float> aspect);
   // A point in window coordinates (as mouse events give them) in frame pixels.
   Vec2 windowToPixel(Vec2 windowPoint) const;
   // Window coordinates to design points by the exact-fit map.
@@ -48,6 +62,10 @@ class DesktopView final : public GLView {
   SDL_Renderer* renderer_;
   bool vsync_ = false;
   std::string rendererName_;
+  std::optional<float> aspect_;
+  PixelRect frameRect_;
+  int outputWidth_ = 1;
+  int outputHeight_ = 1;
 };
 
 }  // namespace fw
