@@ -64,7 +64,7 @@ TEST_F(StartUp, RunsItsStepsInOrderAndOpensOnTheLoadingScreen) {
 TEST_F(StartUp, MakesItsOwnViewWhenThereIsNoneAndReadsTheFrameBeforeTheDesign) {
   engineOnly({600, 2000});
   director().setOpenGLView(nullptr);
-  ASSERT_TRUE(runner().launch(app_));
+  ASSERT_TRUE(runner().launch(app()));
   const fw::GLView* view = director().getOpenGLView();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->getName(), "DavavAvi2Vave");
@@ -74,7 +74,7 @@ TEST_F(StartUp, MakesItsOwnViewWhenThereIsNoneAndReadsTheFrameBeforeTheDesign) {
 }
 
 TEST_F(StartUp, AsksForEightBitColourDepth24AndStencil8) {
-  app_.initGLContextAttrs();
+  app().initGLContextAttrs();
   const fw::GLContextAttrs a = fw::GLView::getGLContextAttrs();
   EXPECT_EQ((std::vector<int>{a.red, a.green, a.blue, a.alpha, a.depth, a.stencil, a.multisamples}),
             (std::vector<int>{8, 8, 8, 8, 24, 8, 0}));

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,80 +14,35 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/backends/headless/HeadlessRunner.h"
+#include "tests/harness/GameHarness.h"
 
-// A headless run of the whole game: a fresh engine, the globals at their load values and the
-// Java stand-in at its headless defaults.
+// A test that runs the whole game headless, through the one game harness; a fresh harness
+// (globals, Java stand-in, start screen) for every test.
 class GameRun : public ::testing::Test {
  protected:
-  struct Launch {
-    fw::Size frameSize{768, 1024};
-    std::uint64_t seedValue = 1;
-    std::optional<std::filesystem::path> storeFile;
-    std::string startScreen = "LoadingScreen";
-    std::string adsOption;
-    Launch& frame(fw::Size f) {
-      frameSize = f;
-      return *this;
-    }
-    Launch& seed(std::uint64_t s) {
-      seedValue = s;
-      return *this;
-    }
-    Launch& store(std::filesystem::path p) {
-      storeFile = std::move(p);
-      return *this;
-    }
-    Launch& start(std::string s) {
-      startScreen = std::move(s);
-      return *this;
-    }
-    Launch& ads(std::string a) {
-      adsOption = std::move(a);
-      return *this;
-    }
-  };
+  using Launch = gametest::GameStart;
 
-  void SetUp() override {
-    resetGlobals();
-    useHeadlessAdsDefaults();
-    setJavaSeam(&desktopJavaSide());
-    AppShell::startScreen = "LoadingScreen";
-  }
-  void TearDown() override {
-    runner_.reset();
-    setJavaSeam(nullptr);
-    useHeadlessAdsDefaults();
-    AppShell::startScreen = "LoadingScreen";
-  }
+  void SetUp() override { harness_ = std::make_unique<gametest::GameHarness>(); }
+  void TearDown() override { harness_.reset(); }
 
   // Only the engine, no start-up: for helpers that need a running scene.
   fw::HeadlessRunner& engineOnly(fw::Size frame = {768, 1024}, std::uint64_t seed = 1) {
-    fw::HeadlessRunner::Options o;
-    o.frame = frame;
-    o.seed = seed;
-    o.assetDir = FW_TEST_ASSET_DIR;
-    runner_ = std::make_unique<fw::HeadlessRunner>(o);
-    return *runner_;
+    return harness_->engineOnly(frame, seed);
   }
 
   fw::HeadlessRunner& launch(const Launch& l) {
-    const std::string adsError = applyAdsOption(l.adsOption);
-    EXPECT_EQ(adsError, "");
-    AppShell::startScreen = l.startScreen;
-    fw::HeadlessRunner::Options o;
-    o.frame = l.frameSize;
-    o.seed = l.seedValue;
-    o.storeFile = l.storeFile;
-    o.assetDir = FW_TEST_ASSET_DIR;
-    runner_ = std::make_unique<fw::HeadlessRunner>(o);
-    EXPECT_TRUE(runner_->launch(app_));
-    return *runner_;
+    fw::HeadlessRunner& r = harness_->launch(l);
+    EXPECT_EQ(harness_->adsError(), "");
+    EXPECT_TRUE(harness_->started());
+    return r;
   }
   fw::HeadlessRunner& launch() { return launch(Launch{}); }
+  // One engine at a time: ends the run before a case starts afresh.
+  void stop() { harness_->stop(); }
 
-  fw::HeadlessRunner& runner() { return *runner_; }
-  fw::Director& director() { return runner_->engine().director(); }
-  fw::Node* root() { return runner_->rootLayer(); }
+  fw::HeadlessRunner& runner() { return harness_->runner(); }
+  fw::Director& director() { return runner().engine().director(); }
+  fw::Node* root() { return harness_->root(); }
   std::string sceneName() {
     fw::Node* r = root();
     if (r == nullptr) return "none";
@@ -103,13 +56,7 @@ class GameRun : public ::testing::Test {
   }
 
   // The log lines since the last take that start with the prefix (the prefix kept).
-  std::vector<std::string> takeLog(const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const std::string& line : runner_->takeLog()) {
-      if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    }
-    return out;
-  }
+  std::vector<std::string> takeLog(const std::string& prefix) { return harness_->takeLog(prefix); }
   // Calls to the Java side, without the banner polls every screen makes.
   std::vector<std::string> takeJavaCalls() {
     std::vector<std::string> out;
@@ -119,6 +66,6 @@ class GameRun : public ::testing::Test {
     return out;
   }
 
-  AppShell app_;
-  std::unique_ptr<fw::HeadlessRunner> runner_;
+  AppShell& app() { return harness_->app(); }
+  std::unique_ptr<gametest::GameHarness> harness_;
 };

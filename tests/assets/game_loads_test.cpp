@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/AppShell.h"
-#include "app/Globals.h"
-#include "bridges/desktop/DesktopJavaSide.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Texture.h"
 #include "engine/backends/headless/HeadlessRunner.h"
+#include "tests/harness/GameHarness.h"
 
 namespace fs = std::filesystem;
 
@@ -120,21 +118,14 @@ TEST(GameAssets, EveryPictureAndParticleFileLoadsThroughTheEngine) {
 // placeholder.
 TEST(GameAssets, ScreensBuildWithoutAPlaceholder) {
   for (const char* screen : {"LoadingScreen", "MainScreen", "View1"}) {
-    resetGlobals();
-    setJavaSeam(&desktopJavaSide());
-    AppShell::startScreen = screen;
-    fw::HeadlessRunner::Options options;
-    options.assetDir = kAssets;
-    fw::HeadlessRunner runner(options);
-    AppShell app;
-    ASSERT_TRUE(runner.launch(app)) << screen;
+    gametest::GameHarness game;
+    fw::HeadlessRunner& runner = game.launch(gametest::GameStart().start(screen));
+    ASSERT_TRUE(game.started()) << screen;
     runner.frames(2);
     for (const std::string& line : runner.takeLog()) {
       EXPECT_EQ(line.find("placeholder"), std::string::npos) << screen << ": " << line;
     }
   }
-  AppShell::startScreen = "LoadingScreen";
-  setJavaSeam(nullptr);
 }
 
 }  // namespace

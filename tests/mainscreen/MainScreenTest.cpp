@@ -27,7 +27,7 @@ class MainScreenRun : public GameRun {
   void openMain(std::vector<int> queue = {3, 2, 1, 4}, const std::string& ads = "",
                 std::vector<int> unlocked = {}) {
     // One engine at a time: a table of cases starts each case afresh.
-    runner_.reset();
+    stop();
     useHeadlessAdsDefaults();
     launch(Launch().start("MainScreen").seed(7).ads(ads));
     CURRENTCHARNO = std::move(queue);
@@ -150,7 +150,7 @@ TEST_F(MainScreenRun, PatientRowFollowsEachDeal) {
   const fw::Vec2 slots[3] = {{130, 750}, {375, 750}, {620, 750}};
   for (const Case& c : cases) {
     SCOPED_TRACE("seed " + std::to_string(c.seed));
-    runner_.reset();
+    stop();
     resetGlobals();
     launch(Launch().start("MainScreen").seed(c.seed));
     ASSERT_EQ(CURRENTCHARNO, c.queue);

@@ -4,19 +4,14 @@
 #include "app/Globals.h"
 #include "bridges/desktop/DesktopJavaSide.h"
 #include "engine/Director.h"
+#include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 
 namespace v1test {
 
-std::filesystem::path assetDir() {
-#ifdef FW_ASSET_DIR
-  return FW_ASSET_DIR;
-#else
-  return fw::defaultAssetDir();
-#endif
-}
+std::filesystem::path assetDir() { return gametest::gameAssetDir(); }
 
 std::filesystem::path shotDir() {
 #ifdef FW_SHOT_DIR
@@ -29,54 +24,29 @@ std::filesystem::path shotDir() {
 }
 
 Game::Game(std::uint64_t seed, const std::string& start) {
-  resetGlobals();
-  useHeadlessAdsDefaults();
-  setJavaSeam(&desktopJavaSide());
-  fw::HeadlessRunner::Options options;
-  options.seed = seed;
-  options.assetDir = assetDir();
-  runner_ = std::make_unique<fw::HeadlessRunner>(options);
-  AppShell::startScreen = start;
-  runner_->launch(app_);
+  harness_.launch(gametest::GameStart().seed(seed).start(start).frame({768, 1024}));
 }
 
-Game::~Game() {
-  runner_.reset();
-  setJavaSeam(nullptr);
-  AppShell::startScreen.clear();
-}
+Game::~Game() = default;
 
 View1* Game::view() const {
-  return dynamic_cast<View1*>(runner_->rootLayer());
+  return dynamic_cast<View1*>(harness_.root());
 }
 
 PatientScene* Game::patient() const {
-  return dynamic_cast<PatientScene*>(runner_->rootLayer());
+  return dynamic_cast<PatientScene*>(harness_.root());
 }
 
-std::string Game::sceneName() const {
-  const fw::Node* root = runner_->rootLayer();
-  if (!root) return "";
-  return root->memberValue("sceneName").value_or("");
-}
+std::string Game::sceneName() const { return harness_.sceneName(); }
 
 bool Game::inTransition() const {
-  return runner_->engine().director().isInTransition();
+  return fw::director().isInTransition();
 }
 
-void Game::down(fw::Vec2 p) {
-  runner_->touchDown(runner_->layerToWorld(p));
-}
-void Game::move(fw::Vec2 p) {
-  runner_->touchMove(runner_->layerToWorld(p));
-}
-void Game::up(fw::Vec2 p) {
-  runner_->touchUp(runner_->layerToWorld(p));
-}
-void Game::tap(fw::Vec2 p) {
-  down(p);
-  up(p);
-}
+void Game::down(fw::Vec2 p) { harness_.down(p); }
+void Game::move(fw::Vec2 p) { harness_.move(p); }
+void Game::up(fw::Vec2 p) { harness_.up(p); }
+void Game::tap(fw::Vec2 p) { harness_.tap(p); }
 
 void Game::slide(fw::Vec2 from, fw::Vec2 to, int n) {
   down(from);
@@ -87,14 +57,14 @@ void Game::slide(fw::Vec2 from, fw::Vec2 to, int n) {
 }
 
 fw::Node* Game::hint() const {
-  fw::Node* root = runner_->rootLayer();
+  fw::Node* root = harness_.root();
   return root ? root->getChildByTag(101) : nullptr;
 }
 
 std::vector<std::string> Game::sounds() {
   std::vector<std::string> all = std::move(pending_);
   pending_.clear();
-  for (std::string& s : runner_->takeSounds()) all.push_back(std::move(s));
+  for (std::string& s : harness_.runner().takeSounds()) all.push_back(std::move(s));
   return all;
 }
 

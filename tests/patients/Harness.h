@@ -9,6 +9,7 @@
 #include "app/AppShell.h"
 #include "engine/Geometry.h"
 #include "engine/backends/headless/HeadlessRunner.h"
+#include "tests/harness/GameHarness.h"
 #include "patients/View1.h"
 
 namespace fw {
@@ -22,7 +23,8 @@ std::filesystem::path assetDir();
 // Where the tests leave their screenshots (in the build tree).
 std::filesystem::path shotDir();
 
-// The real game started headless on View1 (the whole start-up sequence runs first).
+// The real game started headless on View1 (the whole start-up sequence runs first), through
+// the one game harness.
 class Game {
  public:
   explicit Game(std::uint64_t seed = 1, const std::string& start = "View1");
@@ -30,7 +32,7 @@ class Game {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  fw::HeadlessRunner& runner() { return *runner_; }
+  fw::HeadlessRunner& runner() { return harness_.runner(); }
   // The running View1, or null when another screen runs.
   View1* view() const;
   // The running patient scene, whichever patient it is, or null.
@@ -39,8 +41,8 @@ class Game {
   std::string sceneName() const;
   bool inTransition() const;
 
-  void frames(int n) { runner_->frames(n); }
-  void wait(double seconds) { runner_->wait(seconds); }
+  void frames(int n) { runner().frames(n); }
+  void wait(double seconds) { runner().wait(seconds); }
 
   // Touches at points of the scene layer.
   void down(fw::Vec2 p);
@@ -58,8 +60,7 @@ class Game {
   bool heard(const std::string& prefix);
 
  private:
-  std::unique_ptr<fw::HeadlessRunner> runner_;
-  AppShell app_;
+  gametest::GameHarness harness_;
   std::vector<std::string> pending_;
 };
 
