@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "engine/backends/sdl/DesktopPlatform.h"
 #include "engine/backends/sdl/Popups.h"
+#include "tests/desktop/Subprocess.h"
 
 namespace {
 
@@ -120,6 +123,33 @@ TEST(DesktopPlatform, ShareCopiesTextThenLink) {
       {{"", "", "pic.png", "https://x.example"}, "https://x.example"},
   };
   for (const Case& c : cases) EXPECT_EQ(fw::DesktopPlatform::clipboardText(c.r), c.clip);
+}
+
+// No opener, or one that fails (xdg-open without a browser ends with 3 or 4): the player sees
+// the address instead of nothing.
+TEST(DesktopPlatform, ALinkThatCannotBeOpenedShowsItsAddress) {
+  TempDir dir;
+  writeFile(dir / "fails", "#!/bin/sh\nexit 3\n");
+  writeFile(dir / "opens", "#!/bin/sh\nexit 0\n");
+  std::filesystem::permissions(dir / "fails", std::filesystem::perms::owner_all);
+  std::filesystem::permissions(dir / "opens", std::filesystem::perms::owner_all);
+  struct Case {
+    std::filesystem::path opener;
+    bool told;
+  };
+  for (const Case& c : {Case{dir / "missing", true}, Case{dir / "fails", true}, Case{dir / "opens", false}}) {
+    std::ostringstream out;
+    fw::DesktopPlatform platform(out);
+    platform.setOpener(c.opener.string());
+    platform.openUrl("https://example.org/more-games");
+    for (int i = 0; i < 50 && platform.popups().noticeCount() == 0; ++i) {
+      platform.update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(platform.popups().noticeCount(), c.told ? 1u : 0u) << c.opener;
+    EXPECT_EQ(countOf(out.str(), "cannot open the link https://example.org/more-games"), c.told ? 1 : 0)
+        << out.str();
+  }
 }
 
 TEST(DesktopPlatform, AMessageBoxDoesNotBlockTheCaller) {

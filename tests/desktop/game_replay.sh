@@ -28,6 +28,9 @@ wid=$(timeout 15 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 
 [ "$(xdotool getwindowname "$wid")" = "Fangwick" ] || fail "the window is titled '$(xdotool getwindowname "$wid")'"
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p')
 [ "$geometry" = "576x960" ] || fail "the window is $geometry, not 576x960"
+if command -v xprop >/dev/null 2>&1; then
+  xprop -id "$wid" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL)' || fail "the window has no icon"
+fi
 # The patient waits in the chair for a first tap, then the mouth opens with the tools.
 sleep 3
 xdotool mousemove --window "$wid" 288 412 click 1

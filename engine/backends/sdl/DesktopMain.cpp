@@ -49,6 +49,20 @@ bool isInvisibleDriver(const std::string& driver) {
   return driver == "offscreen" || driver == "dummy" || driver == "evdev";
 }
 
+// The icon is optional: without it the window has the desktop's default one.
+void setWindowIcon(DesktopView& view, const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return;
+  SDL_Surface* icon = IMG_Load(file.c_str());
+  if (icon == nullptr) {
+    std::cerr << programName() << ": cannot read the window icon " << file.string() << ": "
+              << IMG_GetError() << '\n';
+    return;
+  }
+  SDL_SetWindowIcon(view.window(), icon);
+  SDL_FreeSurface(icon);
+}
+
 void sayNoDisplay(const std::string& why) {
   const std::string name = programName();
   std::cerr << name << ": cannot open a window: no display could be reached (" << why << ").\n"
@@ -137,6 +151,7 @@ void DesktopSession::runFrames(int count) {
     while (!quit_ && SDL_PollEvent(&e) != 0) handle(e);
     flushMove();
     audio_.update();
+    platform_.update();
     if (quit_) break;
     if (background_) {
       last_ = SDL_GetPerformanceCounter();
@@ -503,6 +518,7 @@ int runDesktop(Application& app, const ProgramOptions& options,
     parts.assetDir = options.assets ? *options.assets : defaultAssetDir();
     parts.seed = options.seed;
     Engine engine(std::move(parts));
+    setWindowIcon(*view, engine.assetPath("AppIcon.png"));
 
     // The game asks for its view by an inner name; it gets the window, which keeps the
     // program's title.

@@ -2,7 +2,16 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#define FW_SPAWN_OPENER 1
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#endif
 
 #include "engine/ProgramName.h"
 
@@ -17,14 +26,46 @@ void DesktopPlatform::messageBox(const std::string& message, const std::string& 
   popups_.showMessage(title, message);
 }
 
+void DesktopPlatform::cannotOpen(const std::string& url, const std::string& why) {
+  log(LogPriority::Warn, programName(), "cannot open the link " + url + ": " + why);
+  popups_.showNotice("Could not open the link " + url);
+}
+
 void DesktopPlatform::openUrl(const std::string& url) {
-  // SDL hands the link to the desktop's opener directly, so nothing in it is ever run as a
-  // command line.
-  if (url.empty() || SDL_OpenURL(url.c_str()) != 0) {
-    log(LogPriority::Warn, programName(),
-        "cannot open the link " + url + (url.empty() ? "" : std::string(": ") + SDL_GetError()));
-    popups_.showNotice("Could not open the link " + url);
+  if (url.empty()) {
+    cannotOpen(url, "it is empty");
+    return;
   }
+#ifdef FW_SPAWN_OPENER
+  // The opener gets the link as its one argument, so nothing in it is ever run as a command
+  // line; how it ends is read in update(), without waiting for it.
+  std::vector<char*> argv{opener_.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  if (const int err = posix_spawnp(&pid, opener_.c_str(), nullptr, nullptr, argv.data(), environ);
+      err != 0) {
+    cannotOpen(url, "no " + opener_ + " (" + std::strerror(err) + ")");
+    return;
+  }
+  openings_.push_back({pid, url});
+#else
+  if (SDL_OpenURL(url.c_str()) != 0) cannotOpen(url, SDL_GetError());
+#endif
+}
+
+void DesktopPlatform::update() {
+#ifdef FW_SPAWN_OPENER
+  std::erase_if(openings_, [this](const Opening& o) {
+    int status = 0;
+    const pid_t done = waitpid(o.pid, &status, WNOHANG);
+    if (done == 0) return false;
+    if (done < 0) return true;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    cannotOpen(o.url, opener_ + (WIFEXITED(status)
+                                     ? " ended with " + std::to_string(WEXITSTATUS(status))
+                                     : std::string(" was stopped")));
+    return true;
+  });
+#endif
 }
 
 std::string DesktopPlatform::clipboardText(const ShareRequest& request) {
