@@ -90,7 +90,7 @@ void PatientScene::bind(Member m, fw::Node* node, int index, bool indexed) {
   }
   if (!fits) {
     fw::logEngine(fw::LogPriority::Error,
-                  std::string(data_.sceneName) + ": no member " + name + " for this node");
+                  std::string(data_.sceneName) + ": " + name + " cannot hold a node of this kind");
   }
 }
 

@@ -1,0 +1,19 @@
+// Every patient's rows name members of the right kind: building complains about nothing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/patients/Harness.h"
+
+TEST(PatientBuild, EveryPatientBuildsWithoutAComplaint) {
+  for (const char* scene : {"View1", "View2", "View3", "View4"}) {
+    SCOPED_TRACE(scene);
+    v1test::Game g(1, scene);
+    ASSERT_NE(g.patient(), nullptr);
+    ASSERT_EQ(g.sceneName(), scene);
+    for (const std::string& line : g.runner().takeLog()) {
+      EXPECT_EQ(line.find(std::string(scene) + ": "), std::string::npos) << line;
+    }
+  }
+}
