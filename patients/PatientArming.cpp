@@ -40,7 +40,7 @@ const StepRow* stepRow(const PatientData& data, int s) {
   return nullptr;
 }
 
-fw::Node* armedNode(const PatientScene& v, const StepRow& row) {
+fw::Node* armedBy(const PatientScene& v, const StepRow& row) {
   switch (row.armed) {
     case Armed::None:
       return nullptr;
@@ -86,12 +86,21 @@ void showHint(PatientScene& v, const Hint& h, fw::Node* armed) {
 
 }  // namespace
 
+const StepRow* PatientScene::currentStep() const {
+  return stepRow(data_, step);
+}
+
+fw::Node* PatientScene::armedNode() const {
+  const StepRow* row = currentStep();
+  return row ? armedBy(*this, *row) : nullptr;
+}
+
 void PatientScene::AllTouchSet(float) {
-  const StepRow* row = stepRow(data_, step);
+  const StepRow* row = currentStep();
   if (!row) return;
   toolBusy = false;
   if (row->marker && targetMarker) targetMarker->setPosition(*row->marker);
-  fw::Node* armed = armedNode(*this, *row);
+  fw::Node* armed = armedNode();
   if (armed) armed->setOpacity(kReady);
   // One hint at a time, whatever armed the step before.
   SH.ClearIndication(this);

@@ -65,6 +65,10 @@ class PatientScene : public fw::Layer {
 
   // The nodes of a member: all elements of an array, the node of a single member, none.
   std::vector<fw::Node*> nodesOf(patient::Member m) const;
+  // The current step's row, or null when the table has none (the treatment is over).
+  const patient::StepRow* currentStep() const;
+  // The node the current step marks ready, or null (a step that arms no node).
+  fw::Node* armedNode() const;
 
  protected:
   // --- where the patients differ ---

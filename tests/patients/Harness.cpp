@@ -75,34 +75,13 @@ bool Game::heard(const std::string& prefix) {
   return false;
 }
 
-fw::Node* armedNodeOf(const PatientScene& v) {
-  for (const patient::StepRow& r : v.data().steps) {
-    if (r.step != v.step) continue;
-    auto at = [&r](const PatientScene::Sprites& s) -> fw::Node* {
-      const auto i = static_cast<std::size_t>(r.number - 1);
-      return i < s.size() ? s[i] : nullptr;
-    };
-    switch (r.armed) {
-      case patient::Armed::None:
-        return nullptr;
-      case patient::Armed::Patient:
-        return v.overviewPatient;
-      case patient::Armed::Icon:
-        return at(v.trayIcons);
-      case patient::Armed::HandTool:
-        return at(v.handTools);
-      case patient::Armed::PopupIcon:
-        return at(v.popupIcons);
-    }
-  }
-  return nullptr;
-}
-
 bool isArmed(Game& g) {
   const PatientScene* v = g.patient();
   if (!v || v->toolBusy) return false;
-  if (const fw::Node* n = armedNodeOf(*v)) return n->getOpacity() == 254;
-  return v->step == 8 && g.hint() != nullptr;
+  const patient::StepRow* row = v->currentStep();
+  if (!row) return false;
+  if (const fw::Node* n = v->armedNode()) return n->getOpacity() == 254;
+  return row->armed == patient::Armed::None && g.hint() != nullptr;
 }
 
 int framesUntilArmed(Game& g, double seconds) {

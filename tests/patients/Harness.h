@@ -75,8 +75,6 @@ bool waitFor(Game& g, F pred, double seconds = 5.0) {
   return pred();
 }
 
-// The node the current step arms (from the step table), or null (germ step, or none).
-fw::Node* armedNodeOf(const PatientScene& v);
 // The current step is armed: its node carries the ready marker (germs: a hint shows).
 bool isArmed(Game& g);
 // Frames until the step is armed, -1 when it is not within `seconds`.

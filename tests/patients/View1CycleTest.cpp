@@ -221,7 +221,7 @@ TEST(View1Cycle, RandomTouchesNeverBreakTheCycle) {
       const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
       if (kind == 0) return {any(-3000, 3000), any(-3000, 3000)};
       if (kind <= 3 && g.view()) {
-        if (const fw::Node* n = armedNodeOf(*g.view())) return n->getPosition();
+        if (const fw::Node* n = g.view()->armedNode()) return n->getPosition();
         return g.view()->germs[0]->getPosition();
       }
       if (kind == 4) return {65, 970};  // the settings button
