@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "bridges/desktop/DesktopJavaSide.h"
 #include "engine/driver/Format.h"
+#include "engine/driver/Options.h"
 
 namespace {
 
@@ -40,15 +41,9 @@ std::optional<std::string> globalValue(const std::string& name) {
 std::optional<std::pair<std::string, int>> keyValue(const std::string& part) {
   const auto eq = part.find('=');
   if (eq == std::string::npos || eq == 0) return std::nullopt;
-  const std::string value = part.substr(eq + 1);
-  try {
-    std::size_t used = 0;
-    const int v = std::stoi(value, &used);
-    if (used != value.size()) return std::nullopt;
-    return std::pair{part.substr(0, eq), v};
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  int v = 0;
+  if (!fw::parseNumber(std::string_view(part).substr(eq + 1), v)) return std::nullopt;
+  return std::pair{part.substr(0, eq), v};
 }
 
 std::string adsCommand(const std::vector<std::string>& args) {
@@ -63,13 +58,7 @@ std::string adsCommand(const std::vector<std::string>& args) {
   }
   if (args.size() == 2) {
     int value = 0;
-    try {
-      std::size_t used = 0;
-      value = std::stoi(args[1], &used);
-      if (used != args[1].size()) return "ads " + args[0] + " needs a whole number";
-    } catch (const std::exception&) {
-      return "ads " + args[0] + " needs a whole number";
-    }
+    if (!fw::parseNumber(args[1], value)) return "ads " + args[0] + " needs a whole number";
     if (!side.setKnob(args[0], value)) return "unknown ads key " + fw::echoed(args[0]);
     return {};
   }

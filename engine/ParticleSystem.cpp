@@ -11,6 +11,7 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "engine/CharConv.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
@@ -35,7 +36,7 @@ std::optional<float> parseNumber(const char* text) {
   }
   if (text != end && *text == '+') ++text;
   float value = 0;
-  const auto [ptr, ec] = std::from_chars(text, end, value);
+  const auto [ptr, ec] = fromChars(text, end, value);
   if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }

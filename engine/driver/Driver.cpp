@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <istream>
 #include <iterator>
@@ -13,6 +15,7 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "engine/CharConv.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -72,7 +75,7 @@ struct CommandRow {
 std::optional<double> parseDouble(const std::string& text) {
   double v = 0;
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  auto [ptr, ec] = fromChars(text.data(), end, v);
   if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
   return v;
 }
@@ -206,6 +209,29 @@ bool sameValue(const std::string& expected, const std::string& actual) {
   }
   return true;
 }
+
+#ifdef __EMSCRIPTEN__
+// The file's bytes in base64; the file is removed.
+std::string base64OfFile(const std::string& path) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::remove(path.c_str());
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    unsigned v = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      v = (v << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+  }
+  return out;
+}
+#endif
 
 std::string demangle(const char* mangled) {
   int status = 0;
@@ -517,8 +543,12 @@ const CommandRow kCommands[] = {
        return std::string();
      },
      [](ScriptRun& r, const Command& c) {
-       if (r.target.shot(c.value)) return 0;
-       return r.fail(2, "cannot write the frame to " + echoed(c.value));
+       if (!r.target.shot(c.value)) return r.fail(2, "cannot write the frame to " + echoed(c.value));
+#ifdef __EMSCRIPTEN__
+       // A page keeps no files of the caller's: the picture comes back in the output.
+       r.out << "shot " << c.value << " data:image/png;base64," << base64OfFile(c.value) << '\n';
+#endif
+       return 0;
      }},
 };
 

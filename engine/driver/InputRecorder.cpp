@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "engine/CharConv.h"
 #include "engine/Node.h"
 #include "engine/driver/Format.h"
 
@@ -43,8 +44,7 @@ InputRecorder::InputRecorder(std::ostream& out, const RecordHeader& header,
 std::string InputRecorder::formatCoordinate(float v) {
   if (!std::isfinite(v)) v = 0;
   char buf[64];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v),
-                                 std::chars_format::fixed, 3);
+  auto [ptr, ec] = toCharsFixed(buf, buf + sizeof buf, static_cast<double>(v), 3);
   if (ec != std::errc()) return "0.000";
   std::string s(buf, ptr);
   if (s == "-0.000") s = "0.000";
@@ -55,7 +55,7 @@ Vec2 InputRecorder::quantize(Vec2 p) {
   auto q = [](float v) {
     const std::string s = formatCoordinate(v);
     float out = 0;
-    std::from_chars(s.data(), s.data() + s.size(), out);
+    fromChars(s.data(), s.data() + s.size(), out);
     return out;
   };
   return {q(p.x), q(p.y)};

@@ -29,6 +29,7 @@
 #include "engine/driver/OptionFiles.h"
 #include "engine/backends/sdl/MixerAudioEngine.h"
 #include "engine/backends/sdl/SettingsFile.h"
+#include "engine/backends/sdl/WebLoop.h"
 
 namespace fw {
 
@@ -78,8 +79,9 @@ class DesktopSession {
       : app_(app), engine_(engine), director_(engine.director()), view_(view),
         platform_(platform), audio_(audio), recorder_(recorder) {}
 
-  // Runs until the window is closed or the game ends.
-  void run() { runFrames(-1); }
+  // Runs until the window is closed or the game ends (in a browser: from the page's
+  // animation frames, and never returns).
+  void run();
   // Runs `count` game frames at real time (fewer when the window closes or the game ends).
   void runFrames(int count);
   // A script plays: the mouse and the back key no longer reach the game (a message box
@@ -95,6 +97,11 @@ class DesktopSession {
 
  private:
   enum class Press { None, Game, Popups };
+
+  // One pass of the loop: events, then the whole frames real time has made due (at most
+  // `count - done` of them when count >= 0), then drawing. False when the loop must stop.
+  // Only a desktop loop may sleep in it.
+  bool pass(int count, int& done, bool mayWait);
 
   void handle(const SDL_Event& e);
   void mouseDown(Vec2 windowPoint);
@@ -132,59 +139,81 @@ class DesktopSession {
   FrameBands bands_;
 };
 
+void DesktopSession::run() {
+#ifdef __EMSCRIPTEN__
+  runBrowserLoop(
+      [this] {
+        int done = 0;
+        return !closed() && pass(-1, done, false) && !closed();
+      },
+      [this](bool visible) { visible ? enterForeground() : enterBackground(); },
+      [this] { engine_.userDefaults().flush(); });
+#else
+  runFrames(-1);
+#endif
+}
+
 void DesktopSession::runFrames(int count) {
+  int done = 0;
+  while (!closed() && (count < 0 || done < count)) {
+    if (!pass(count, done, true)) break;
+  }
+}
+
+bool DesktopSession::pass(int count, int& done, bool mayWait) {
   const double frameSeconds = Director::kFrameSeconds;
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   if (!started_) {
     started_ = true;
     last_ = SDL_GetPerformanceCounter();
   }
-  int done = 0;
-  while (!closed() && (count < 0 || done < count)) {
-    const double cpuStart = cpuMillis();
-    const double loopStart = cpuMillis(CLOCK_THREAD_CPUTIME_ID);
-    SDL_Event e;
-    if (background_) {
-      // Nothing runs in the background; wait for the window to come back.
-      if (SDL_WaitEventTimeout(&e, scripted_ ? 16 : 250) != 0) handle(e);
-    }
-    while (!quit_ && SDL_PollEvent(&e) != 0) handle(e);
-    flushMove();
-    audio_.update();
-    platform_.update();
-    if (quit_) break;
-    if (background_) {
-      last_ = SDL_GetPerformanceCounter();
-      pending_ = 0;
-      // A script's frames pass in the background too; nothing of the game runs in them.
-      if (scripted_) ++done;
-      continue;
-    }
-
-    const Uint64 now = SDL_GetPerformanceCounter();
-    pending_ += static_cast<double>(now - last_) / ticksPerSecond;
-    last_ = now;
-    int frames = static_cast<int>(std::floor(pending_ / frameSeconds));
-    if (frames > kMaxFramesPerLoop) {
-      frames = kMaxFramesPerLoop;
-      pending_ = frames * frameSeconds;
-    }
-    if (count >= 0) frames = std::min(frames, count - done);
-    pending_ -= frames * frameSeconds;
-    if (frames == 0) {
-      const double wait = frameSeconds - pending_;
-      if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
-      continue;
-    }
-    for (int i = 0; i < frames && !director_.hasEnded(); ++i) {
-      director_.tick();
-      ++done;
-      if (recorder_ != nullptr) recorder_->frameStepped();
-    }
-    draw();
-    frameCpu_.push_back(cpuMillis() - cpuStart);
-    frameLoop_.push_back(cpuMillis(CLOCK_THREAD_CPUTIME_ID) - loopStart);
+  const double cpuStart = cpuMillis();
+  const double loopStart = cpuMillis(CLOCK_THREAD_CPUTIME_ID);
+  SDL_Event e;
+  if (background_ && mayWait) {
+    // Nothing runs in the background; wait for the window to come back.
+    if (SDL_WaitEventTimeout(&e, scripted_ ? 16 : 250) != 0) handle(e);
   }
+  while (!quit_ && SDL_PollEvent(&e) != 0) handle(e);
+  flushMove();
+  audio_.update();
+  platform_.update();
+  if (quit_) return false;
+  if (background_) {
+    last_ = SDL_GetPerformanceCounter();
+    pending_ = 0;
+    // A script's frames pass in the background too; nothing of the game runs in them.
+    if (scripted_) ++done;
+    return true;
+  }
+
+  const Uint64 now = SDL_GetPerformanceCounter();
+  pending_ += static_cast<double>(now - last_) / ticksPerSecond;
+  last_ = now;
+  // Animation frames come at the display's rate, never quite on the game's 1/60 s: there a
+  // frame is stepped a little early rather than skipped and doubled up the next time.
+  const double slack = mayWait ? 0 : frameSeconds / 4;
+  int frames = static_cast<int>(std::floor((pending_ + slack) / frameSeconds));
+  if (frames > kMaxFramesPerLoop) {
+    frames = kMaxFramesPerLoop;
+    pending_ = frames * frameSeconds;
+  }
+  if (count >= 0) frames = std::min(frames, count - done);
+  pending_ -= frames * frameSeconds;
+  if (frames == 0) {
+    const double wait = frameSeconds - pending_;
+    if (mayWait && wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    return true;
+  }
+  for (int i = 0; i < frames && !director_.hasEnded(); ++i) {
+    director_.tick();
+    ++done;
+    if (recorder_ != nullptr) recorder_->frameStepped();
+  }
+  draw();
+  frameCpu_.push_back(cpuMillis() - cpuStart);
+  frameLoop_.push_back(cpuMillis(CLOCK_THREAD_CPUTIME_ID) - loopStart);
+  return true;
 }
 
 bool DesktopSession::shot(const std::filesystem::path& file) {
@@ -457,7 +486,9 @@ int runDesktop(Application& app, const ProgramOptions& options,
   }
   // Without a Wayland session there is no point probing for one (its library only complains).
   if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
+#ifndef __EMSCRIPTEN__
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+#endif
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const char* x = SDL_getenv("DISPLAY");

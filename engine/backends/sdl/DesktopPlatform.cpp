@@ -14,6 +14,7 @@ extern char** environ;
 #endif
 
 #include "engine/ProgramName.h"
+#include "engine/backends/sdl/WebLoop.h"
 
 namespace fw {
 
@@ -79,7 +80,12 @@ std::string DesktopPlatform::clipboardText(const ShareRequest& request) {
 
 void DesktopPlatform::share(const ShareRequest& request) {
   const std::string text = clipboardText(request);
+#ifdef __EMSCRIPTEN__
+  if (openShareSheet(request.text, request.title, request.link)) return;
+  if (!copyToClipboard(text)) {
+#else
   if (SDL_SetClipboardText(text.c_str()) != 0) {
+#endif
     log(LogPriority::Warn, programName(), std::string("cannot share: the clipboard refused: ") + SDL_GetError());
     popups_.showNotice("Could not copy to the clipboard");
     return;

@@ -1,0 +1,111 @@
+// What the page tests share: a static server for the built site, Debian's Chromium driven by
+// playwright-core, the page's console, and points of the game mapped onto the page.
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+
+const TYPES = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
+
+// Serves `site`; `fail(urlPath)` may answer true to make a request fail (a broken network).
+export async function serve(site, fail = () => false) {
+  const server = http.createServer((req, res) => {
+    let p = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (p.endsWith('/')) p += 'index.html';
+    if (fail(p)) { res.writeHead(503); res.end(); return; }
+    const file = path.join(site, path.normalize(p));
+    if (!file.startsWith(site)) { res.writeHead(403); res.end(); return; }
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+      res.end(data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+}
+
+export function chromiumPath() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
+    } catch (e) { /* next */ }
+  }
+  throw new Error('no chromium on PATH (scripts/setup installs Debian\'s)');
+}
+
+export async function launch() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    // Software WebGL, as on a machine without a GPU; sound only after a gesture, as on phones.
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           '--autoplay-policy=user-gesture-required', '--no-sandbox'],
+  });
+}
+
+// A page whose console problems are gathered in `problems`.
+export async function openPage(context, url) {
+  const page = await context.newPage();
+  page.problems = [];
+  page.on('console', (m) => { if (process.env.FW_WEB_VERBOSE) console.log('console.' + m.type() + ': ' + m.text());
+    if (m.type() === 'error') page.problems.push('console.error: ' + m.text());
+  });
+  page.on('pageerror', (e) => page.problems.push('page error: ' + (e.stack || e)));
+  await page.goto(url);
+  return page;
+}
+
+export async function waitForScene(page, name, timeout = 20000) {
+  await page.waitForFunction((n) => window.fangwick && window.fangwick.scene() === n, name,
+                             {timeout, polling: 20});
+}
+
+// A point in the game's design coordinates (768 x 1024, y up) on the page.
+export async function pagePoint(page, x, y) {
+  const box = await page.locator('#canvas').boundingBox();
+  return {x: box.x + (x / 768) * box.width, y: box.y + (1 - y / 1024) * box.height};
+}
+
+// Runs a driver script in the page (a fresh program on the virtual clock).
+export async function runInPage(page, script) {
+  return page.evaluate((s) => window.fangwick.run(s), script);
+}
+
+// Runs a driver script in the desktop program headless, the same way.
+export function runHeadless(program, assets, args, script) {
+  try {
+    const output = execFileSync(program, ['--headless', '--assets', assets, ...args, '--script', '-'],
+                                {input: script, encoding: 'utf8', stdio: ['pipe', 'pipe', 'pipe']});
+    return {code: 0, output};
+  } catch (e) {
+    if (typeof e.status !== 'number') throw e;
+    return {code: e.status, output: e.stdout};
+  }
+}
+
+let failures = 0;
+// One named check: prints ok/FAIL; the process exits 1 at the end when any failed.
+export async function check(name, fn) {
+  const started = Date.now();
+  try {
+    await fn();
+    console.log(`ok   ${name} (${Date.now() - started} ms)`);
+  } catch (e) {
+    failures++;
+    console.log(`FAIL ${name}: ${e && e.stack ? e.stack : e}`);
+  }
+}
+export function finish() { process.exit(failures ? 1 : 0); }
+
+export function assert(cond, message) { if (!cond) throw new Error(message); }
+export function assertEqual(got, want, what) {
+  const a = JSON.stringify(got);
+  const b = JSON.stringify(want);
+  if (a !== b) throw new Error(`${what}: got ${a}, want ${b}`);
+}
+
+export function figure(name, value) { console.log(`figure ${name}=${value}`); }

@@ -1,0 +1,386 @@
+// The page around the game: checks what the browser offers, fetches the bundle with a progress
+// bar, keeps the settings in IndexedDB, wires the browser's back gesture, sound, full screen
+// and offline play, and offers the headless driver as window.fangwick.run(script).
+'use strict';
+
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const params = new URLSearchParams(location.search);
+  // The options the page's game and every driver script start with.
+  const options = {start: params.get('start') || '', seed: params.get('seed') || '',
+                   ads: params.get('ads') || '', frame: params.get('frame') || ''};
+  const STORE_DIR = '/persist';
+  const CACHE_PREFIX = 'fangwick-';
+
+  let bundle = null;       // bundle.json: version and file sizes
+  let wasmModule = null;   // compiled once, instantiated for the game and every script
+  let assetFiles = null;   // [[name, bytes], ...] from assets.pack
+  let factory = null;      // createFangwick
+  let game = null;         // the running game's module
+  let storePersistent = false;
+  let syncing = false;
+  let syncAgain = false;
+
+  const api = {
+    // Milliseconds from navigation start to the game's first drawn frame.
+    firstFrameMs: null,
+    ready: null,
+    run: runScript,
+    audioState: () => (game && game.SDL2 && game.SDL2.audioContext ?
+                       game.SDL2.audioContext.state : 'none'),
+    storePersistent: () => storePersistent,
+    // The running screen ('LoadingScreen', 'MainScreen', 'View1', ... with ' transition=1'
+    // while a fade runs), the frame loop's passes so far, and its longest pass since asked.
+    scene: () => (game ? game.UTF8ToString(game._fangwick_scene()) : ''),
+    member: (name) => (game ? game.ccall('fangwick_member', 'string', ['string'], [name]) : ''),
+    frames: () => (game ? game._fangwick_frames() : 0),
+    takeWorstFrameMs: () => (game ? game._fangwick_take_worst_frame_ms() : 0),
+    // The settings file as the game last saved it ('' when there is none).
+    settingsText: () => {
+      try { return game ? game.FS.readFile(STORE_DIR + '/settings.txt', {encoding: 'utf8'}) : ''; }
+      catch (e) { return ''; }
+    },
+    // Resolves once what the game saved has reached IndexedDB.
+    settingsSaved: () => new Promise((resolve) => {
+      const check = () => (syncing || syncAgain ? setTimeout(check, 20) : resolve(storePersistent));
+      check();
+    }),
+  };
+  window.fangwick = api;
+
+  // --- what the page shows before and around the game ---
+
+  function say(text) { $('message').textContent = text; }
+  function showBar(fraction) {
+    $('bar').hidden = fraction === null;
+    if (fraction !== null) {
+      const pct = Math.max(0, Math.min(100, Math.round(fraction * 100)));
+      $('fill').style.width = pct + '%';
+      $('bar').setAttribute('aria-valuenow', String(pct));
+    }
+  }
+  function showRetry(onRetry) {
+    const b = $('retry');
+    b.hidden = !onRetry;
+    b.onclick = onRetry ? () => { b.hidden = true; onRetry(); } : null;
+  }
+
+  function missingFeatures() {
+    const missing = [];
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+      missing.push('WebAssembly');
+    }
+    let gl = null;
+    try {
+      const c = document.createElement('canvas');
+      gl = c.getContext('webgl') || c.getContext('experimental-webgl');
+    } catch (e) { gl = null; }
+    if (!gl) missing.push('WebGL');
+    return missing;
+  }
+
+  // --- the bundle ---
+
+  async function fetchBytes(url, onBytes) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(url.split('?')[0] + ' answered ' + response.status);
+    if (!response.body || !response.body.getReader) {
+      const all = new Uint8Array(await response.arrayBuffer());
+      onBytes(all.length);
+      return all;
+    }
+    const reader = response.body.getReader();
+    const parts = [];
+    let total = 0;
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      parts.push(value);
+      total += value.length;
+      onBytes(value.length);
+    }
+    const all = new Uint8Array(total);
+    let at = 0;
+    for (const p of parts) { all.set(p, at); at += p.length; }
+    return all;
+  }
+
+  const versioned = (name) => name + '?v=' + bundle.version;
+
+  // Keeps what was fetched for offline play; a browser without the Cache API (or a private
+  // window that refuses it) simply plays online.
+  async function keepForOffline(fetched) {
+    if (!('caches' in window)) return;
+    try {
+      const name = CACHE_PREFIX + bundle.version;
+      const cache = await caches.open(name);
+      for (const [file, bytes] of fetched) {
+        await cache.put(versioned(file), new Response(bytes, {headers: {'Content-Type': mimeOf(file)}}));
+      }
+      const shell = ['./', 'index.html', 'page.js', 'bundle.json', 'manifest.webmanifest',
+                     'icon-192.png', 'icon-512.png'].filter((f) => f === './' || f in bundle.files ||
+                                                                   f === 'bundle.json');
+      await cache.addAll(shell);
+      for (const key of await caches.keys()) {
+        if (key.startsWith(CACHE_PREFIX) && key !== name) await caches.delete(key);
+      }
+    } catch (e) {
+      console.info('fangwick: offline copy not kept: ' + e);
+    }
+  }
+
+  function mimeOf(file) {
+    if (file.endsWith('.wasm')) return 'application/wasm';
+    if (file.endsWith('.js')) return 'text/javascript';
+    return 'application/octet-stream';
+  }
+
+  function unpackAssets(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const headLength = view.getUint32(0, true);
+    const index = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + headLength)));
+    const base = 4 + headLength;
+    return index.map(([name, offset, size]) => [name, bytes.subarray(base + offset, base + offset + size)]);
+  }
+
+  async function download() {
+    showRetry(null);
+    say('Loading\u2026');
+    showBar(0);
+    const b = await fetch('bundle.json', {cache: 'no-cache'});
+    if (!b.ok) throw new Error('bundle.json answered ' + b.status);
+    bundle = await b.json();
+    const wanted = ['fangwick.js', 'fangwick.wasm', 'assets.pack'];
+    const total = wanted.reduce((sum, f) => sum + (bundle.files[f] || 0), 0) || 1;
+    let got = 0;
+    const onBytes = (n) => { got += n; showBar(got / total); };
+    const fetched = await Promise.all(wanted.map(async (f) => [f, await fetchBytes(versioned(f), onBytes)]));
+    const byName = Object.fromEntries(fetched);
+    say('Starting\u2026');
+    wasmModule = await WebAssembly.compile(byName['fangwick.wasm']);
+    assetFiles = unpackAssets(byName['assets.pack']);
+    factory = await loadFactory(byName['fangwick.js']);
+    keepForOffline(fetched);
+  }
+
+  function loadFactory(jsBytes) {
+    return new Promise((resolve, reject) => {
+      const url = URL.createObjectURL(new Blob([jsBytes], {type: 'text/javascript'}));
+      const script = document.createElement('script');
+      script.onload = () => {
+        URL.revokeObjectURL(url);
+        if (typeof window.createFangwick === 'function') resolve(window.createFangwick);
+        else reject(new Error('fangwick.js did not define the game'));
+      };
+      script.onerror = () => reject(new Error('fangwick.js could not be run'));
+      script.src = url;
+      document.head.appendChild(script);
+    });
+  }
+
+  // What every instance shares: the compiled code and the assets in /assets.
+  function instanceOptions(extra, preRun = []) {
+    return Object.assign({
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(wasmModule, imports).then((instance) => receive(instance, wasmModule));
+        return {};
+      },
+      preRun: [(m) => {
+        m.FS.mkdir('/assets');
+        for (const [name, bytes] of assetFiles) m.FS.writeFile('/assets/' + name, bytes);
+      }].concat(preRun),
+    }, extra);
+  }
+
+  function optionArgs() {
+    const args = [];
+    if (options.start) args.push('--start', options.start);
+    if (options.seed) args.push('--seed', options.seed);
+    if (options.ads) args.push('--ads', options.ads);
+    return args;
+  }
+
+  // --- the settings store: IndexedDB through emscripten's IDBFS ---
+
+  function mountStore(m) {
+    m.FS.mkdir(STORE_DIR);
+    try {
+      m.FS.mount(m.IDBFS, {}, STORE_DIR);
+    } catch (e) {
+      console.info('fangwick: settings kept for this visit only (' + e + ')');
+      return;
+    }
+    m.addRunDependency('fangwick-store');
+    m.FS.syncfs(true, (err) => {
+      if (err) {
+        // Private windows and damaged databases: the game starts as on a first launch, and
+        // its settings live for this visit.
+        console.info('fangwick: settings kept for this visit only (' + err + ')');
+      } else {
+        storePersistent = true;
+      }
+      m.removeRunDependency('fangwick-store');
+    });
+    // The store writes a temporary file and renames it over the settings: once the rename is
+    // done the whole file goes to IndexedDB in one transaction.
+    const rename = m.FS.rename;
+    m.FS.rename = function (from, to) {
+      const result = rename.apply(this, arguments);
+      if (String(to).startsWith(STORE_DIR + '/')) setTimeout(() => saveStore(m), 0);
+      return result;
+    };
+  }
+
+  function saveStore(m) {
+    if (!storePersistent) return;
+    if (syncing) { syncAgain = true; return; }
+    syncing = true;
+    m.FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.info('fangwick: settings not saved to the browser (' + err + ')');
+      if (syncAgain) { syncAgain = false; saveStore(m); }
+    });
+  }
+
+  // --- the game ---
+
+  function startGame() {
+    const canvas = $('canvas');
+    return new Promise((resolve, reject) => {
+      let started = false;
+      factory(instanceOptions({
+        canvas,
+        arguments: ['--store', STORE_DIR + '/settings.txt', '--assets', '/assets'].concat(optionArgs()),
+        print: (line) => console.log(line),
+        printErr: (line) => console.info(line),
+        onGameStarted: () => {
+          started = true;
+          $('cover').classList.add('gone');
+          if (document.fullscreenEnabled) $('fullscreen').classList.remove('gone');
+          requestAnimationFrame(() => requestAnimationFrame(() => {
+            api.firstFrameMs = performance.now();
+          }));
+          resolve();
+        },
+        onGameEnded: () => {
+          $('cover').classList.remove('gone');
+          showBar(null);
+          say('Thanks for playing!');
+          showRetry(() => location.reload());
+          $('retry').textContent = 'Play again';
+        },
+        onExit: (code) => {
+          if (!started) reject(new Error('the game stopped at start (code ' + code + ')'));
+        },
+        onAbort: (what) => {
+          if (!started) reject(new Error('the game could not start: ' + what));
+        },
+      }, [(m) => {
+        // The store must be in place before main reads the settings.
+        game = m;
+        mountStore(m);
+      }])).catch(reject);
+    });
+  }
+
+  // --- the driver: a fresh program for every script, on the virtual clock ---
+
+  async function runScript(text) {
+    await api.ready;
+    const input = new TextEncoder().encode(String(text));
+    let at = 0;
+    const out = [];
+    const err = [];
+    const m = await factory(instanceOptions({
+      noInitialRun: true,
+      stdin: () => (at < input.length ? input[at++] : null),
+      stdout: (c) => { if (c !== null) out.push(c); },
+      stderr: (c) => { if (c !== null) err.push(c); },
+    }));
+    const frame = options.frame ? ['--frame', options.frame] : [];
+    const code = m.callMain(['--headless'].concat(optionArgs(), frame, ['--script', '-']));
+    const decode = (bytes) => new TextDecoder().decode(new Uint8Array(bytes));
+    return {code, output: decode(out), errors: decode(err)};
+  }
+
+  // --- the browser around the game ---
+
+  function resumeSound() {
+    const ctx = game && game.SDL2 && game.SDL2.audioContext;
+    if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume().catch(() => {});
+  }
+
+  function toggleFullscreen() {
+    if (!document.fullscreenEnabled) return;
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else document.documentElement.requestFullscreen().catch(() => {});
+  }
+
+  function wireBrowser() {
+    // Browsers allow sound only after the player touches the page.
+    for (const type of ['pointerup', 'touchend', 'mousedown', 'keydown', 'click']) {
+      window.addEventListener(type, resumeSound, {capture: true, passive: true});
+    }
+    document.addEventListener('visibilitychange', () => {
+      const ctx = game && game.SDL2 && game.SDL2.audioContext;
+      if (!ctx) return;
+      if (document.hidden) ctx.suspend().catch(() => {});
+      else ctx.resume().catch(() => {});
+    });
+    // Full screen: the button, F or F11 (the game's own F11 would stretch the canvas).
+    $('fullscreen').addEventListener('click', toggleFullscreen);
+    window.addEventListener('keydown', (e) => {
+      if (e.key === 'F11' || ((e.key === 'f' || e.key === 'F') && !e.ctrlKey && !e.metaKey && !e.altKey)) {
+        e.preventDefault();
+        e.stopPropagation();
+        if (!e.repeat) toggleFullscreen();
+      }
+    }, {capture: true});
+    // The browser's back gesture is the game's back key; the page stays.
+    history.pushState({fangwick: true}, '');
+    window.addEventListener('popstate', () => {
+      if (game) game._fangwick_back_key();
+      history.pushState({fangwick: true}, '');
+    });
+    // No page zoom from a double tap or a pinch under the finger.
+    document.addEventListener('gesturestart', (e) => e.preventDefault());
+    document.addEventListener('dblclick', (e) => e.preventDefault());
+  }
+
+  function registerOffline() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    navigator.serviceWorker.register('sw.js').catch((e) => {
+      console.info('fangwick: no offline play (' + e + ')');
+    });
+  }
+
+  async function boot() {
+    const missing = missingFeatures();
+    if (missing.length) {
+      showBar(null);
+      say('Fangwick needs a browser with ' + missing.join(' and ') + ' to play, and this one ' +
+          'does not offer ' + (missing.length > 1 ? 'them' : 'it') + '. Please open the game in ' +
+          'an up-to-date Chrome, Firefox, Safari or Edge' +
+          (missing.includes('WebGL') ? ', with hardware acceleration turned on.' : '.'));
+      document.title = 'Fangwick: this browser cannot play it';
+      throw new Error('missing ' + missing.join(', '));
+    }
+    registerOffline();
+    wireBrowser();
+    for (;;) {
+      try {
+        await download();
+        break;
+      } catch (e) {
+        showBar(null);
+        say('The game could not be downloaded (' + (e && e.message ? e.message : e) + '). ' +
+            'Check the connection and try again.');
+        await new Promise((resolve) => showRetry(resolve));
+      }
+    }
+    await startGame();
+  }
+
+  api.ready = boot();
+  api.ready.catch((e) => console.info('fangwick: ' + e));
+})();
