@@ -36,10 +36,6 @@ const groups = {
     page.problems = [];
     page.on('console', (m) => { if (m.type() === 'error') page.problems.push(m.text()); });
     page.on('pageerror', (e) => page.problems.push(String(e)));
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Network.enable');
-    let bytes = 0;
-    cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
     await page.goto(server.url + 'index.html?seed=7');
     await check('the page shows its loading bar, then the game\'s loading screen, then the waiting room', async () => {
       await page.waitForFunction(() => window.fangwick && window.fangwick.scene() !== '', null,
@@ -50,7 +46,8 @@ const groups = {
              'the loading cover still shows over the game');
       assertEqual(page.problems, [], 'console errors');
     });
-    figure('first_visit_bytes', bytes);
+    figure('first_visit_bytes', await page.evaluate(() => performance.getEntries()
+      .filter((e) => 'transferSize' in e).reduce((sum, e) => sum + e.transferSize, 0)));
     figure('first_frame_ms', Math.round(await page.evaluate(() => window.fangwick.firstFrameMs)));
     if (shots) await page.screenshot({path: path.join(shots, 'web-desktop-600x800.png')});
     await check('the busiest frame of a walk into the first treatment is measured', async () => {
