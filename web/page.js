@@ -29,6 +29,8 @@
     audioState: () => (game && game.SDL2 && game.SDL2.audioContext ?
                        game.SDL2.audioContext.state : 'none'),
     storePersistent: () => storePersistent,
+    // The running game's program (its file system), for tests.
+    module: () => game,
     // The running screen ('LoadingScreen', 'MainScreen', 'View1', ... with ' transition=1'
     // while a fade runs), the frame loop's passes so far, and its longest pass since asked.
     scene: () => (game ? game.UTF8ToString(game._fangwick_scene()) : ''),
@@ -211,7 +213,7 @@
       return;
     }
     m.addRunDependency('fangwick-store');
-    m.FS.syncfs(true, (err) => {
+    const loaded = (err) => {
       if (err) {
         // Private windows and damaged databases: the game starts as on a first launch, and
         // its settings live for this visit.
@@ -220,7 +222,12 @@
         storePersistent = true;
       }
       m.removeRunDependency('fangwick-store');
-    });
+    };
+    try {
+      m.FS.syncfs(true, loaded);
+    } catch (e) {
+      loaded(e);
+    }
     // The store writes a temporary file and renames it over the settings: once the rename is
     // done the whole file goes to IndexedDB in one transaction.
     const rename = m.FS.rename;
@@ -235,11 +242,16 @@
     if (!storePersistent) return;
     if (syncing) { syncAgain = true; return; }
     syncing = true;
-    m.FS.syncfs(false, (err) => {
+    const saved = (err) => {
       syncing = false;
       if (err) console.info('fangwick: settings not saved to the browser (' + err + ')');
       if (syncAgain) { syncAgain = false; saveStore(m); }
-    });
+    };
+    try {
+      m.FS.syncfs(false, saved);
+    } catch (e) {
+      saved(e);
+    }
   }
 
   // --- the game ---
