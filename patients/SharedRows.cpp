@@ -65,6 +65,24 @@ std::vector<NodeRow> decaySpotRows(const std::vector<fw::Vec2>& spots) {
   return rows;
 }
 
+std::vector<NodeRow> laterTargetRows(const LaterTargets& at) {
+  std::vector<NodeRow> rows = {
+      {.member = Member::dots, .picture = "V1_Dot%d.png", .numbers = {1, 2}, .parent = Parent::Mouth,
+       .at = at.dots},
+      {.member = Member::injuries, .picture = "V1_Injury%d.png", .numbers = {1, 2},
+       .parent = Parent::Mouth, .at = at.injuries},
+      {.member = Member::cracks, .picture = "V1_Crack.png", .parent = Parent::Mouth, .at = at.cracks},
+      {.member = Member::wiperDirt, .picture = "V1_T10Dirt.png", .parent = Parent::Mouth,
+       .at = at.wiperDirt},
+  };
+  for (int k = 0; k < static_cast<int>(at.polishDirt.size()); ++k) {
+    rows.push_back({.member = Member::polishDirt, .picture = "V1_T11Dirt.png",
+                    .parent = Parent::Mouth, .at = {at.polishDirt[static_cast<std::size_t>(k)]},
+                    .index = k, .flipY = k == 1 && at.flipSecondPolish});
+  }
+  return rows;
+}
+
 std::vector<StepRow> stepsThrough(const PatientData& from, Role last) {
   int own = -1;
   for (const ToolRow& t : from.tools) {

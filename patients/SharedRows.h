@@ -21,6 +21,16 @@ std::vector<NodeRow> trayAndHandTools(int icons, const NodeRow& traySpikes, cons
 // lying exactly on it, see-through until the tools fade them in.
 std::vector<NodeRow> decaySpotRows(const std::vector<fw::Vec2>& spots);
 
+// Where the later tools' targets lie: the laser's dots, the swab's injuries, the sealer's
+// cracks, the wiper's and the polisher's dirt (two of each).
+struct LaterTargets {
+  std::vector<fw::Vec2> dots, injuries, cracks, wiperDirt, polishDirt;
+  bool flipSecondPolish = false;  // the second polish dirt upside down
+};
+
+// Their rows in the mouth, in that order.
+std::vector<NodeRow> laterTargetRows(const LaterTargets& at);
+
 // The steps of `from` up to the one that arms the tool `last` (its own step), in order.
 std::vector<StepRow> stepsThrough(const PatientData& from, Role last);
 

@@ -46,16 +46,11 @@ PatientData makeTables() {
           {.member = Member::upperTeeth, .picture = "V1_UpTeeth.png", .parent = Mouth, .at = {{381, 483}}},
           {.member = Member::toothStains, .picture = "V1_TeetB%d.png", .numbers = {1, 2}, .parent = Mouth,
            .at = {{333, 654}, {552, 683}}},
-      }, decaySpotRows({{586, 596}, {189, 340}}), {
-          {.member = Member::dots, .picture = "V1_Dot%d.png", .numbers = {1, 2}, .parent = Mouth, .at = {{602, 461}, {139, 463}}},
-          {.member = Member::injuries, .picture = "V1_Injury%d.png", .numbers = {1, 2}, .parent = Mouth,
-           .at = {{91, 538}, {501, 698}}},
-          {.member = Member::cracks, .picture = "V1_Crack.png", .parent = Mouth, .at = {{133, 641}, {404, 250}}},
-          {.member = Member::wiperDirt, .picture = "V1_T10Dirt.png", .parent = Mouth, .at = {{296, 272}, {441, 696}}},
-          {.member = Member::polishDirt, .picture = "V1_T11Dirt.png", .parent = Mouth, .at = {{445, 712}}, .index = 0},
-          {.member = Member::polishDirt, .picture = "V1_T11Dirt.png", .parent = Mouth, .at = {{293, 246}}, .index = 1, .flipY = true},
-
-      }, trayAndHandTools(12,
+      }, decaySpotRows({{586, 596}, {189, 340}}),
+      laterTargetRows({.dots = {{602, 461}, {139, 463}}, .injuries = {{91, 538}, {501, 698}},
+                       .cracks = {{133, 641}, {404, 250}}, .wiperDirt = {{296, 272}, {441, 696}},
+                       .polishDirt = {{445, 712}, {293, 246}}, .flipSecondPolish = true}),
+      trayAndHandTools(12,
           {.member = Member::traySpikes, .picture = "V1_Trayuse%d.png", .numbers = {1, 2, 3, 4}, .parent = Parent::SpikeTray,
            .at = {{55, 135}, {199, 137}, {187, 78}, {102, 71}}, .visible = false},
           "V1_UseTool111.png", true), {

@@ -52,16 +52,11 @@ PatientData makeTables() {
            .at = {{224, 569}, {186, 393}, {501, 318}, {419, 605}}},
           {.member = Member::toothStains, .picture = "V1_TeetB%d.png", .numbers = {1, 2, 2, 2}, .parent = Mouth,
            .at = {{319, 549}, {489, 573}, {418, 305}, {258, 313}}},
-      }, decaySpotRows({{340, 595}, {339, 316}}), {
-          {.member = Member::dots, .picture = "V1_Dot%d.png", .numbers = {1, 2}, .parent = Mouth, .at = {{597, 538}, {603, 381}}},
-          {.member = Member::injuries, .picture = "V1_Injury%d.png", .numbers = {1, 2}, .parent = Mouth,
-           .at = {{129, 453}, {624, 476}}},
-          {.member = Member::cracks, .picture = "V1_Crack.png", .parent = Mouth, .at = {{159, 542}, {195, 334}}},
-          {.member = Member::wiperDirt, .picture = "V1_T10Dirt.png", .parent = Mouth, .at = {{418, 576}, {560, 351}}},
-          {.member = Member::polishDirt, .picture = "V1_T11Dirt.png", .parent = Mouth, .at = {{271, 347}}, .index = 0},
-          {.member = Member::polishDirt, .picture = "V1_T11Dirt.png", .parent = Mouth, .at = {{270, 557}}, .index = 1, .flipY = true},
-
-      }, trayAndHandTools(11,
+      }, decaySpotRows({{340, 595}, {339, 316}}),
+      laterTargetRows({.dots = {{597, 538}, {603, 381}}, .injuries = {{129, 453}, {624, 476}},
+                       .cracks = {{159, 542}, {195, 334}}, .wiperDirt = {{418, 576}, {560, 351}},
+                       .polishDirt = {{271, 347}, {270, 557}}, .flipSecondPolish = true}),
+      trayAndHandTools(11,
           {.member = Member::traySpikes, .picture = "Zavaz_Spike%d.png", .numbers = {1, 2, 3, 4}, .parent = Parent::SpikeTray,
            .at = {{55, 135}, {199, 137}, {187, 78}, {102, 71}}, .visible = false},
           "Zavaz_UseTool11.png", false), {

@@ -50,13 +50,10 @@ PatientData makeTables() {
            .at = {{381, 463}}},
           {.member = Member::toothStains, .picture = "V1_TeetB%d.png", .numbers = {1, 2}, .parent = Mouth,
            .at = {{265, 557}, {500, 597}}},
-      }, decaySpotRows({{615, 398}, {208, 357}}), {
-          {.member = Member::dots, .picture = "V1_Dot%d.png", .numbers = {1, 2}, .parent = Mouth, .at = {{266, 333}, {606, 552}}},
-          {.member = Member::injuries, .picture = "V1_Injury%d.png", .numbers = {1, 2}, .parent = Mouth,
-           .at = {{135, 481}, {618, 482}}},
-          {.member = Member::cracks, .picture = "V1_Crack.png", .parent = Mouth, .at = {{344, 596}, {424, 328}}},
-          {.member = Member::wiperDirt, .picture = "V1_T10Dirt.png", .parent = Mouth, .at = {{344, 326}, {424, 597}}},
-          {.member = Member::polishDirt, .picture = "V1_T11Dirt.png", .parent = Mouth, .at = {{277, 358}, {495, 357}}},
+      }, decaySpotRows({{615, 398}, {208, 357}}),
+      laterTargetRows({.dots = {{266, 333}, {606, 552}}, .injuries = {{135, 481}, {618, 482}},
+                       .cracks = {{344, 596}, {424, 328}}, .wiperDirt = {{344, 326}, {424, 597}},
+                       .polishDirt = {{277, 358}, {495, 357}}}), {
           {.member = Member::mouthFront, .picture = "V3_Mouth.png", .parent = Mouth, .at = {{381, 463}}},
           {.member = Member::nose, .picture = "V3_Nose.png", .parent = Mouth, .at = {{381, 696}}},
 
