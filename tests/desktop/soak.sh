@@ -81,7 +81,8 @@ for ((i = 2; i < ${#sizes[@]} - 1; i++)); do
     fail "the device file stalled in second $i of the run (grew by $grown bytes)"
 done
 heard=$(( $(stat -c %s "$work/soak.raw") / bytes_per_second ))
-[ "$heard" -ge $((seconds - 2)) ] || fail "only $heard s of sound in a $seconds s run"
+# The disk driver keeps time by sleeping, so over a long run it falls a little behind.
+[ "$heard" -ge $((seconds * 97 / 100 - 1)) ] || fail "only $heard s of sound in a $seconds s run"
 tail_peak=$("$probe" peak "$work/soak.raw" 2) || fail "cannot read the sound"
 [ "$tail_peak" -gt 1000 ] || fail "the last seconds are silent (peak $tail_peak): the sound died"
 peak=$("$probe" peak "$work/soak.raw")
