@@ -16,7 +16,6 @@ using namespace patient;
 namespace {
 
 constexpr Parent Mouth = Parent::Mouth;
-constexpr float kHidden = 0;  // created at scale 0
 // Every mouth picture is full size, laid on the others at one point.
 constexpr fw::Vec2 kMouthStack{374, 450};
 constexpr int kTreated = 15;

@@ -13,7 +13,6 @@ namespace {
 
 constexpr Parent Overview = Parent::Overview;
 constexpr Parent Mouth = Parent::Mouth;
-constexpr float kHidden = 0;  // created at scale 0
 // The pause between the polisher's return and the end of the treatment.
 constexpr float kEndPause = 0.3f;
 
