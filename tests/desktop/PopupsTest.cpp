@@ -66,7 +66,7 @@ TEST(Popups, TheBoxFitsTheWindowAtEverySize) {
     EXPECT_LE(l.ok.x + l.ok.w, l.box.x + l.box.w);
     EXPECT_LE(l.ok.y + l.ok.h, l.box.y + l.box.h);
     for (const auto& line : l.text) {
-      EXPECT_LE(fw::BitmapFont::textWidth(line, l.scale), l.box.w) << line;
+      EXPECT_LE(popups.textWidth(line, l.textPx), l.box.w - 2 * l.padding) << line;
     }
   }
 }

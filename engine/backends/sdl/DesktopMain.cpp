@@ -423,9 +423,11 @@ void DesktopSession::draw() {
   }
   SDL_RenderSetClipRect(sdl, nullptr);
   SDL_RenderSetViewport(sdl, nullptr);
-  bands_.fill(sdl, contentRect(director_, view_, design), view_.outputWidth(), view_.outputHeight());
+  const SDL_Rect content = contentRect(director_, view_, design);
+  bands_.fill(sdl, content, view_.outputWidth(), view_.outputHeight());
   SDL_RenderSetViewport(sdl, &frame);
-  platform_.popups().draw(sdl, view_.getFrameSize());
+  const Popups::PixelRect area{content.x - f.x, content.y - f.y, content.w, content.h};
+  platform_.popups().draw(sdl, view_.getFrameSize(), &area);
   SDL_RenderSetViewport(sdl, nullptr);
   SDL_RenderPresent(sdl);
 }

@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
 
 namespace fw {
 
@@ -26,16 +29,47 @@ std::size_t bytesOfChars(const std::string& s, std::size_t n) {
   return i;
 }
 
-void fill(SDL_Renderer* r, const Popups::PixelRect& rect, Uint8 red, Uint8 green, Uint8 blue,
-          Uint8 alpha) {
-  SDL_SetRenderDrawColor(r, red, green, blue, alpha);
-  const SDL_Rect s{rect.x, rect.y, rect.w, rect.h};
-  SDL_RenderFillRect(r, &s);
+// A rounded rectangle as a fan of triangles around its centre.
+void fillRounded(SDL_Renderer* r, const Popups::PixelRect& rect, float radius, SDL_Color c) {
+  if (rect.w <= 0 || rect.h <= 0) return;
+  radius = std::clamp(radius, 0.0f, std::min(rect.w, rect.h) / 2.0f);
+  constexpr int kArc = 8;
+  const float x0 = static_cast<float>(rect.x) + radius;
+  const float y0 = static_cast<float>(rect.y) + radius;
+  const float x1 = static_cast<float>(rect.x + rect.w) - radius;
+  const float y1 = static_cast<float>(rect.y + rect.h) - radius;
+  const SDL_FPoint corners[4] = {{x1, y1}, {x0, y1}, {x0, y0}, {x1, y0}};
+  std::vector<SDL_Vertex> v;
+  v.push_back({{rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f}, c, {0, 0}});
+  for (int k = 0; k < 4; ++k) {
+    for (int i = 0; i <= kArc; ++i) {
+      const float a = static_cast<float>(M_PI) / 2.0f * (static_cast<float>(k) + static_cast<float>(i) / kArc);
+      v.push_back({{corners[k].x + radius * std::cos(a), corners[k].y + radius * std::sin(a)}, c, {0, 0}});
+    }
+  }
+  std::vector<int> indices;
+  const int ring = static_cast<int>(v.size()) - 1;
+  for (int i = 0; i < ring; ++i) {
+    indices.insert(indices.end(), {0, 1 + i, 1 + (i + 1) % ring});
+  }
+  SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), indices.data(),
+                     static_cast<int>(indices.size()));
+}
+
+Uint8 faded(int alpha, float fade) { return static_cast<Uint8>(std::lround(alpha * fade)); }
+
+std::vector<std::filesystem::path> usualFontFiles() {
+  std::vector<std::filesystem::path> files;
+  if (Engine::exists()) files.push_back(Engine::get().assetPath("Comfortaa-Bold.ttf"));
+  files.emplace_back("/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf");
+  return files;
 }
 
 }  // namespace
 
-Popups::Popups(std::function<std::uint64_t()> nowMillis) : now_(std::move(nowMillis)) {}
+Popups::Popups(std::function<std::uint64_t()> nowMillis, std::vector<std::filesystem::path> fontFiles)
+    : now_(std::move(nowMillis)),
+      text_(fontFiles.empty() ? usualFontFiles() : std::move(fontFiles)) {}
 
 void Popups::showMessage(const std::string& title, const std::string& message) {
   messages_.push_back({title, message});
@@ -89,12 +123,17 @@ bool Popups::back() {
   return true;
 }
 
-int Popups::scaleFor(Size frame) {
-  return std::clamp(static_cast<int>(frame.width / 288), 1, 4);
+float Popups::unitFor(Size frame) {
+  return std::clamp(std::min(frame.width / 576.0f, frame.height / 720.0f), 0.4f, 4.0f);
 }
 
 std::vector<std::string> Popups::wrap(const std::string& text, std::size_t maxChars) {
   maxChars = std::max<std::size_t>(maxChars, 1);
+  return wrap(text, [maxChars](const std::string& line) { return charCount(line) <= maxChars; });
+}
+
+std::vector<std::string> Popups::wrap(const std::string& text,
+                                      const std::function<bool(const std::string&)>& fits) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -110,14 +149,15 @@ std::vector<std::string> Popups::wrap(const std::string& text, std::size_t maxCh
       std::string word = paragraph.substr(pos, wordEnd - pos);
       pos = wordEnd + 1;
       if (word.empty()) continue;
-      const std::size_t needed = charCount(line) + (line.empty() ? 0 : 1) + charCount(word);
-      if (!line.empty() && needed > maxChars) {
+      if (!line.empty() && !fits(line + " " + word)) {
         lines.push_back(line);
         line.clear();
       }
       // A word longer than a line is cut where the line ends.
-      while (charCount(word) > maxChars) {
-        const std::size_t cut = bytesOfChars(word, maxChars);
+      while (!fits(word) && charCount(word) > 1) {
+        std::size_t n = 1;
+        while (n + 1 < charCount(word) && fits(word.substr(0, bytesOfChars(word, n + 1)))) ++n;
+        const std::size_t cut = bytesOfChars(word, n);
         lines.push_back(word.substr(0, cut));
         word.erase(0, cut);
       }
@@ -129,118 +169,122 @@ std::vector<std::string> Popups::wrap(const std::string& text, std::size_t maxCh
   return lines;
 }
 
-Popups::Layout Popups::layout(Size frame) const {
+Popups::Layout Popups::layout(Size frame) {
   Layout l;
   if (messages_.empty()) return l;
   const Message& m = messages_.front();
-  const int s = scaleFor(frame);
+  const float u = unitFor(frame);
   const int fw = static_cast<int>(frame.width);
   const int fh = static_cast<int>(frame.height);
-  const int charW = BitmapFont::kGlyphWidth * s;
-  const int pad = 10 * s;
-  const int margin = 8 * s;
-  l.scale = s;
-  l.lineHeight = (BitmapFont::kGlyphHeight + 3) * s;
-  const int usable = std::max(charW * 8, fw - 2 * margin - 2 * pad);
-  const auto maxChars = static_cast<std::size_t>(std::clamp(usable / charW, 8, 40));
+  const auto px = [u](float v) { return std::max(1, static_cast<int>(std::lround(v * u))); };
+  l.titlePx = std::max(10, px(30));
+  l.textPx = std::max(9, px(23));
+  l.padding = px(26);
+  l.titleLineHeight = text_.lineHeight(l.titlePx);
+  l.lineHeight = text_.lineHeight(l.textPx);
+  const int margin = px(16);
+  l.box.w = std::min(fw - 2 * margin, px(470));
+  const int inner = std::max(1, l.box.w - 2 * l.padding);
 
   if (!m.title.empty()) {
-    l.title = wrap(m.title, maxChars);
+    l.title = wrap(m.title, [&](const std::string& s) { return text_.width(s, l.titlePx) <= inner; });
     if (l.title.size() > 2) l.title.resize(2);
   }
-  l.text = wrap(m.text, maxChars);
+  l.text = wrap(m.text, [&](const std::string& s) { return text_.width(s, l.textPx) <= inner; });
   if (l.text.size() > kMaxTextLines) {
     l.text.resize(kMaxTextLines);
     std::string& last = l.text.back();
-    last.resize(bytesOfChars(last, maxChars - 3));
+    while (!last.empty() && text_.width(last + "...", l.textPx) > inner) {
+      last.resize(bytesOfChars(last, charCount(last) - 1));
+    }
     last += "...";
   }
-  std::size_t widest = 2;
-  for (const auto& line : l.title) widest = std::max(widest, charCount(line));
-  for (const auto& line : l.text) widest = std::max(widest, charCount(line));
-  widest = std::min(widest + 3, maxChars);
-
-  const int okH = l.lineHeight + 6 * s;
-  const int okW = 2 * charW + 2 * 3 * pad;
-  const int innerW = std::max(static_cast<int>(widest) * charW, okW);
-  l.box.w = innerW + 2 * pad;
-  const int titleH = l.title.empty() ? 0 : static_cast<int>(l.title.size()) * l.lineHeight + l.lineHeight / 2;
-  l.box.h = pad + titleH + static_cast<int>(l.text.size()) * l.lineHeight + pad + okH + pad;
+  const int okH = std::max(l.lineHeight + 8, px(66));
+  const int okW = std::min(inner, std::max(px(190), text_.width("OK", l.titlePx) + 2 * l.padding));
+  const int titleH = l.title.empty() ? 0 : static_cast<int>(l.title.size()) * l.titleLineHeight + l.padding / 2;
+  l.box.h = l.padding + titleH + static_cast<int>(l.text.size()) * l.lineHeight + l.padding + okH + l.padding;
   l.box.x = (fw - l.box.w) / 2;
   l.box.y = std::max(0, (fh - l.box.h) / 2);
-  l.ok = {l.box.x + (l.box.w - okW) / 2, l.box.y + l.box.h - pad - okH, okW, okH};
+  l.ok = {l.box.x + (l.box.w - okW) / 2, l.box.y + l.box.h - l.padding - okH, okW, okH};
   return l;
 }
 
-void Popups::draw(SDL_Renderer* renderer, Size frame) {
+void Popups::draw(SDL_Renderer* renderer, Size frame, const PixelRect* area) {
   SDL_RenderSetClipRect(renderer, nullptr);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  drawNotices(renderer, frame);
+  const PixelRect whole{0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height)};
+  drawNotices(renderer, frame, area != nullptr ? *area : whole);
   drawMessage(renderer, frame);
 }
 
 void Popups::drawMessage(SDL_Renderer* r, Size frame) {
   if (messages_.empty()) return;
   const Layout l = layout(frame);
-  const int s = l.scale;
-  const int pad = 10 * s;
-  // The game goes on underneath, dimmed, as behind a system dialog.
-  fill(r, {0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height)}, 0, 0, 0, 110);
-  fill(r, {l.box.x + 2 * s, l.box.y + 3 * s, l.box.w, l.box.h}, 0, 0, 0, 90);
-  fill(r, l.box, 60, 60, 70, 255);
-  fill(r, {l.box.x + s, l.box.y + s, l.box.w - 2 * s, l.box.h - 2 * s}, 252, 250, 244, 255);
+  const float u = unitFor(frame);
+  const int edge = std::max(2, static_cast<int>(std::lround(4 * u)));
+  const float radius = 30 * u;
+  // The game goes on underneath, dimmed, as behind its own popups.
+  fillRounded(r, {0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height)}, 0,
+              {0, 0, 0, 120});
+  const PixelRect& b = l.box;
+  fillRounded(r, {b.x, b.y + edge * 2, b.w, b.h}, radius, {40, 20, 60, 90});
+  fillRounded(r, b, radius, {94, 62, 120, 255});
+  fillRounded(r, {b.x + edge, b.y + edge, b.w - 2 * edge, b.h - 2 * edge}, radius - edge,
+              {255, 250, 240, 255});
 
-  int y = l.box.y + pad;
+  int y = b.y + l.padding;
   for (const auto& line : l.title) {
-    // Drawn twice, a pixel apart, for a bold title.
-    font_.draw(r, l.box.x + pad, y, s, line, 30, 60, 140);
-    font_.draw(r, l.box.x + pad + std::max(1, s / 2), y, s, line, 30, 60, 140);
-    y += l.lineHeight;
+    const int w = text_.width(line, l.titlePx);
+    text_.draw(r, b.x + (b.w - w) / 2, y, l.titlePx, line, {122, 72, 170, 255});
+    y += l.titleLineHeight;
   }
-  if (!l.title.empty()) y += l.lineHeight / 2;
+  if (!l.title.empty()) y += l.padding / 2;
   for (const auto& line : l.text) {
-    font_.draw(r, l.box.x + pad, y, s, line, 40, 40, 48);
+    const int w = text_.width(line, l.textPx);
+    text_.draw(r, b.x + (b.w - w) / 2, y, l.textPx, line, {70, 52, 84, 255});
     y += l.lineHeight;
   }
-  if (okPressed_) {
-    fill(r, l.ok, 25, 85, 170, 255);
-  } else {
-    fill(r, l.ok, 45, 125, 225, 255);
-  }
-  const int labelW = BitmapFont::textWidth("OK", s);
-  font_.draw(r, l.ok.x + (l.ok.w - labelW) / 2,
-             l.ok.y + (l.ok.h - BitmapFont::kGlyphHeight * s) / 2, s, "OK", 255, 255, 255);
+  // The inviting green button of the game, pressed a little darker and lower.
+  const PixelRect& ok = l.ok;
+  const int sink = okPressed_ ? edge : 0;
+  fillRounded(r, {ok.x, ok.y + edge, ok.w, ok.h}, ok.h / 2.0f, {40, 110, 50, 255});
+  fillRounded(r, {ok.x, ok.y + sink, ok.w, ok.h - edge}, ok.h / 2.0f,
+              okPressed_ ? SDL_Color{70, 160, 70, 255} : SDL_Color{96, 196, 88, 255});
+  const int labelW = text_.width("OK", l.titlePx);
+  const int labelH = text_.lineHeight(l.titlePx);
+  text_.draw(r, ok.x + (ok.w - labelW) / 2, ok.y + sink + (ok.h - edge - labelH) / 2, l.titlePx,
+             "OK", {255, 255, 255, 255});
 }
 
-void Popups::drawNotices(SDL_Renderer* r, Size frame) {
+void Popups::drawNotices(SDL_Renderer* r, Size frame, const PixelRect& area) {
   dropOldNotices();
   if (notices_.empty()) return;
   const std::uint64_t t = now_();
-  const int s = scaleFor(frame);
-  const int charW = BitmapFont::kGlyphWidth * s;
-  const int pad = 6 * s;
-  const int lineH = (BitmapFont::kGlyphHeight + 2) * s;
-  const int fw = static_cast<int>(frame.width);
-  const auto maxChars =
-      static_cast<std::size_t>(std::clamp((fw - 2 * pad - 16 * s) / charW, 8, 48));
-  int bottom = static_cast<int>(frame.height) - 12 * s;
+  const float u = unitFor(frame);
+  const int px = std::max(9, static_cast<int>(std::lround(21 * u)));
+  const int pad = std::max(4, static_cast<int>(std::lround(16 * u)));
+  const int lineH = text_.lineHeight(px);
+  const int inner = std::max(1, std::min(area.w, static_cast<int>(480 * u)) - 2 * pad - 2 * pad);
+  // Above the bottom of the screen's picture, so no band is covered.
+  int bottom = area.y + area.h - static_cast<int>(std::lround(40 * u));
   for (auto it = notices_.rbegin(); it != notices_.rend(); ++it) {
     const std::uint64_t age = t - it->shownAt;
     const std::uint64_t left = kNoticeMillis - std::min(age, kNoticeMillis);
     const float fade = left >= kNoticeFadeMillis ? 1.0f : static_cast<float>(left) / kNoticeFadeMillis;
-    const auto lines = wrap(it->text, maxChars);
-    std::size_t widest = 1;
-    for (const auto& line : lines) widest = std::max(widest, charCount(line));
-    const int w = static_cast<int>(widest) * charW + 2 * pad;
+    const auto lines = wrap(it->text, [&](const std::string& s) { return text_.width(s, px) <= inner; });
+    int widest = 1;
+    for (const auto& line : lines) widest = std::max(widest, text_.width(line, px));
+    const int w = widest + 2 * pad;
     const int h = static_cast<int>(lines.size()) * lineH + 2 * pad;
-    const PixelRect box{(fw - w) / 2, bottom - h, w, h};
-    fill(r, box, 30, 30, 36, static_cast<Uint8>(210 * fade));
+    const PixelRect box{area.x + (area.w - w) / 2, bottom - h, w, h};
+    fillRounded(r, box, std::min(h / 2.0f, 26 * u), {60, 36, 84, faded(225, fade)});
     int y = box.y + pad;
     for (const auto& line : lines) {
-      font_.draw(r, box.x + pad, y, s, line, 255, 255, 255, static_cast<std::uint8_t>(255 * fade));
+      text_.draw(r, box.x + (w - text_.width(line, px)) / 2, y, px, line,
+                 {255, 255, 255, faded(255, fade)});
       y += lineH;
     }
-    bottom = box.y - 6 * s;
+    bottom = box.y - pad / 2;
   }
 }
 

@@ -2,20 +2,22 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Geometry.h"
-#include "engine/backends/sdl/BitmapFont.h"
+#include "engine/backends/sdl/PopupText.h"
 
 struct SDL_Renderer;
 
 namespace fw {
 
-// The desktop's stand-ins for system pop-ups, drawn over the game in window pixels: message
-// boxes (one at a time, closed with OK; while one shows it takes all mouse input and the back
-// key) and short notices that fade by themselves. They are not game state: what they take
+// The desktop's stand-ins for system pop-ups, drawn over the game in frame pixels as the
+// game's own popups are (a rounded panel, the rounded font, a big button): message boxes (one
+// at a time, closed with OK; while one shows it takes all mouse input and the back key) and
+// short notices that fade by themselves. They are not game state: what they take
 // never reaches the game, so a recorded game replays without them.
 class Popups {
  public:
@@ -24,8 +26,11 @@ class Popups {
     bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
   };
   struct Layout {
-    int scale = 1;
+    int titlePx = 0;  // font sizes in pixels
+    int textPx = 0;
+    int titleLineHeight = 0;
     int lineHeight = 0;
+    int padding = 0;
     PixelRect box;
     PixelRect ok;
     std::vector<std::string> title;
@@ -34,8 +39,10 @@ class Popups {
 
   static constexpr std::uint64_t kNoticeMillis = 3000;
 
-  // `nowMillis` is the real-time clock the notices fade by.
-  explicit Popups(std::function<std::uint64_t()> nowMillis);
+  // `nowMillis` is the real-time clock the notices fade by; `fontFiles` are tried in order
+  // for the rounded font (none: the usual places).
+  explicit Popups(std::function<std::uint64_t()> nowMillis,
+                  std::vector<std::filesystem::path> fontFiles = {});
 
   void showMessage(const std::string& title, const std::string& message);
   void showNotice(const std::string& text);
@@ -55,15 +62,22 @@ class Popups {
   bool back();
 
   // Where the message box and its OK button sit in a frame (empty box when none shows).
-  Layout layout(Size frame) const;
-  void draw(SDL_Renderer* renderer, Size frame);
+  Layout layout(Size frame);
+  // `area` is the part of the frame where the screen shows (notices stay inside it, clear of
+  // the bands around it); none: the whole frame.
+  void draw(SDL_Renderer* renderer, Size frame, const PixelRect* area = nullptr);
   // Call before the renderer drawn into is destroyed.
-  void releaseGpu() { font_.release(); }
+  void releaseGpu() { text_.release(); }
+  int textWidth(const std::string& line, int px) { return text_.width(line, px); }
 
   // Breaks text into lines of at most maxChars characters, at spaces where it can and at
   // line breaks always.
   static std::vector<std::string> wrap(const std::string& text, std::size_t maxChars);
-  static int scaleFor(Size frame);
+  // The same with `fits` saying whether a line is short enough.
+  static std::vector<std::string> wrap(const std::string& text,
+                                       const std::function<bool(const std::string&)>& fits);
+  // The pixels of one design unit of the popups in a frame (576 pixels wide: 1).
+  static float unitFor(Size frame);
 
  private:
   struct Message {
@@ -76,13 +90,13 @@ class Popups {
   };
   void dropOldNotices();
   void drawMessage(SDL_Renderer* renderer, Size frame);
-  void drawNotices(SDL_Renderer* renderer, Size frame);
+  void drawNotices(SDL_Renderer* renderer, Size frame, const PixelRect& area);
 
   std::function<std::uint64_t()> now_;
   std::deque<Message> messages_;
   std::vector<Notice> notices_;
   bool okPressed_ = false;
-  BitmapFont font_;
+  PopupText text_;
 };
 
 }  // namespace fw
