@@ -35,6 +35,7 @@
     // while a fade runs), the frame loop's passes so far, and its longest pass since asked.
     scene: () => (game ? game.UTF8ToString(game._fangwick_scene()) : ''),
     member: (name) => (game ? game.ccall('fangwick_member', 'string', ['string'], [name]) : ''),
+    nodeScale: (name) => (game ? game.ccall('fangwick_node_scale', 'number', ['string'], [name]) : -1),
     frames: () => (game ? game._fangwick_frames() : 0),
     takeWorstFrameMs: () => (game ? game._fangwick_take_worst_frame_ms() : 0),
     // The settings file as the game last saved it ('' when there is none).
@@ -267,6 +268,7 @@
         printErr: (line) => console.info(line),
         onGameStarted: () => {
           started = true;
+          watchSound();
           $('cover').classList.add('gone');
           if (document.fullscreenEnabled) $('fullscreen').classList.remove('gone');
           requestAnimationFrame(() => requestAnimationFrame(() => {
@@ -316,6 +318,14 @@
   }
 
   // --- the browser around the game ---
+
+  // Says on the console when the sound starts and stops (tests listen for it).
+  function watchSound() {
+    const ctx = game && game.SDL2 && game.SDL2.audioContext;
+    if (!ctx) return;
+    console.info('fangwick: sound ' + ctx.state);
+    ctx.addEventListener('statechange', () => console.info('fangwick: sound ' + ctx.state));
+  }
 
   function resumeSound() {
     const ctx = game && game.SDL2 && game.SDL2.audioContext;

@@ -44,6 +44,7 @@ export async function launch() {
     // Software WebGL, as on a machine without a GPU; sound only after a gesture, as on phones.
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
            '--autoplay-policy=user-gesture-required', '--no-sandbox'],
+    ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
   });
 }
 
@@ -106,6 +107,29 @@ export function assertEqual(got, want, what) {
   const a = JSON.stringify(got);
   const b = JSON.stringify(want);
   if (a !== b) throw new Error(`${what}: got ${a}, want ${b}`);
+}
+
+// The settings file as IndexedDB holds it for the page's origin (the page must not run the
+// game); `change` may give new text to put in its place. Answers the text that was there.
+export async function storedSettings(page, change = null) {
+  return page.evaluate(async (text) => {
+    const db = await new Promise((resolve, reject) => {
+      const req = indexedDB.open('/persist');
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => reject(req.error);
+    });
+    const store = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+    const key = '/persist/settings.txt';
+    const entry = await new Promise((resolve) => { const r = store.get(key); r.onsuccess = () => resolve(r.result); });
+    const was = entry ? new TextDecoder().decode(entry.contents) : null;
+    if (entry && text !== null) {
+      entry.contents = new TextEncoder().encode(text);
+      entry.timestamp = new Date();
+      await new Promise((resolve) => { const r = store.put(entry, key); r.onsuccess = resolve; });
+    }
+    db.close();
+    return was;
+  }, change);
 }
 
 export function figure(name, value) { console.log(`figure ${name}=${value}`); }

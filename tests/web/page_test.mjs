@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   assert, assertEqual, check, figure, finish, launch, openPage, pagePoint, runHeadless, runInPage,
-  serve, waitForScene,
+  serve, storedSettings, waitForScene,
 } from './harness.mjs';
 
 const [group, site, program, assets, ...scripts] = process.argv.slice(2);
@@ -79,6 +79,24 @@ const groups = {
       assertEqual(page.problems, [], 'console errors');
       await context.close();
     });
+    await check('Escape and the browser\'s back gesture are the back key', async () => {
+      const context = await browser.newContext({viewport: {width: 600, height: 800}});
+      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
+      await waitForScene(page, 'MainScreen');
+      await sleep(300);
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => window.fangwick.nodeScale('exitPanel') === 1, null, {timeout: 5000});
+      await page.reload();
+      await waitForScene(page, 'MainScreen');
+      await sleep(300);
+      assertEqual(await page.evaluate(() => window.fangwick.nodeScale('exitPanel')), 0, 'exit question');
+      const before = page.url();
+      await page.goBack();
+      await page.waitForFunction(() => window.fangwick.nodeScale('exitPanel') === 1, null, {timeout: 5000});
+      assertEqual(page.url(), before, 'the page stays');
+      assertEqual(await page.evaluate(() => window.fangwick.scene()), 'MainScreen', 'screen');
+      await context.close();
+    });
     await check('a real mouse click on a patient starts its walk', async () => {
       const context = await browser.newContext({viewport: {width: 1024, height: 768}});
       const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
@@ -142,6 +160,201 @@ const groups = {
       });
     }
     await context.close();
+  },
+
+  async store() {
+    const url = server.url + 'index.html?start=MainScreen&seed=7';
+    // The game's own saves reach IndexedDB whole, and the next visit's game reads what is
+    // there: changed between visits, the game keeps the changed value.
+    await check('settings survive a reload: what the game saved is what it reads next time', async () => {
+      const context = await browser.newContext();
+      const page = await openPage(context, url);
+      await waitForScene(page, 'MainScreen');
+      assert(await page.evaluate(() => window.fangwick.settingsSaved()), 'the store is not persistent');
+      await page.goto(server.url + 'bundle.json');
+      const saved = await storedSettings(page, null);
+      assert(/^FIRSTTIME=true$/m.test(saved) && /^MULTILANGNO=6$/m.test(saved), 'IndexedDB holds ' + saved);
+      await storedSettings(page, saved.replace('MULTILANGNO=6', 'MULTILANGNO=3'));
+      await page.goto(url);
+      page.problems.length = 0;  // the plain page before asked for a favicon
+      await waitForScene(page, 'MainScreen');
+      await page.evaluate(() => window.fangwick.settingsSaved());
+      const again = await page.evaluate(() => window.fangwick.settingsText());
+      assert(/^MULTILANGNO=3$/m.test(again), 'after the reload the game holds ' + again);
+      await page.reload();
+      await waitForScene(page, 'MainScreen');
+      assert(/^MULTILANGNO=3$/m.test(await page.evaluate(() => window.fangwick.settingsText())),
+             'a plain reload lost the setting');
+      assertEqual(page.problems, [], 'console errors');
+      await context.close();
+    });
+    await check('a damaged settings file in the browser means first-launch settings, kept aside', async () => {
+      const context = await browser.newContext();
+      const page = await openPage(context, url);
+      await waitForScene(page, 'MainScreen');
+      await page.evaluate(() => window.fangwick.settingsSaved());
+      await page.goto(server.url + 'bundle.json');
+      await storedSettings(page, 'FIRSTTIME=tr\u0000ue\nMULTILANGNO=3zz\n\u00ff\u00fe');
+      await page.goto(url);
+      await waitForScene(page, 'MainScreen');
+      await page.evaluate(() => window.fangwick.settingsSaved());
+      const text = await page.evaluate(() => window.fangwick.settingsText());
+      assert(/^MULTILANGNO=6$/m.test(text) && /^FIRSTTIME=true$/m.test(text), 'after a damaged file the game holds ' + text);
+      const kept = await page.evaluate(() => window.fangwick.module().FS.analyzePath('/persist/settings.txt.bad').exists);
+      assert(kept, 'the damaged file was not kept aside');
+      assertEqual(page.problems, [], 'console errors');
+      await context.close();
+    });
+    await check('a private window without persistent storage plays, settings in memory, quietly', async () => {
+      const context = await browser.newContext();
+      await context.addInitScript(() => {
+        Object.defineProperty(window, 'indexedDB', {
+          get() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); },
+        });
+      });
+      const page = await openPage(context, url);
+      await waitForScene(page, 'MainScreen');
+      assertEqual(await page.evaluate(() => window.fangwick.storePersistent()), false, 'persistent');
+      assert(/^FIRSTTIME=true$/m.test(await page.evaluate(() => window.fangwick.settingsText())),
+             'no settings in memory');
+      const cover = await page.locator('#cover').evaluate((e) => e.classList.contains('gone'));
+      assert(cover, 'the page shows a message over the game');
+      assertEqual(page.problems, [], 'console errors');
+      await context.close();
+    });
+  },
+
+  async offline() {
+    await check('after the first visit the page plays without a network', async () => {
+      const context = await browser.newContext();
+      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
+      await waitForScene(page, 'MainScreen');
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        // The page keeps its copy once the game runs.
+        for (let i = 0; i < 200; i++) {
+          const keys = await caches.keys();
+          if (keys.length) {
+            const kept = await (await caches.open(keys[0])).keys();
+            if (kept.length >= 8) return;
+          }
+          await new Promise((r) => setTimeout(r, 50));
+        }
+        throw new Error('nothing was kept for offline play');
+      });
+      await context.setOffline(true);
+      await page.reload();
+      await waitForScene(page, 'MainScreen');
+      const run = await runInPage(page, 'scene\n');
+      assertEqual(run.output, 'scene=MainScreen\n', 'driver offline');
+      const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+      assertEqual([manifest.display, manifest.orientation], ['fullscreen', 'portrait'], 'manifest');
+      assertEqual(page.problems.filter((p) => !/ERR_INTERNET_DISCONNECTED/.test(p)), [], 'console errors');
+      await context.close();
+    });
+  },
+
+  async sound() {
+    // Headless Chromium lets sound start unasked; phones do not. The page gets their rule: a
+    // sound context starts suspended and resumes only once the user has touched the page.
+    // Playwright's own evaluations count as a touch, so until the real one this check only
+    // listens to the page's console.
+    await check('sound starts at the first touch; a hidden tab pauses it', async () => {
+      const context = await browser.newContext(phone);
+      await context.addInitScript(() => {
+        const Real = window.AudioContext;
+        window.AudioContext = class extends Real {
+          constructor(...args) {
+            super(...args);
+            if (!navigator.userActivation.hasBeenActive) this.suspend();
+          }
+          resume() {
+            if (navigator.userActivation.hasBeenActive) return super.resume();
+            return Promise.reject(new DOMException('no user gesture yet', 'NotAllowedError'));
+          }
+        };
+      });
+      const page = await context.newPage();
+      const heard = [];
+      page.on('console', (m) => { if (m.text().startsWith('fangwick: sound ')) heard.push(m.text().slice(16)); });
+      const said = (state) => page.waitForEvent('console', {
+        predicate: (m) => m.text() === 'fangwick: sound ' + state, timeout: 15000});
+      const suspended = said('suspended');
+      await page.goto(server.url + 'index.html?start=MainScreen&seed=7');
+      await suspended;
+      // The floor of the waiting room, where nothing is to press: the canvas is 3:4, centred.
+      const {width, height} = phone.viewport;
+      const w = Math.min(width, height * 0.75);
+      const running = said('running');
+      await page.touchscreen.tap(width / 2, (height - w / 0.75) / 2 + (1 - 420 / 1024) * (w / 0.75));
+      await running;
+      assertEqual([heard[0], heard[heard.length - 1], heard.indexOf('running') === heard.length - 1],
+                  ['suspended', 'running', true], 'sound states ' + heard.join(' '));
+      const paused = said('suspended');
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+        Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await paused;
+      const resumed = said('running');
+      await page.evaluate(() => {
+        delete document.hidden;
+        delete document.visibilityState;
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await resumed;
+      await context.close();
+    });
+    await check('the sounds command answers in the page as headless', async () => {
+      const context = await browser.newContext();
+      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
+      await page.evaluate(() => window.fangwick.ready);
+      const script = 'sounds\ntap 205 125\nframes 2\nsounds\ntap 205 125\nsounds\ntap 620 750\nwait 6\nsounds\n';
+      const args = ['--start', 'MainScreen', '--seed', '7'];
+      assertEqual(await runInPage(page, script), {...runHeadless(program, assets, args, script), errors: ''},
+                  'sounds');
+      await context.close();
+    });
+  },
+
+  async bad() {
+    for (const [what, init] of [
+      ['WebGL', () => {
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+        };
+      }],
+      ['WebAssembly', () => { delete window.WebAssembly; }],
+    ]) {
+      await check(`a browser without ${what} gets a page that says so`, async () => {
+        const context = await browser.newContext();
+        await context.addInitScript(init);
+        const page = await openPage(context, server.url + 'index.html');
+        await page.waitForFunction((w) => document.getElementById('message').textContent.includes(w),
+                                   what, {timeout: 10000});
+        const text = await page.locator('#message').textContent();
+        assert(/needs a browser with/.test(text), 'message: ' + text);
+        assertEqual(page.problems, [], 'console errors');
+        await context.close();
+      });
+    }
+    await check('a failed download says so and offers a retry that then plays', async () => {
+      let broken = true;
+      const flaky = await serve(path.resolve(site), (p) => broken && p === '/fangwick.wasm');
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      await page.goto(flaky.url + 'index.html?start=MainScreen');
+      await page.waitForSelector('#retry:not([hidden])', {timeout: 10000});
+      const text = await page.locator('#message').textContent();
+      assert(/could not be downloaded/.test(text), 'message: ' + text);
+      broken = false;
+      await page.click('#retry');
+      await waitForScene(page, 'MainScreen');
+      await context.close();
+      flaky.close();
+    });
   },
 };
 

@@ -128,6 +128,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fangwick_member(const char* member) 
   return value.c_str();
 }
 
+namespace {
+
+const fw::Node* findNamed(const fw::Node* node, const std::string& name) {
+  if (node->getName() == name) return node;
+  for (const fw::NodePtr& child : node->getChildren()) {
+    if (const fw::Node* hit = findNamed(child.get(), name)) return hit;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The x scale of the first node of that name in the running scene, depth first; -1 if none.
+extern "C" EMSCRIPTEN_KEEPALIVE double fangwick_node_scale(const char* name) {
+  if (!fw::Engine::exists() || fw::director().getRunningScene() == nullptr) return -1;
+  const fw::Node* node = findNamed(fw::director().getRunningScene(), name);
+  return node != nullptr ? node->getScaleX() : -1;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE double fangwick_take_worst_frame_ms() {
   const double worst = fw::worstStepMs;
   fw::worstStepMs = 0;
