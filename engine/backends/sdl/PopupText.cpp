@@ -14,12 +14,14 @@ namespace fw {
 
 namespace {
 
+#ifdef FW_HAVE_TTF
 constexpr std::size_t kMaxCachedLines = 64;
 
 std::uint32_t packed(SDL_Color c) {
   return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
          static_cast<std::uint32_t>(c.b) << 8 | c.a;
 }
+#endif
 
 }  // namespace
 
@@ -62,6 +64,7 @@ bool PopupText::rounded() {
     }
 #else
     file_.clear();
+    (void)started_;
 #endif
     if (file_.empty()) {
       std::cerr << programName() << ": the rounded font (Debian package fonts-comfortaa) is "
