@@ -92,7 +92,7 @@ xdotool mousemove --window "$wid" 500 700 click 1
 sleep 0.4
 shot message-still
 expect_colour message-still 288 384 light "a click beside the box left it open"
-read -r okx oky < <("$probe" find "$work/message-still.png" 45 125 225) || fail "no OK button"
+read -r okx oky < <("$probe" find "$work/message-still.png" 96 196 88) || fail "no OK button"
 xdotool mousemove --window "$wid" "$okx" "$oky" click 1
 sleep 0.4
 shot ok-pressed
