@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
+#include "helpers/ScreenHelpers.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ namespace {
 constexpr int kHintTag = 101;
 constexpr int kHintZ = 100;
 constexpr int kHintRepetitions = 10000;
-// Far outside the screen: where a node out of play waits.
-constexpr fw::Vec2 kParkingPoint{1000000, 1000000};
 
 fw::Sprite* addHint(fw::Node* parent, fw::Vec2 position) {
   auto hint = fw::Sprite::create("handPointer.png");
@@ -25,10 +24,6 @@ fw::Sprite* addHint(fw::Node* parent, fw::Vec2 position) {
   hint->setPosition(position);
   hint->setTag(kHintTag);
   return parent->addChild(hint, kHintZ);
-}
-
-void playOnce(const std::string& file) {
-  fw::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
 }  // namespace

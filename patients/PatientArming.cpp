@@ -19,7 +19,7 @@ bool meets(const fw::Node* n, Rule r) {
     case Rule::Full:
       return n->getOpacity() == 255;
     case Rule::Ready:
-      return n->getOpacity() == kReady;
+      return n->getOpacity() == kMarkedReady;
     case Rule::Visible:
       return n->isVisible();
   }
@@ -101,7 +101,7 @@ void PatientScene::AllTouchSet(float) {
   toolBusy = false;
   if (row->marker && targetMarker) targetMarker->setPosition(*row->marker);
   fw::Node* armed = armedNode();
-  if (armed) armed->setOpacity(kReady);
+  if (armed) armed->setOpacity(kMarkedReady);
   // One hint at a time, whatever armed the step before.
   SH.ClearIndication(this);
   showHint(*this, row->hint, armed);

@@ -112,7 +112,7 @@ void PatientScene::buildRow(const NodeRow& row) {
       const XrayData& x = *data_.xray;
       auto stencil = fw::DrawNode::create(2);
       stencil->drawSolidRect(x.corner1, x.corner2, fw::Color4F{0, 1, 0, 1});
-      stencil->setPosition(kPark);
+      stencil->setPosition(kParkingPoint);
       bind(Member::xrayStencil, stencil.get());
       auto clip = fw::ClippingNode::create(stencil);
       clip->setPosition(x.clipAt);

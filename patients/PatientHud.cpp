@@ -1,4 +1,4 @@
-#include "app/AppShell.h"
+#include "app/ScreenKit.h"
 #include "app/Globals.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -51,10 +51,6 @@ void PatientScene::SetTouch(float) {
   hudLock = false;
 }
 
-void PatientScene::pulse(fw::Node* button) {
-  button->runAction(fw::sequence(fw::scaleTo(0.1, 0.9f), fw::scaleTo(0.1, 1.0f)));
-}
-
 bool PatientScene::hudTouch(Vec2 p) {
   if (hudLock) return false;
   auto on = [p](fw::Sprite* b, int opacity) {
@@ -62,22 +58,22 @@ bool PatientScene::hudTouch(Vec2 p) {
   };
   if (on(settingsButton, 255)) {
     openMenu();
-  } else if (on(settingsButton, kReady)) {
+  } else if (on(settingsButton, kMarkedReady)) {
     closeMenu();
   } else if (on(homeButton, 255)) {
     playOnce(kButtonTap);
     pulse(homeButton);
-    leaveTo(createScreen("LoadingScreen"), 1.0f);
+    leaveTo(screenNamed("LoadingScreen"), 1.0f);
   } else if (on(replayButton, 255)) {
     playOnce(kButtonTap);
     pulse(replayButton);
-    leaveTo(sceneAgain(), 1.0f);
+    leaveTo(screenNamed(data_.sceneName), 1.0f);
   } else if (on(nextButton, 255)) {
     playOnce(kButtonTap);
     pulse(nextButton);
-    leaveTo(createScreen("LoadingScreen"), 1.0f);
+    leaveTo(screenNamed("LoadingScreen"), 1.0f);
   } else if (on(soundButton, 255)) {
-    toggleSound();
+    pressSoundButton();
   } else {
     return false;
   }
@@ -98,7 +94,7 @@ void PatientScene::leaveTo(std::shared_ptr<fw::Scene> scene, float fade, bool lo
 void PatientScene::openMenu() {
   playOnce(kButtonTap);
   pulse(settingsButton);
-  settingsButton->setOpacity(kReady);
+  settingsButton->setOpacity(kMarkedReady);
   hudLock = true;
   scheduleOnce([this](float dt) { SetTouch(dt); }, 0.5f, "SetTouch");
   const float y = kHudY + static_cast<float>(hudOffsetY);
@@ -118,26 +114,16 @@ void PatientScene::closeMenu() {
   const float y = kHudY + static_cast<float>(hudOffsetY);
   for (fw::Sprite* b : {homeButton, replayButton, soundButton}) {
     if (b) {
-      b->runAction(fw::sequence(fw::fadeTo(0, kReady),
+      b->runAction(fw::sequence(fw::fadeTo(0, kMarkedReady),
                                 fw::easeBackInOut(fw::moveTo(0.5, {kHudFoldedX, y}))));
     }
   }
 }
 
-void PatientScene::toggleSound() {
+void PatientScene::pressSoundButton() {
   pulse(soundButton);
   playOnce(kButtonTap);
-  if (MUSIC == 1) {
-    MUSIC = 0;
-    soundButton->setPicture("UI_Mute.png");
-    fw::audio().setBackgroundMusicVolume(0);
-    fw::audio().setEffectsVolume(0);
-  } else {
-    MUSIC = 1;
-    soundButton->setPicture("UI_Sound.png");
-    fw::audio().setBackgroundMusicVolume(1);
-    fw::audio().setEffectsVolume(1);
-  }
+  switchSound(soundButton, "UI_Sound.png", "UI_Mute.png");
 }
 
 void PatientScene::offerNextButton() {

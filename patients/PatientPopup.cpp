@@ -28,15 +28,15 @@ void PatientScene::xrayFound(const ToolRow& t) {
   const ToolRow* row = &t;
   const Vec2 handTo = data_.xray ? data_.xray->handTo : hand->getPosition();
   auto parked = [this, row, hand] {
-    for (fw::Node* f : nodesOf(row->follower)) f->setPosition(kPark);
-    hand->setPosition(kPark);
+    for (fw::Node* f : nodesOf(row->follower)) f->setPosition(kParkingPoint);
+    hand->setPosition(kParkingPoint);
   };
   hand->runAction(fw::sequence(
       fw::moveTo(0.5, handTo), fw::callFunc([this, row, parked] {
         playOnce(row->sound);
         if (dimBackground) dimBackground->runAction(fw::fadeIn(0.7));
         if (popupLayer) {
-          popupLayer->runAction(fw::sequence(fw::callFunc([this] { playOnce(kZoom); }),
+          popupLayer->runAction(fw::sequence(fw::callFunc([] { playOnce(kZoom); }),
                                              fw::easeBackOut(fw::scaleTo(0.5, 1.0f)),
                                              fw::callFunc(parked)));
         }
@@ -56,7 +56,7 @@ void PatientScene::inject(const ToolRow& t) {
   }
   const double perFrame = pd.injectFrames.delay;
   hand->runAction(fw::sequence(
-      fw::moveTo(0.5, pd.injectAt), fw::callFunc([this, row, hand, frames, perFrame] {
+      fw::moveTo(0.5, pd.injectAt), fw::callFunc([row, hand, frames, perFrame] {
         playOnce(row->sound);
         hand->runAction(fw::animate(frames, perFrame, 1));
       }),
@@ -70,7 +70,7 @@ void PatientScene::cutOpen(const ToolRow& t) {
   const ToolRow* row = &t;
   cut->runAction(fw::sequence(fw::delayTime(0.5), fw::fadeIn(1.0)));
   hand->runAction(fw::sequence(
-      fw::moveTo(0.5, pd.cutFrom), fw::callFunc([this, row] { playOnce(row->sound); }),
+      fw::moveTo(0.5, pd.cutFrom), fw::callFunc([row] { playOnce(row->sound); }),
       fw::moveTo(1.0, pd.cutTo), fw::callFunc([this] {
         cutDrop->runAction(fw::easeBackOut(fw::scaleTo(0.5, 1.0f)));
         popupShape->runAction(fw::fadeOut(0.5));
@@ -106,7 +106,7 @@ void PatientScene::popupClosing(const ToolRow& t) {
   if (dimBackground) dimBackground->runAction(fw::sequence(fw::delayTime(0.7), fw::fadeOut(0.7)));
   if (popupLayer) {
     popupLayer->runAction(fw::sequence(
-        fw::delayTime(0.7), fw::callFunc([this] { playOnce(kZoom); }),
+        fw::delayTime(0.7), fw::callFunc([] { playOnce(kZoom); }),
         fw::easeBackIn(fw::scaleTo(0.5, 0.0f)), fw::callFunc([this] { endOfTreatment(); })));
   }
 }

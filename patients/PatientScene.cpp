@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "app/AppShell.h"
 #include "app/Globals.h"
-#include "app/ScreenInput.h"
+#include "app/ScreenKit.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "engine/Sprite.h"
@@ -38,8 +37,8 @@ bool PatientScene::init() {
   toolInHand.assign(static_cast<std::size_t>(flags), false);
   framesStarted_.assign(data_.tools.size(), false);
 
-  listenToInput(this);
-  AppShell::adaptScreen(this);
+  listenToInput();
+  adaptScreen(this);
   if (IPhone5) {
     hudOffsetY = 120;
     nextOffsetY = 120;
@@ -50,7 +49,7 @@ bool PatientScene::init() {
   for (fw::Sprite* icon : trayIcons) iconPictures_.push_back(icon ? icon->pictureName() : "");
   for (const ToolRow& t : data_.tools) {
     fw::Sprite* hand = handOf(t);
-    homes_.push_back(hand ? hand->getPosition() : kPark);
+    homes_.push_back(hand ? hand->getPosition() : kParkingPoint);
   }
   if (spikeTray) spikeTrayHome_ = spikeTray->getPosition();
 
@@ -97,10 +96,6 @@ const ToolRow* PatientScene::inHand() const {
 // ---------------------------------------------------------------------------------------------
 // Sounds, bursts, returns
 
-void PatientScene::playOnce(const std::string& sound) {
-  fw::audio().playEffect(sound, false, 1.0f, 0.0f, 1.0f);
-}
-
 void PatientScene::startLoop(const std::string& sound) {
   if (loopPlaying != 0) return;
   loopPlaying = 1;
@@ -120,7 +115,7 @@ void PatientScene::burst(Vec2 where) {
 fw::ActionPtr PatientScene::backToIcon(const ToolRow& t, std::function<void()> after) {
   fw::Sprite* icon = iconOf(t);
   const ToolRow* row = &t;
-  return fw::sequence(fw::moveTo(kReturnSeconds, icon->getPosition()), fw::place(kPark),
+  return fw::sequence(fw::moveTo(kReturnSeconds, icon->getPosition()), fw::place(kParkingPoint),
                       fw::callFunc([this, row, icon, after = std::move(after)] {
                         if (row->inUseIcon) {
                           icon->setPicture(iconPictures_[static_cast<std::size_t>(row->icon - 1)]);
@@ -177,7 +172,7 @@ bool PatientScene::onTouchBegan(const fw::Touch& touch) {
 }
 
 bool PatientScene::ready(fw::Node* node, Vec2 p) const {
-  return node && !toolBusy && node->getOpacity() == kReady &&
+  return node && !toolBusy && node->getOpacity() == kMarkedReady &&
          node->getBoundingBox().containsPoint(p);
 }
 
@@ -222,7 +217,7 @@ void PatientScene::toolTouch(const fw::Touch& touch, Vec2 p) {
 void PatientScene::firstTap() {
   playOnce(kToolTap);
   SH.ClearIndication(this);
-  overviewPatient->setOpacity(kUsed);
+  overviewPatient->setOpacity(kMarkedUsed);
   toolBusy = true;
   if (overviewLayer) overviewLayer->setVisible(false);
   if (mouthLayer) mouthLayer->setVisible(true);
@@ -242,7 +237,7 @@ void PatientScene::pick(const ToolRow& t, Vec2 p) {
   fw::Sprite* hand = handOf(t);
   playOnce(kToolTap);
   SH.ClearIndication(this);
-  icon->setOpacity(kUsed);
+  icon->setOpacity(kMarkedUsed);
   if (t.inUseIcon) {
     icon->setPicture(t.inUseIcon);
   } else {
@@ -268,7 +263,7 @@ void PatientScene::retake(const ToolRow& t, Vec2 p) {
   fw::Sprite* hand = handOf(t);
   playOnce(kToolTap);
   SH.ClearIndication(this);
-  hand->setOpacity(kUsed);
+  hand->setOpacity(kMarkedUsed);
   hand->setPosition(p);
   toolInHand[static_cast<std::size_t>(flagOf(t))] = true;
 }
@@ -305,7 +300,7 @@ void PatientScene::release(const ToolRow& t, Vec2 p) {
   }
   if (t.loop == Loop::Looped) stopLoop();
   for (fw::Node* n : nodesOf(t.showsWhileWiping)) n->setVisible(false);
-  for (fw::Node* f : nodesOf(t.follower)) f->setPosition(kPark);
+  for (fw::Node* f : nodesOf(t.follower)) f->setPosition(kParkingPoint);
   returnTool(t);
   step = t.own;
   armAfter(kReleaseRearm);
@@ -314,5 +309,5 @@ void PatientScene::release(const ToolRow& t, Vec2 p) {
 void PatientScene::onKeyReleased(fw::KeyCode key) {
   if (key != fw::KeyCode::Back) return;
   fw::audio().stopAllEffects();
-  leaveTo(createScreen("LoadingScreen"), 0.5f, false);
+  leaveTo(screenNamed("LoadingScreen"), 0.5f, false);
 }

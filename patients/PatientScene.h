@@ -41,10 +41,11 @@ class PatientScene : public fw::Layer {
   // Builds the HUD buttons.
   void setsetting();
 
-  virtual bool onTouchBegan(const fw::Touch& touch);
-  virtual void onTouchMoved(const fw::Touch& touch);
-  virtual void onTouchEnded(const fw::Touch& touch);
-  virtual void onKeyReleased(fw::KeyCode key);
+  // The screen's input, from fw::Layer (listenToInput in init).
+  bool onTouchBegan(const fw::Touch& touch) override;
+  void onTouchMoved(const fw::Touch& touch) override;
+  void onTouchEnded(const fw::Touch& touch) override;
+  void onKeyReleased(fw::KeyCode key) override;
 
   std::optional<std::string> memberValue(const std::string& name) const override;
 
@@ -72,8 +73,6 @@ class PatientScene : public fw::Layer {
 
  protected:
   // --- where the patients differ ---
-  // A fresh scene of the same patient (the replay button).
-  virtual std::shared_ptr<fw::Scene> sceneAgain() const = 0;
   // The tap on the patient in the chair that opens the treatment (step 0).
   virtual void firstTap();
   // The step after a spot has been filled (spot 0 or 1); also keeps progressCount.
@@ -89,7 +88,6 @@ class PatientScene : public fw::Layer {
 
   // --- the machinery the hooks build on ---
   void burst(fw::Vec2 at);
-  void playOnce(const std::string& sound);
   void startLoop(const std::string& sound);
   void stopLoop();
   // Sends the tool back to its icon, then runs `after` (the icon is shown again first).
@@ -147,8 +145,7 @@ class PatientScene : public fw::Layer {
   bool hudTouch(fw::Vec2 p);
   void openMenu();
   void closeMenu();
-  void pulse(fw::Node* button);
-  void toggleSound();
+  void pressSoundButton();
 
   const patient::PatientData& data_;
   std::vector<std::string> iconPictures_;  // each tray icon's own picture

@@ -155,7 +155,7 @@ void PatientScene::fill(const ToolRow& t) {
     const ToolRow* row = &t;
     hand->runAction(fw::sequence(
         fw::moveTo(0.5, data_.fillPoints[static_cast<std::size_t>(k)]), fw::rotateTo(0.5, -10),
-        fw::callFunc([this, row, brown, cream] {
+        fw::callFunc([row, brown, cream] {
           playOnce(row->sound);
           brown->runAction(fw::fadeOut(0.7));
           if (cream) {
@@ -214,7 +214,7 @@ void PatientScene::tapAlone(const ToolRow& t) {
   fw::Sprite* tool = handOf(t);
   playOnce(kToolTap);
   SH.ClearIndication(this);
-  tool->setOpacity(kUsed);
+  tool->setOpacity(kMarkedUsed);
   playOnce(t.sound);
   for (fw::Node* n : nodesOf(t.targets)) n->runAction(fw::scaleTo(data_.pipeSeconds, 0.0f));
   const float y = tool->getPositionY();
@@ -232,7 +232,7 @@ void PatientScene::tapTarget(const ToolRow& t, fw::Node* target) {
   ++progressCount;
   playOnce(t.sound);
   toolBusy = true;
-  target->setOpacity(kUsed);
+  target->setOpacity(kMarkedUsed);
   burst(target->getPosition());
   target->runAction(fw::easeBackIn(fw::scaleTo(0.5, 0.0f)));
   if (progressCount == t.goal) {
@@ -253,7 +253,7 @@ void PatientScene::finishTool(const ToolRow& t) {
   stopLoop();
   toolInHand[static_cast<std::size_t>(flagOf(t))] = false;
   progressCount = 0;
-  for (fw::Node* n : nodesOf(t.wakes)) n->setOpacity(kReady);
+  for (fw::Node* n : nodesOf(t.wakes)) n->setOpacity(kMarkedReady);
   if (t.next == kEnd) {
     finishTreatment(t);
     return;

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "helpers/ScreenHelpers.h"
 #include "patients/Members.h"
 
 // The tables a patient scene is made of. The machinery (PatientScene) reads them; each patient
 // scene supplies its own as plain constants.
 namespace patient {
 
-// Where a node out of play waits, far outside the screen.
-inline constexpr fw::Vec2 kPark{1000000, 1000000};
 // `next` of a tool whose goal ends the treatment.
 inline constexpr int kEnd = -1;
 
@@ -96,10 +95,6 @@ enum class Found {
   Cut,         // the scalpel cuts the wound open
 };
 
-// Opacities that mark a node, never drawn differently: ready to be touched, used up.
-inline constexpr int kReady = 254;
-inline constexpr int kUsed = 253;
-
 struct Frames {
   const char* picture = nullptr;  // "%d" is the frame number
   int first = 1;
@@ -109,7 +104,7 @@ struct Frames {
 
 // How a Zap tool uses up a target.
 struct ZapStyle {
-  int mark = kUsed;    // the target's opacity while it fades
+  int mark = kMarkedUsed;    // the target's opacity while it fades
   float fade = 0.6f;   // seconds
   bool soundFirst = false;  // the tool's sound before the sparkle, not after
   Member flash = Member::none;  // shown for 0.3 s at every target

@@ -4,10 +4,6 @@
 
 namespace patient {
 
-namespace {
-constexpr fw::Vec2 kParked{1000000, 1000000};
-}  // namespace
-
 // clang-format off
 std::vector<NodeRow> trayAndHandTools(int icons, const NodeRow& traySpikes, const char* wiper,
                                       bool xray) {
@@ -34,7 +30,7 @@ std::vector<NodeRow> trayAndHandTools(int icons, const NodeRow& traySpikes, cons
                          "V1_UseTool131.png"};
   const int handCount = xray ? 13 : 12;
   for (int k = 0; k < handCount; ++k) {
-    NodeRow hand{.member = Member::handTools, .picture = hands[k], .at = {kParked}, .index = k};
+    NodeRow hand{.member = Member::handTools, .picture = hands[k], .at = {kParkingPoint}, .index = k};
     // The laser turns about its lens; the suction pipe waits just off the left edge.
     if (k == 5) hand.anchor = fw::Vec2{0.85f, 0.84f};
     if (k == 8) hand.at = {{-500, 178}};

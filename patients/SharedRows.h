@@ -8,7 +8,7 @@
 namespace patient {
 
 // The laser marks a dot ready while it fades, sounds before the sparkle and flashes its beam.
-inline constexpr ZapStyle kLaserZap{kReady, 0.7f, true, Member::laserBeam};
+inline constexpr ZapStyle kLaserZap{kMarkedReady, 0.7f, true, Member::laserBeam};
 
 // The tray and the hand tools the first three patients share: the panel and plate, `icons`
 // tray icons "V1_Tool%d.png" on the pages' left, middle and right slots, the spike dish with

@@ -1,6 +1,6 @@
 #include "patients/View1.h"
 
-#include "app/ScreenInput.h"
+#include "app/ScreenKit.h"
 
 #include "engine/Scene.h"
 #include "patients/SharedRows.h"
@@ -65,10 +65,10 @@ PatientData makeTables() {
           {.member = Member::cutDrop, .picture = "V1_CutDrop.png", .parent = Popup, .at = {{415, 303}}, .scale = kHidden},
           {.member = Member::popupIcons, .picture = "V1_PTool%d.png", .numbers = {1, 2, 3, 4},
            .at = {{179, 32}, {465, 31}, {232, 56}, {508, 63}}, .scale = kHidden},
-          {.member = Member::popupHandTools, .picture = "V1_PUseTool11.png", .at = {kPark}, .index = 0},
-          {.member = Member::popupHandTools, .picture = "V1_PUseTool2.png", .at = {kPark}, .index = 1},
-          {.member = Member::popupHandTools, .picture = "V1_PTool3.png", .at = {kPark}, .index = 2},
-          {.member = Member::popupHandTools, .picture = "V1_PUseTool4.png", .at = {kPark}, .index = 3},
+          {.member = Member::popupHandTools, .picture = "V1_PUseTool11.png", .at = {kParkingPoint}, .index = 0},
+          {.member = Member::popupHandTools, .picture = "V1_PUseTool2.png", .at = {kParkingPoint}, .index = 1},
+          {.member = Member::popupHandTools, .picture = "V1_PTool3.png", .at = {kParkingPoint}, .index = 2},
+          {.member = Member::popupHandTools, .picture = "V1_PUseTool4.png", .at = {kParkingPoint}, .index = 3},
 
           // Only their boxes count: the probe is the tool tip, the marker a spot without a sprite.
           {.make = Make::FromFile, .member = Member::hitProbe, .picture = "CloseNormal.png", .at = {{0, 0}}, .visible = false},
@@ -77,7 +77,7 @@ PatientData makeTables() {
           {.make = Make::Hud},
           {.make = Make::Particle, .member = Member::sprayParticle, .picture = "Spreypar1.plist", .parent = Parent::HandTool,
            .parentIndex = 7, .at = {{102, 157}}},
-          {.member = Member::redDot, .picture = "V1_RedDot.png", .at = {kPark}},
+          {.member = Member::redDot, .picture = "V1_RedDot.png", .at = {kParkingPoint}},
       }}),
 
       .tools = {

@@ -17,5 +17,4 @@ class View1 : public PatientScene {
   static const patient::PatientData& tables();
 
  protected:
-  std::shared_ptr<fw::Scene> sceneAgain() const override { return createScene(); }
 };

@@ -1,7 +1,7 @@
 #include "patients/View2.h"
 
 #include "app/Globals.h"
-#include "app/ScreenInput.h"
+#include "app/ScreenKit.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
@@ -137,7 +137,7 @@ std::pair<float, float> View2::germWobble() {
 
 void View2::openCloseup(std::initializer_list<int> icons, bool dishComesIn) {
   SH.ClearIndication(this);
-  overviewPatient->setOpacity(kUsed);
+  overviewPatient->setOpacity(kMarkedUsed);
   toolBusy = true;
   playOnce("ToolTapSFX.mp3");
   mouthLayer->setVisible(true);

@@ -23,7 +23,6 @@ class View2 : public PatientScene {
   // For patients built on this one with tables of their own.
   explicit View2(const patient::PatientData& data);
 
-  std::shared_ptr<fw::Scene> sceneAgain() const override { return createScene(); }
   void firstTap() override;
   int stepAfterFill(const patient::ToolRow& t, int spot) override;
   bool fillCounts() const override { return false; }

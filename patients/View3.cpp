@@ -1,6 +1,6 @@
 #include "patients/View3.h"
 
-#include "app/ScreenInput.h"
+#include "app/ScreenKit.h"
 #include "engine/Action.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"

@@ -21,7 +21,6 @@ class View3 : public PatientScene {
   void TouchSet(float);
 
  protected:
-  std::shared_ptr<fw::Scene> sceneAgain() const override { return createScene(); }
   // The polisher ends the treatment: back to its icon, a short pause, then the end.
   void finishTreatment(const patient::ToolRow& t) override;
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/Globals.h"
-#include "app/ScreenInput.h"
+#include "app/ScreenKit.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"

@@ -18,7 +18,6 @@ class View4 : public View2 {
   static const patient::PatientData& tables();
 
  protected:
-  std::shared_ptr<fw::Scene> sceneAgain() const override { return createScene(); }
   void firstTap() override;
   void endOfTreatment() override;
 };

@@ -1,8 +1,7 @@
 #include "screens/LoadingScreen.h"
 
-#include "app/AppShell.h"
 #include "app/Globals.h"
-#include "app/ScreenInput.h"
+#include "app/ScreenKit.h"
 #include "bridges/FacebookAdHelper.h"
 #include "bridges/HelloWorld.h"
 #include "engine/Action.h"
@@ -10,7 +9,6 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "helpers/SpriteHelper.h"
-#include "screens/MainScreen.h"
 
 LoadingScreen::~LoadingScreen() = default;
 
@@ -21,9 +19,9 @@ std::shared_ptr<fw::Scene> LoadingScreen::createScene() {
 bool LoadingScreen::init() {
   if (!fw::Layer::init()) return false;
 
-  listenToInput(this);
+  listenToInput();
 
-  AppShell::adaptScreen(this);
+  adaptScreen(this);
 
   background = SH.GetSprite(this, 1.0f, "Loading_BG.png", {384, 512});
   background->setName("background");
@@ -77,7 +75,7 @@ void LoadingScreen::replace() {
     HelloWorld::ShowUnityFullScreenAd();
   }
   // The ad shows over the game; the change of screen does not wait for it.
-  fw::director().replaceScene(MainScreen::createScene(), 0.5f);
+  goToScreen("MainScreen", 0.5f);
 }
 
 std::optional<std::string> LoadingScreen::memberValue(const std::string& member) const {

@@ -19,10 +19,10 @@ class LoadingScreen : public fw::Layer {
  public:
   ~LoadingScreen() override;
   bool init() override;
-  bool onTouchBegan(const fw::Touch& touch);
-  void onTouchMoved(const fw::Touch& touch);
-  void onTouchEnded(const fw::Touch& touch);
-  void onKeyReleased(fw::KeyCode key);
+  bool onTouchBegan(const fw::Touch& touch) override;
+  void onTouchMoved(const fw::Touch& touch) override;
+  void onTouchEnded(const fw::Touch& touch) override;
+  void onKeyReleased(fw::KeyCode key) override;
 
   static std::shared_ptr<fw::Scene> createScene();
   // The hand-over, 3.0 s after the screen was built.

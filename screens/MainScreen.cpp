@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <iterator>
 
-#include "app/AppShell.h"
 #include "app/Globals.h"
-#include "app/ScreenInput.h"
+#include "app/ScreenKit.h"
 #include "bridges/FacebookAdHelper.h"
 #include "bridges/HelloWorld.h"
 #include "bridges/ShareAndLinks.h"
@@ -15,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/driver/Format.h"
+#include "helpers/ScreenHelpers.h"
 #include "helpers/SpriteHelper.h"
 
 namespace {
@@ -27,24 +27,15 @@ constexpr fw::Vec2 kWalkEnd{1730, 535};
 constexpr fw::Vec2 kPanEnd{-1214, 0};
 
 // Popup opacities: the popups' state lives in them.
+// The reward popup: closed, opening (kMarkedUsed), open (kMarkedReady).
 constexpr int kRewardClosed = 255;
-constexpr int kRewardBusy = 253;
-constexpr int kRewardOpen = 254;
 constexpr int kExitClosed = 0;
 constexpr int kExitOpen = 255;
 constexpr int kTitleReady = 255;
 constexpr int kTitleBusy = 250;
 
-void playEffect(const char* file) {
-  fw::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
-
 void buttonSound() {
-  playEffect("ButtonTapSFX.mp3");
-}
-
-void pulse(fw::Node* button) {
-  button->runAction(fw::sequence(fw::scaleTo(0.1, 0.9f), fw::scaleTo(0.1, 1.0f)));
+  playOnce("ButtonTapSFX.mp3");
 }
 
 std::string indexed(const char* member, int i) {
@@ -62,9 +53,9 @@ std::shared_ptr<fw::Scene> MainScreen::createScene() {
 bool MainScreen::init() {
   if (!fw::Layer::init()) return false;
 
-  listenToInput(this);
+  listenToInput();
 
-  AppShell::adaptScreen(this);
+  adaptScreen(this);
 
   for (int i = 0; i < 3; ++i) slotPositions[i] = kSlots[i];
   auto scenery = fw::Layer::create();
@@ -180,12 +171,12 @@ bool MainScreen::onTouchBegan(const fw::Touch& touch) {
   const fw::Vec2 p = convertToNodeSpace(w);
   const int reward = rewardPanel->getOpacity();
 
-  if (reward == kRewardOpen && hitsInPanel(rewardPanel, watchButton, w)) {
+  if (reward == kMarkedReady && hitsInPanel(rewardPanel, watchButton, w)) {
     watch();
     return true;
   }
-  if (reward == kRewardOpen && hitsInPanel(rewardPanel, cancelButton, w)) {
-    playEffect("ToolTapSFX.mp3");
+  if (reward == kMarkedReady && hitsInPanel(rewardPanel, cancelButton, w)) {
+    playOnce("ToolTapSFX.mp3");
     closeRewardPopup(cancelButton);
     return true;
   }
@@ -226,7 +217,7 @@ bool MainScreen::onTouchBegan(const fw::Touch& touch) {
     pulse(moreButton);
     OpenDeveloperPage();
   } else if (hits(menuSoundButton, p)) {
-    switchSound();
+    pressSoundButton();
   }
 
   // No button overlaps a patient, so this only acts when no button did.
@@ -246,7 +237,7 @@ void MainScreen::checkPatients(fw::Vec2 p) {
   for (int i = 0; i < 3; ++i) {
     // An empty slot (no patient dealt) has nobody to pick.
     if (picked || patientPictures[i]->getTag() <= 0 || !hits(patientPictures[i], p)) continue;
-    playEffect("ToolTapSFX.mp3");
+    playOnce("ToolTapSFX.mp3");
     // The lock badge is the lock: a visible badge means locked.
     if (!patientLocks[i]->isVisible()) {
       pick(i);
@@ -287,15 +278,14 @@ void MainScreen::pick(int slot) {
 }
 
 bool MainScreen::enterPatientScene(int patientNo) {
-  std::shared_ptr<fw::Scene> scene;
-  if (patientNo >= 1 && patientNo <= 4) scene = createScreen("View" + std::to_string(patientNo));
-  if (!scene) {
+  const bool entered =
+      patientNo >= 1 && patientNo <= 4 && goToScreen("View" + std::to_string(patientNo), 0.5f);
+  if (!entered) {
     fw::platform().log(
         fw::LogPriority::Warn, "fangwick",
         "no scene for patient " + std::to_string(patientNo) + "; staying in the waiting room");
     return false;
   }
-  fw::director().replaceScene(std::move(scene), 0.5f);
   return true;
 }
 
@@ -315,14 +305,14 @@ void MainScreen::undoPick(int slot) {
 
 void MainScreen::openRewardPopup(int slot) {
   pendingSlot = slot + 1;
-  rewardPanel->setOpacity(kRewardBusy);
+  rewardPanel->setOpacity(kMarkedUsed);
   rewardPanel->runAction(
-      fw::sequence(fw::easeBackOut(fw::scaleTo(0.5, 1.0f)), fw::fadeTo(0, kRewardOpen)));
+      fw::sequence(fw::easeBackOut(fw::scaleTo(0.5, 1.0f)), fw::fadeTo(0, kMarkedReady)));
   rewardDim->runAction(fw::fadeIn(0.5));
 }
 
 void MainScreen::watch() {
-  playEffect("ToolTapSFX.mp3");
+  playOnce("ToolTapSFX.mp3");
   if (FacebookAdHelper::IsRewardedLoaded()) {
     FacebookAdHelper::ShowRewardedAd();
   } else if (HelloWorld::IsRewardLoaded()) {
@@ -336,7 +326,7 @@ void MainScreen::watch() {
 }
 
 void MainScreen::closeRewardPopup(fw::Sprite* pressed) {
-  rewardPanel->setOpacity(kRewardBusy);
+  rewardPanel->setOpacity(kMarkedUsed);
   pulse(pressed);
   rewardDim->runAction(fw::fadeOut(0.5));
   rewardPanel->runAction(fw::sequence(fw::easeBackIn(fw::scaleTo(0.5, 0.0f)), fw::fadeIn(0)));
@@ -350,19 +340,19 @@ void MainScreen::openExitPopup() {
     HelloWorld::ShowUnityFullScreenAd();
   }
   exitDim->runAction(fw::fadeIn(0.5));
-  exitPanel->runAction(fw::spawn(fw::callFunc([] { playEffect("ZoomSFX.mp3"); }),
+  exitPanel->runAction(fw::spawn(fw::callFunc([] { playOnce("ZoomSFX.mp3"); }),
                                  fw::easeBackOut(fw::scaleTo(0.5, 1.0f))));
 }
 
 void MainScreen::closeExitPopup() {
   exitDim->runAction(fw::fadeOut(0.5));
-  exitPanel->runAction(fw::spawn(fw::callFunc([] { playEffect("ZoomSFX.mp3"); }),
+  exitPanel->runAction(fw::spawn(fw::callFunc([] { playOnce("ZoomSFX.mp3"); }),
                                  fw::easeBackIn(fw::scaleTo(0.5, 0.0f))));
 }
 
 void MainScreen::tapTitle() {
   buttonSound();
-  playEffect("MS_Title1.mp3");
+  playOnce("MS_Title1.mp3");
   title->setOpacity(kTitleBusy);
   auto sparkle = fw::ParticleSystem::create("CompToolPar.plist");
   sparkle->setName("titleSparkle");
@@ -374,19 +364,9 @@ void MainScreen::tapTitle() {
                                 fw::rotateTo3D(0.5, {0, 0, 0}), fw::fadeIn(0)));
 }
 
-void MainScreen::switchSound() {
+void MainScreen::pressSoundButton() {
   pulse(menuSoundButton);
-  if (MUSIC == 1) {
-    MUSIC = 0;
-    menuSoundButton->setPicture("Plov_MS_Mute.png");
-    fw::audio().setBackgroundMusicVolume(0.0f);
-    fw::audio().setEffectsVolume(0.0f);
-  } else {
-    MUSIC = 1;
-    menuSoundButton->setPicture("Plov_MS_Sound.png");
-    fw::audio().setBackgroundMusicVolume(1.0f);
-    fw::audio().setEffectsVolume(1.0f);
-  }
+  switchSound(menuSoundButton, "Plov_MS_Sound.png", "Plov_MS_Mute.png");
   // After the switch: silent when the sound has just gone off.
   buttonSound();
 }

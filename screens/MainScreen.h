@@ -24,10 +24,10 @@ class MainScreen : public fw::Layer {
   // The reward check.
   void update(float dt) override;
   bool init() override;
-  bool onTouchBegan(const fw::Touch& touch);
-  void onTouchMoved(const fw::Touch& touch);
-  void onTouchEnded(const fw::Touch& touch);
-  void onKeyReleased(fw::KeyCode key);
+  bool onTouchBegan(const fw::Touch& touch) override;
+  void onTouchMoved(const fw::Touch& touch) override;
+  void onTouchEnded(const fw::Touch& touch) override;
+  void onKeyReleased(fw::KeyCode key) override;
 
   static std::shared_ptr<fw::Scene> createScene();
 
@@ -53,7 +53,7 @@ class MainScreen : public fw::Layer {
   void openExitPopup();
   void closeExitPopup();
   void tapTitle();
-  void switchSound();
+  void pressSoundButton();
   // Is the layer point inside the button?
   bool hits(const fw::Node* button, fw::Vec2 p) const;
   // Is the world point inside a button of a popup panel?

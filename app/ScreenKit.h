@@ -1,0 +1,35 @@
+#pragma once
+
+// What a screen needs from the program around it: its scene, the screen adaptation, and the
+// way to another screen, which goes by name only. Input comes through fw::Layer's operations
+// once the screen calls listenToInput(); what screens share besides is in
+// helpers/ScreenHelpers.h.
+
+#include <memory>
+#include <string>
+
+#include "engine/Layer.h"
+#include "engine/Scene.h"
+
+// A new scene holding a newly built screen; when building fails the screen is discarded and
+// the scene comes back empty.
+template <class Screen>
+std::shared_ptr<fw::Scene> sceneWithScreen(const char* name) {
+  auto scene = fw::Scene::create();
+  auto layer = std::make_shared<Screen>();
+  layer->setName(name);
+  if (layer->init()) scene->addChild(std::move(layer));
+  return scene;
+}
+
+// What every screen does to its root layer when it is built, after it listens to input: the
+// tall-screen squeeze, then the banner rescale now and every 0.5 s on an empty runner sprite.
+void adaptScreen(fw::Layer* screen);
+
+// A new scene of the named screen ("LoadingScreen", "MainScreen", "View1" ... "View4"), or
+// null for an unknown name.
+std::shared_ptr<fw::Scene> screenNamed(const std::string& name);
+
+// Replaces the running screen by the named one through a fade of `fade` seconds; false (and
+// nothing changes) when there is no screen of that name.
+bool goToScreen(const std::string& name, float fade);
