@@ -55,8 +55,6 @@ bool AppShell::applicationDidFinishLaunching() {
   if (director.getOpenGLView() == nullptr) {
     director.setOpenGLView(fw::GLView::create("DavavAvi2Vave"));
   }
-  director.setDisplayStats(false);
-  director.setAnimationInterval(1.0 / 60);
 
   // The frame in pixels, before the design resolution takes over.
   fw::GLView* view = director.getOpenGLView();

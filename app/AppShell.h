@@ -1,7 +1,7 @@
 #pragma once
 
 // Screens by name: createScreen looks names up in app/ScreenRegistry.h, whose table
-// (app/ScreenTable.cpp) holds the loading screen, the main screen and View1 ... View4; any other
+// (app/ScreenRegistry.cpp) holds the loading screen, the main screen and View1 ... View4; any other
 // screen (a test's) can add itself with registerScreen(name, factory).
 
 #include <memory>

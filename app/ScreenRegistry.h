@@ -8,7 +8,7 @@ namespace fw {
 class Scene;
 }
 
-// Screens by name, for createScreen. The built-in table (app/ScreenTable.cpp) holds the
+// Screens by name, for createScreen. The built-in table (app/ScreenRegistry.cpp) holds the
 // loading and main screens and every patients/ViewN.h that exists; anything else (a test's
 // screen) can add itself here.
 using ScreenFactory = std::shared_ptr<fw::Scene> (*)();

@@ -5,15 +5,13 @@
 
 #include "engine/Engine.h"
 #include "engine/FrameScope.h"
-#include "engine/GLView.h"
+#include "engine/View.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 
 namespace fw {
 
 namespace {
-
-constexpr double kTimeTolerance = 1e-6;
 
 void trace(const char* line) {
   if (Engine::exists()) platform().trace(line);
@@ -37,7 +35,7 @@ Director::~Director() {
   // Scenes go first, while the dispatcher and the graveyard their nodes reach are still here.
   dispatcher_.setRunningScene(nullptr);
   pending_.reset();
-  outgoing_.reset();
+  fade_.finish();
   running_.reset();
   overlay_.reset();
   while (!graveyard_.empty()) {
@@ -69,10 +67,10 @@ Scene* Director::getRunningScene() const {
   return running_.get();
 }
 bool Director::isInTransition() const {
-  return fadeLength_ > 0;
+  return fade_.active();
 }
 Scene* Director::getOutgoingScene() const {
-  return outgoing_.get();
+  return fade_.outgoing();
 }
 
 void Director::end() {
@@ -87,7 +85,7 @@ void Director::startAnimation() {
   animating_ = true;
 }
 
-void Director::setOpenGLView(std::shared_ptr<GLView> view) {
+void Director::setView(std::shared_ptr<View> view) {
   view_ = std::move(view);
   overlay_->setContentSize(getVisibleSize());
 }
@@ -126,10 +124,7 @@ void Director::tick() {
     }
   }
 
-  if (isInTransition()) {
-    fadeElapsed_ += kFrameSeconds;
-    if (fadeElapsed_ >= fadeLength_ - kTimeTolerance) finishTransition();
-  }
+  if (fade_.active() && fade_.step(kFrameSeconds)) finishTransition();
   if (hasPending_) startPendingTransition();
 
   detail::endFrame();
@@ -157,9 +152,7 @@ void Director::startPendingTransition() {
   running_->onEnter();
 
   if (pendingFade_ > 0) {
-    outgoing_ = std::move(old);
-    fadeLength_ = pendingFade_;
-    fadeElapsed_ = 0;
+    fade_.start(std::move(old), pendingFade_);
     setInputEnabled(false);
   } else if (old) {
     old->cleanup();
@@ -168,31 +161,17 @@ void Director::startPendingTransition() {
 }
 
 void Director::finishTransition() {
-  if (outgoing_) {
-    outgoing_->cleanup();
-    deferRelease(std::move(outgoing_));
-    outgoing_.reset();
+  if (std::shared_ptr<Scene> old = fade_.finish()) {
+    old->cleanup();
+    deferRelease(std::move(old));
   }
-  fadeLength_ = 0;
-  fadeElapsed_ = 0;
   setInputEnabled(true);
 }
 
 void Director::drawFrame(Renderer& renderer) {
   renderer.clear({0, 0, 0, 1});
-  float fade = 0;
-  Scene* shown = running_.get();
-  if (isInTransition()) {
-    const double half = fadeLength_ / 2.0;
-    if (fadeElapsed_ < half) {
-      shown = outgoing_.get();
-      fade = static_cast<float>(fadeElapsed_ / half);
-    } else {
-      fade = static_cast<float>(1.0 - (fadeElapsed_ - half) / half);
-    }
-  }
-  if (shown != nullptr) shown->visit(renderer, Affine{});
-  if (fade > 0) renderer.fillFrame({0, 0, 0, std::clamp(fade, 0.0f, 1.0f)});
+  if (Scene* shown = fade_.shown(running_.get())) shown->visit(renderer, Affine{});
+  if (const float black = fade_.blackness(); black > 0) renderer.fillFrame({0, 0, 0, black});
   overlay_->visit(renderer, Affine{});
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/EventDispatcher.h"
 #include "engine/Geometry.h"
+#include "engine/SceneFade.h"
 
 namespace fw {
 
-class GLView;
+class View;
 class Node;
 class Renderer;
 class Scene;
@@ -42,11 +44,11 @@ class Director {
   void startAnimation();
   bool isAnimating() const { return animating_; }
 
-  void setOpenGLView(std::shared_ptr<GLView> view);
-  GLView* getOpenGLView() const { return view_.get(); }
-  void setAnimationInterval(double seconds) { interval_ = seconds; }
-  double getAnimationInterval() const { return interval_; }
-  void setDisplayStats(bool on) { displayStats_ = on; }
+  void setView(std::shared_ptr<View> view);
+  View* getView() const { return view_.get(); }
+  // The names the game calls them by.
+  void setOpenGLView(std::shared_ptr<View> view) { setView(std::move(view)); }
+  View* getOpenGLView() const { return getView(); }
 
   // Visible size and origin in design units (exact fit: the whole design area).
   Size getVisibleSize() const;
@@ -78,22 +80,18 @@ class Director {
   void finishTransition();
 
   std::shared_ptr<Scene> running_;
-  std::shared_ptr<Scene> outgoing_;
+  SceneFade fade_;
   std::shared_ptr<Scene> pending_;
   float pendingFade_ = 0;
   bool hasPending_ = false;
-  float fadeLength_ = 0;
-  double fadeElapsed_ = 0;
-  std::shared_ptr<GLView> view_;
+  std::shared_ptr<View> view_;
   std::shared_ptr<Node> overlay_;
   EventDispatcher dispatcher_;
   std::vector<std::shared_ptr<Node>> graveyard_;
-  double interval_ = kFrameSeconds;
   double time_ = 0;
   unsigned long long frames_ = 0;
   bool animating_ = true;
   bool ended_ = false;
-  bool displayStats_ = false;
   bool inFrame_ = false;
 };
 

@@ -1,47 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-
-#include "engine/Geometry.h"
+// The names the game's code calls the view by; there is no GL underneath, SDL's renderer draws.
+#include "engine/View.h"
 
 namespace fw {
 
-struct GLContextAttrs {
-  int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8, multisamples = 0;
-};
-
-enum class ResolutionPolicy { ExactFit };
-
-// The surface the game draws into: a window on desktop, an offscreen frame headless.
-class GLView {
- public:
-  // Made by the backend that runs the program.
-  static std::shared_ptr<GLView> create(const std::string& name);
-  using Factory = std::function<std::shared_ptr<GLView>(const std::string& name)>;
-  static void setFactory(Factory factory);
-
-  static void setGLContextAttrs(GLContextAttrs attrs);
-  static GLContextAttrs getGLContextAttrs();
-
-  GLView(std::string name, Size frameSize);
-  virtual ~GLView() = default;
-
-  const std::string& getName() const { return name_; }
-  // Size of the frame in pixels.
-  Size getFrameSize() const { return frameSize_; }
-  void setFrameSize(Size s) { frameSize_ = s; }
-  void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-  Size getDesignResolutionSize() const { return design_; }
-  // Exact fit: design point -> frame pixel (y down) and back.
-  Vec2 designToPixel(Vec2 design) const;
-  Vec2 pixelToDesign(Vec2 pixel) const;
-
- private:
-  std::string name_;
-  Size frameSize_;
-  Size design_;
-};
+using GLView = View;
+using GLContextAttrs = SurfaceAttributes;
 
 }  // namespace fw

@@ -10,7 +10,7 @@ struct SDL_Renderer;
 namespace fw {
 
 struct Texture;
-class GLView;
+class View;
 
 // Draws design-space geometry through an SDL renderer (a window's, or a software one on a
 // surface for offscreen frames); design points are stretched to the frame by exact fit.

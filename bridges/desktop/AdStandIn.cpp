@@ -7,7 +7,7 @@
 #include "engine/DrawNode.h"
 #include "engine/Engine.h"
 #include "engine/EventDispatcher.h"
-#include "engine/GLView.h"
+#include "engine/View.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void showBannerStandIn(int heightPixels) {
   fw::Node* top = overlay();
   if (top == nullptr) return;
   fw::Node* existing = top->getChildByName(kBannerName);
-  const fw::GLView* view = fw::director().getOpenGLView();
+  const fw::View* view = fw::director().getView();
   const fw::Size size = fw::director().getVisibleSize();
   const float frameHeight = view != nullptr ? view->getFrameSize().height : size.height;
   if (heightPixels <= 0 || frameHeight <= 0) {

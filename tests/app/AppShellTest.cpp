@@ -56,9 +56,11 @@ TEST_F(StartUp, RunsItsStepsInOrderAndOpensOnTheLoadingScreen) {
   // The headless backend brings its own view, which is kept.
   EXPECT_EQ(view->getName(), "Fangwick");
   EXPECT_EQ(view->getDesignResolutionSize(), (fw::Size{768, 1024}));
-  EXPECT_DOUBLE_EQ(director().getAnimationInterval(), 1.0 / 60);
   EXPECT_EQ(sceneName(), "LoadingScreen");
   EXPECT_FALSE(director().isInTransition());
+  // The game steps in frames of 1/60 s.
+  runner().frames(60);
+  EXPECT_DOUBLE_EQ(director().getTotalTime(), 1.0);
 }
 
 TEST_F(StartUp, MakesItsOwnViewWhenThereIsNoneAndReadsTheFrameBeforeTheDesign) {

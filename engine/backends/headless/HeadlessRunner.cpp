@@ -7,7 +7,7 @@
 #include <iterator>
 #include <utility>
 
-#include "engine/GLView.h"
+#include "engine/View.h"
 #include "engine/Node.h"
 #include "engine/ProgramName.h"
 #include "engine/Renderer.h"
@@ -53,8 +53,8 @@ HeadlessRunner::HeadlessRunner() : HeadlessRunner(Options{}) {}
 HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()) {
   impl_->frame = options.frame;
   const Size frame = options.frame;
-  GLView::setFactory(
-      [frame](const std::string& name) { return std::make_shared<GLView>(name, frame); });
+  View::setFactory(
+      [frame](const std::string& name) { return std::make_shared<View>(name, frame); });
 
   Engine::Parts parts;
   // The lines belong to the runner, which outlives the engine that owns these.
@@ -69,9 +69,9 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
 
   // A view from the start, so tests that run a scene without an application can draw and
   // touch; an application that sets its own replaces it.
-  auto view = GLView::create(programTitle());
+  auto view = View::create(programTitle());
   view->setDesignResolutionSize(kDesignSize.width, kDesignSize.height, ResolutionPolicy::ExactFit);
-  engine_->director().setOpenGLView(std::move(view));
+  engine_->director().setView(std::move(view));
 }
 
 // The engine goes first: its parts write into the recorded lines while they shut down.
@@ -138,7 +138,7 @@ void HeadlessRunner::foreground() {
 
 bool HeadlessRunner::shot(const std::filesystem::path& file) {
   Director& director = engine_->director();
-  const GLView* view = director.getOpenGLView();
+  const View* view = director.getView();
   const Size frame = view ? view->getFrameSize() : impl_->frame;
   Size design = view ? view->getDesignResolutionSize() : kDesignSize;
   if (design.width <= 0 || design.height <= 0) design = kDesignSize;

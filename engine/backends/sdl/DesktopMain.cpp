@@ -16,7 +16,7 @@
 
 #include "engine/Director.h"
 #include "engine/Engine.h"
-#include "engine/GLView.h"
+#include "engine/View.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
@@ -412,7 +412,7 @@ void DesktopSession::draw() {
   SDL_Renderer* sdl = view_.renderer();
   SDL_RenderSetViewport(sdl, nullptr);
   SDL_RenderSetClipRect(sdl, nullptr);
-  const GLView* gameView = director_.getOpenGLView();
+  const View* gameView = director_.getView();
   const Size design = gameView != nullptr ? gameView->getDesignResolutionSize() : Size{768, 1024};
   const DesktopView::PixelRect f = view_.frameRect();
   const SDL_Rect frame{f.x, f.y, f.w, f.h};
@@ -555,13 +555,13 @@ int runDesktop(Application& app, const ProgramOptions& options,
 
     // The game asks for its view by an inner name; it gets the window, which keeps the
     // program's title.
-    GLView::setFactory([view](const std::string&) -> std::shared_ptr<GLView> { return view; });
+    View::setFactory([view](const std::string&) -> std::shared_ptr<View> { return view; });
     app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching()) {
       std::cerr << programName() << ": the game could not start\n";
       code = 1;
     } else {
-      if (engine.director().getOpenGLView() == nullptr) engine.director().setOpenGLView(view);
+      if (engine.director().getView() == nullptr) engine.director().setView(view);
       std::optional<InputRecorder> recorder;
       if (options.record) {
         // What a replay must be started with, besides the seed and the frame.
@@ -601,7 +601,7 @@ int runDesktop(Application& app, const ProgramOptions& options,
     if (options.frameStats) writeFrameStats(*options.frameStats, frameCpu, frameLoop, *view);
     platformRef.popups().releaseGpu();
     engine.textures().releaseGpu(view->renderer());
-    GLView::setFactory({});
+    View::setFactory({});
   }
   view.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

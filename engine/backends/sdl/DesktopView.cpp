@@ -60,7 +60,7 @@ std::shared_ptr<DesktopView> DesktopView::open(const std::string& title, Size wi
 }
 
 DesktopView::DesktopView(SDL_Window* window, SDL_Renderer* renderer, const std::string& title)
-    : GLView(title, Size{768, 1024}), window_(window), renderer_(renderer) {
+    : View(title, Size{768, 1024}), window_(window), renderer_(renderer) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;

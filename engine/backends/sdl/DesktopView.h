@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/GLView.h"
+#include "engine/View.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -16,7 +16,7 @@ namespace fw {
 // renderer's output in pixels and follows the window when it is resized; with a frame shape
 // set, the frame keeps that shape in any window, centred, and the rest of the window is a
 // band around it.
-class DesktopView final : public GLView {
+class DesktopView final : public View {
  public:
   // Opens the window; null (and `error` says why) when no display can be reached.
   static std::shared_ptr<DesktopView> open(const std::string& title, Size windowSize,
