@@ -618,23 +618,34 @@ def qpop_text(pic):
     text(pic.cr, "to exit?", 220, 88, 44, "#ff5c93", max_w=420)
 
 
-@picture("QPop_Yes.png", 170, 84, 'green button "yes"')
+# Leaving is the quiet choice, staying the inviting one.
+@picture("QPop_Yes.png", 170, 84, 'dull grey button "yes" (leave)')
 def qpop_yes(pic):
-    pill(pic.cr, 85, 40, 160, 72, "#5cc95a")
+    pill(pic.cr, 85, 40, 160, 72, "#aaa3b8")
     text(pic.cr, "yes", 85, 38, 38, "#ffffff", max_w=130)
 
 
-@picture("QPop_No.png", 170, 84, 'red button "no"')
+@picture("QPop_No.png", 170, 84, 'inviting green button "no" (stay)')
 def qpop_no(pic):
-    pill(pic.cr, 85, 40, 160, 72, "#ff6b6b")
+    pill(pic.cr, 85, 40, 160, 72, "#5cc95a")
     text(pic.cr, "no", 85, 38, 38, "#ffffff", max_w=130)
 
 
 @picture("RVA_Pop_Popup.png", 500, 340, "video popup panel (white card with a blue border and a play badge)")
 def rva_popup(pic):
     panel(pic.cr, 500, 340, "#4fb3f0")
-    round_button(pic.cr, 250, 34, 26, "#ff6b8b", lw=4)
-    icon_play(pic.cr, 250, 34, 22)
+    # In the top-left corner, clear of the offer's first line.
+    round_button(pic.cr, 52, 50, 26, "#ff6b8b", lw=4)
+    icon_play(pic.cr, 52, 50, 22)
+
+
+@picture("VideoStandIn_Play.png", 160, 160, "the desktop's video stand-in: a big white play sign")
+def video_stand_in_play(pic):
+    cr = pic.cr
+    smooth(cr, [(52, 30), (138, 84), (52, 138)], tension=0.25)
+    fill(cr, alpha("#10204a", 0.25))
+    smooth(cr, [(48, 24), (134, 78), (48, 132)], tension=0.25)
+    fill(cr, "#ffffff")
 
 
 @picture("RVA_Pop_TextL.png", 440, 150, 'offer "Watch a video to unlock this patient"')
@@ -678,11 +689,13 @@ _hud("UI_NextLevel.png", "#5cc95a", icon_arrow, "next button: big green arrow", 
 @picture("UI_VidBtn.png", 96, 96, "lock badge on a locked patient: padlock with a video play sign")
 def ui_vidbtn(pic):
     cr = pic.cr
-    round_button(cr, 48, 46, 42, "#ff6b8b")
-    icon_lock(cr, 44, 42, 50)
-    circle(cr, 70, 68, 18)
-    fs(cr, "#3fc1e8", 4)
-    icon_play(cr, 70, 68, 18)
+    # Small and low in its box, which sits on the middle of the patient: on the chest, below
+    # the face.
+    round_button(cr, 44, 70, 24, "#ff6b8b")
+    icon_lock(cr, 42, 68, 29)
+    circle(cr, 72, 82, 12)
+    fs(cr, "#3fc1e8", 3)
+    icon_play(cr, 72, 82, 12)
 
 
 @picture("handPointer.png", 130, 150, "hint hand: a white glove pointing up-left; the fingertip is at "

@@ -7,6 +7,7 @@
 #include "engine/DrawNode.h"
 #include "engine/Engine.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Sprite.h"
 #include "engine/View.h"
 
 namespace {
@@ -40,13 +41,11 @@ void showAdStandIn(AdStandInKind kind, double seconds, std::function<void()> onE
                       size.height * 0.5f};
   fill(*ad, card, video ? fw::Color4F{0.25f, 0.55f, 0.95f, 1} : fw::Color4F{0.98f, 0.62f, 0.2f, 1});
   if (video) {
-    // A stepped "play" triangle.
-    const float cx = card.midX() - 60;
-    const float cy = card.midY() + 30;
-    for (int i = 0; i < 6; ++i) {
-      const float h = 120.0f - 20.0f * static_cast<float>(i);
-      fill(*ad, {cx + 20.0f * static_cast<float>(i), cy - h / 2, 20, h}, {1, 1, 1, 1});
-    }
+    // A drawn picture, so the play sign's edges are smooth.
+    auto play = fw::Sprite::create("VideoStandIn_Play.png");
+    play->setName("adPlaySign");
+    play->setPosition({card.midX(), card.midY() + 30});
+    ad->addChild(play);
   } else {
     for (int i = 0; i < 3; ++i) {
       fill(*ad,
