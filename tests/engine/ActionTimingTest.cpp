@@ -9,7 +9,7 @@
 #include "engine/Sprite.h"
 #include "tests/engine/EngineFixture.h"
 
-namespace fw::test {
+namespace fw::engine_test {
 namespace {
 
 class ActionTiming : public EngineTest {};
@@ -310,4 +310,4 @@ TEST(ActionDescribe, NamesTheActionForTheDriver) {
 }
 
 }  // namespace
-}  // namespace fw::test
+}  // namespace fw::engine_test

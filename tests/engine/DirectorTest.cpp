@@ -9,7 +9,7 @@
 #include "engine/Renderer.h"
 #include "tests/engine/EngineFixture.h"
 
-namespace fw::test {
+namespace fw::engine_test {
 namespace {
 
 class SceneChange : public EngineTest {};
@@ -147,4 +147,4 @@ TEST_F(FadeDrawing, TheOldSceneDarkensThenTheNewOneBrightens) {
 }
 
 }  // namespace
-}  // namespace fw::test
+}  // namespace fw::engine_test

@@ -11,7 +11,7 @@
 #include "engine/SilentAudio.h"
 #include "engine/backends/headless/RecordingPlatform.h"
 
-namespace fw::test {
+namespace fw::engine_test {
 
 // An engine with a running scene; time passes only through frames().
 class EngineTest : public ::testing::Test {
@@ -44,4 +44,4 @@ class EngineTest : public ::testing::Test {
   Scene* scene_ = nullptr;
 };
 
-}  // namespace fw::test
+}  // namespace fw::engine_test

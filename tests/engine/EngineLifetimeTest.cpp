@@ -7,7 +7,7 @@
 #include "engine/Layer.h"
 #include "tests/engine/EngineFixture.h"
 
-namespace fw::test {
+namespace fw::engine_test {
 namespace {
 
 // Stops its sounds and drops a child when it goes, as a screen might.
@@ -71,4 +71,4 @@ TEST(EngineLifetime, MissingPartsGetQuietStandIns) {
 }
 
 }  // namespace
-}  // namespace fw::test
+}  // namespace fw::engine_test

@@ -15,7 +15,7 @@
 #include "engine/Sprite.h"
 #include "tests/engine/EngineFixture.h"
 
-namespace fw::test {
+namespace fw::engine_test {
 namespace {
 
 constexpr float kEps = 1e-3f;
@@ -310,4 +310,4 @@ TEST_F(Placement, VisibleSizeFollowsTheViewsDesignResolution) {
 }
 
 }  // namespace
-}  // namespace fw::test
+}  // namespace fw::engine_test

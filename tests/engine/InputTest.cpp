@@ -6,7 +6,7 @@
 
 #include "tests/engine/EngineFixture.h"
 
-namespace fw::test {
+namespace fw::engine_test {
 namespace {
 
 class Input : public EngineTest {
@@ -213,4 +213,4 @@ TEST_F(Input, AFadeSwitchesInputOffAndBackOnForTheWholeProgram) {
 }
 
 }  // namespace
-}  // namespace fw::test
+}  // namespace fw::engine_test

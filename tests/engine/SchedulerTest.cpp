@@ -6,7 +6,7 @@
 
 #include "tests/engine/EngineFixture.h"
 
-namespace fw::test {
+namespace fw::engine_test {
 namespace {
 
 class Scheduler : public EngineTest {
@@ -215,4 +215,4 @@ TEST_F(Scheduler, StopActionEndsOnlyThatAction) {
 }
 
 }  // namespace
-}  // namespace fw::test
+}  // namespace fw::engine_test

@@ -6,7 +6,7 @@
 #include "engine/Renderer.h"
 #include "tests/engine/EngineFixture.h"
 
-namespace fw::test {
+namespace fw::engine_test {
 namespace {
 
 // Notes its name when drawn and when it enters or leaves the running scene.
@@ -139,4 +139,4 @@ TEST_F(Tree, AddingANodeThatHasAParentMovesIt) {
 }
 
 }  // namespace
-}  // namespace fw::test
+}  // namespace fw::engine_test

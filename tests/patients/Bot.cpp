@@ -8,7 +8,7 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
-namespace v1test {
+namespace patienttest {
 
 namespace {
 
@@ -280,4 +280,4 @@ void expectShot(Game& g, const std::filesystem::path& file) {
   EXPECT_GT(std::filesystem::file_size(file), 10000u) << file;
 }
 
-}  // namespace v1test
+}  // namespace patienttest

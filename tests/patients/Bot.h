@@ -10,7 +10,7 @@
 #include "engine/Geometry.h"
 #include "tests/patients/Harness.h"
 
-namespace v1test {
+namespace patienttest {
 
 // Plays the treatment the way a child follows the hand-pointer hint: it watches the hint
 // (the layer's child tagged 101) to learn where to press and where to drag, presses, finds
@@ -76,4 +76,4 @@ void watch(Game& g, Bot& bot, Watch& w);
 // A screenshot of the game as it stands, written to `file` and big enough to show something.
 void expectShot(Game& g, const std::filesystem::path& file);
 
-}  // namespace v1test
+}  // namespace patienttest

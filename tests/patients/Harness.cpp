@@ -9,7 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 
-namespace v1test {
+namespace patienttest {
 
 std::filesystem::path assetDir() { return gametest::gameAssetDir(); }
 
@@ -93,4 +93,4 @@ int framesUntilArmed(Game& g, double seconds) {
   return -1;
 }
 
-}  // namespace v1test
+}  // namespace patienttest

@@ -17,7 +17,7 @@ class Node;
 class Sprite;
 }  // namespace fw
 
-namespace v1test {
+namespace patienttest {
 
 std::filesystem::path assetDir();
 // Where the tests leave their screenshots (in the build tree).
@@ -80,4 +80,4 @@ bool isArmed(Game& g);
 // Frames until the step is armed, -1 when it is not within `seconds`.
 int framesUntilArmed(Game& g, double seconds = 5.0);
 
-}  // namespace v1test
+}  // namespace patienttest

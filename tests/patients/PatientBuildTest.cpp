@@ -9,7 +9,7 @@
 TEST(PatientBuild, EveryPatientBuildsWithoutAComplaint) {
   for (const char* scene : {"View1", "View2", "View3", "View4"}) {
     SCOPED_TRACE(scene);
-    v1test::Game g(1, scene);
+    patienttest::Game g(1, scene);
     ASSERT_NE(g.patient(), nullptr);
     ASSERT_EQ(g.sceneName(), scene);
     for (const std::string& line : g.runner().takeLog()) {

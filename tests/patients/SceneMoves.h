@@ -13,7 +13,7 @@
 // Small moves on top of the harness that work on whichever patient scene runs.
 namespace patienttest {
 
-using v1test::Game;
+using patienttest::Game;
 
 inline PatientScene& view(Game& g) {
   PatientScene* v = g.patient();

@@ -10,7 +10,7 @@
 #include "tests/patients/SceneMoves.h"
 
 // Small moves shared by the behaviour tests.
-namespace v1test {
+namespace patienttest {
 
 inline const patient::ToolRow& row(patient::Role role) {
   for (const patient::ToolRow& t : View1::tables().tools) {
@@ -49,4 +49,4 @@ using patienttest::countLines;
 using patienttest::framesOf;
 using patienttest::framesUntil;
 
-}  // namespace v1test
+}  // namespace patienttest

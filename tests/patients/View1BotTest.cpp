@@ -6,8 +6,8 @@
 
 #include "tests/patients/Bot.h"
 
-using v1test::Bot;
-using v1test::Game;
+using patienttest::Bot;
+using patienttest::Game;
 
 class View1Bot : public ::testing::TestWithParam<int> {};
 
@@ -15,7 +15,7 @@ TEST_P(View1Bot, PlaysFromTheFirstTapToTheNextButton) {
   const auto seed = static_cast<std::uint64_t>(GetParam());
   Game g(seed);
   Bot bot(g, seed * 7919);
-  v1test::Watch w;
+  patienttest::Watch w;
   watch(g, bot, w);
   ASSERT_TRUE(bot.playToEnd()) << bot.problem() << " (step " << w.lastStep << ")";
   EXPECT_EQ(w.lastStep, 19);

@@ -12,7 +12,7 @@
 #include "tests/patients/Steps.h"
 
 using fw::Vec2;
-using namespace v1test;
+using namespace patienttest;
 
 namespace {
 

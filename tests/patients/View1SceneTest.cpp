@@ -12,7 +12,7 @@
 
 using fw::Vec2;
 using patienttest::Place;
-using v1test::Game;
+using patienttest::Game;
 
 namespace {
 

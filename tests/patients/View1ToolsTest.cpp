@@ -10,7 +10,7 @@
 #include "tests/patients/Steps.h"
 
 using fw::Vec2;
-using namespace v1test;
+using namespace patienttest;
 using patient::Kind;
 using patient::Role;
 

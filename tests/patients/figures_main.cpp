@@ -38,14 +38,14 @@ int main(int argc, char** argv) {
       "seed  frames  update median/worst ms  draw median/worst ms  frame median/worst ms\n");
   std::vector<double> builds;
   for (int seed = 1; seed <= seeds; ++seed) {
-    v1test::Game g(static_cast<std::uint64_t>(seed));
+    patienttest::Game g(static_cast<std::uint64_t>(seed));
     fw::Director& d = g.runner().engine().director();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     fw::Renderer renderer(sdl, {768, 1024}, {768, 1024});
     std::vector<double> update, draw, total;
     std::vector<std::string> where;
-    v1test::Bot bot(g, static_cast<std::uint64_t>(seed));
+    patienttest::Bot bot(g, static_cast<std::uint64_t>(seed));
     bot.stepFrame = [&] {
       const auto t0 = Clock::now();
       d.tick();
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
 
   // The first build in a fresh engine also decodes every picture.
   fw::HeadlessRunner::Options options;
-  options.assetDir = v1test::assetDir();
+  options.assetDir = patienttest::assetDir();
   fw::HeadlessRunner cold(options);
   const auto t0 = Clock::now();
   auto scene = View1::createScene();

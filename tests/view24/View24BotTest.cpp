@@ -5,8 +5,8 @@
 
 #include "tests/view24/View24Support.h"
 
-using v1test::Bot;
-using v1test::Game;
+using patienttest::Bot;
+using patienttest::Game;
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST_P(View24Bot, PlaysFromTheFirstTapToTheNextButton) {
   const auto seed = static_cast<std::uint64_t>(run.seed);
   Game g(seed, run.scene);
   Bot bot(g, seed * 7919);
-  v1test::Watch w;
+  patienttest::Watch w;
   watch(g, bot, w);
   ASSERT_TRUE(bot.playToEnd()) << bot.problem() << " (step " << w.lastStep << ")";
   EXPECT_EQ(w.lastStep, 15);
@@ -64,11 +64,11 @@ TEST(View24Shots, TheCloseupAndTheEnd) {
     PatientScene& v = v24test::view(g);
     const std::string prefix = std::string(scene) == "View2" ? "view2" : "view4";
     auto shoot = [&](const std::string& name) {
-      v1test::expectShot(g, v24test::shotDir() / (prefix + name));
+      patienttest::expectShot(g, v24test::shotDir() / (prefix + name));
     };
     g.wait(0.8);
     shoot("_1_patient_in_chair.png");
-    ASSERT_TRUE(v1test::playTo(g, 3));
+    ASSERT_TRUE(patienttest::playTo(g, 3));
     g.wait(0.6);
     shoot("_2_closeup.png");
     Bot bot(g, 5);

@@ -9,8 +9,8 @@
 using fw::Vec2;
 using namespace v24test;
 using patient::Role;
-using v1test::isArmed;
-using v1test::playTo;
+using patienttest::isArmed;
+using patienttest::playTo;
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "tests/view3/View3Support.h"
 
-using v1test::Bot;
+using patienttest::Bot;
 using namespace v3test;
 
 namespace {
 
 void shoot(Game& g, const std::string& name) {
-  v1test::expectShot(g, shotDir() / name);
+  patienttest::expectShot(g, v3test::shotDir() / name);
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ TEST_P(View3Bot, PlaysFromTheFirstTapToTheNextButton) {
   Game g(seed, "View3");
   ASSERT_NE(dynamic_cast<View3*>(g.patient()), nullptr);
   Bot bot(g, seed * 7919);
-  v1test::Watch w;
+  patienttest::Watch w;
   watch(g, bot, w);
   ASSERT_TRUE(bot.playToEnd()) << bot.problem() << " (step " << w.lastStep << ")";
   EXPECT_EQ(w.lastStep, 14);
@@ -52,10 +52,10 @@ TEST(View3Shots, CloseUpAndEnd) {
   Game g(5, "View3");
   g.wait(0.8);
   shoot(g, "view3_1_patient_in_chair.png");
-  ASSERT_TRUE(v1test::playTo(g, 1));
+  ASSERT_TRUE(patienttest::playTo(g, 1));
   g.wait(1.3);
   shoot(g, "view3_2_closeup.png");
-  ASSERT_TRUE(v1test::playTo(g, 9));
+  ASSERT_TRUE(patienttest::playTo(g, 9));
   shoot(g, "view3_3_swab_step.png");
 
   Bot bot(g, 5);

@@ -150,7 +150,7 @@ TEST(View3Scene, ArmingIgnoresStepsBeyondThePolisher) {
 
 TEST(View3Scene, ReplayBuildsTheThirdPatientAfresh) {
   Game g(1, "View3");
-  ASSERT_TRUE(v1test::playTo(g, 3));
+  ASSERT_TRUE(patienttest::playTo(g, 3));
   View3* before = &view3(g);
   g.tap(before->settingsButton->getPosition());
   g.wait(0.6);
@@ -177,7 +177,7 @@ TEST(View3Scene, TheWaitingRoomHandsTheThirdPatientOverToThisScene) {
   const fw::Size s = picture->getContentSize();
   g.runner().tap(picture->convertToWorldSpace({s.width / 2, s.height / 2}));
   // The walk to the door (5.5 s), then the fade.
-  ASSERT_TRUE(v1test::waitFor(
+  ASSERT_TRUE(patienttest::waitFor(
       g, [&] { return g.sceneName() == "View3" && !g.inTransition(); }, 8.0));
   EXPECT_EQ(view3(g).step, 0);
   EXPECT_TRUE(view3(g).overviewLayer->isVisible());

@@ -8,8 +8,8 @@
 using fw::Vec2;
 using namespace v3test;
 using patient::Role;
-using v1test::isArmed;
-using v1test::playTo;
+using patienttest::isArmed;
+using patienttest::playTo;
 
 TEST(View3Tools, PluckerHoldsEachSpikeInItsOwnPicture) {
   Game g(2, "View3");
@@ -40,7 +40,7 @@ TEST(View3Tools, FillerFlowsToTheThirdPatientsFillingPoints) {
   const Vec2 points[] = {{618, 420}, {211, 380}};
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(k);
-    ASSERT_GE(v1test::framesUntilArmed(g), 0);
+    ASSERT_GE(patienttest::framesUntilArmed(g), 0);
     ASSERT_EQ(v.step, 6);
     fw::Sprite* brown = v.brownOverlays[static_cast<std::size_t>(k)];
     work(
@@ -50,7 +50,7 @@ TEST(View3Tools, FillerFlowsToTheThirdPatientsFillingPoints) {
     g.frames(framesOf(0.5));
     EXPECT_EQ(v.handTools[4]->getPosition(), points[k]);
   }
-  ASSERT_GE(v1test::framesUntilArmed(g), 0);
+  ASSERT_GE(patienttest::framesUntilArmed(g), 0);
   EXPECT_EQ(v.step, 7);
 }
 
@@ -62,7 +62,7 @@ TEST(View3Tools, SuctionPipeComesAndGoesAtItsOwnHeight) {
   work(g, Role::Spray, v.gumDust->getPosition(), [&] { return v.gumDust->getOpacity() == 0; });
   g.up({0, 0});
   ASSERT_EQ(v.gumDust->getOpacity(), 0);
-  ASSERT_GE(v1test::framesUntilArmed(g), 0);
+  ASSERT_GE(patienttest::framesUntilArmed(g), 0);
   ASSERT_EQ(v.step, 11);
   EXPECT_EQ(pipe->getPosition(), (Vec2{241, 153}));
   ASSERT_NE(g.hint(), nullptr);
@@ -89,7 +89,7 @@ TEST(View3Tools, LastTrayPageHasOnlyTheWiperAndThePolisher) {
   }
   ASSERT_FALSE(v.toolInHand[flag]);
   g.up({0, 0});
-  ASSERT_GE(v1test::framesUntilArmed(g), 0);
+  ASSERT_GE(patienttest::framesUntilArmed(g), 0);
   ASSERT_EQ(v.step, 13);
   g.frames(framesOf(0.8));
   std::vector<int> shown;
@@ -113,7 +113,7 @@ TEST(View3Tools, PolisherSpraysAndItsReleaseStopsThatSound) {
   g.up({0, 0});
   EXPECT_EQ(g.sounds(), (std::vector<std::string>{"stop " + std::to_string(id)}));
   EXPECT_EQ(v.loopPlaying, 0);
-  ASSERT_GE(v1test::framesUntilArmed(g), 0);
+  ASSERT_GE(patienttest::framesUntilArmed(g), 0);
   EXPECT_EQ(v.step, 14);
 }
 
