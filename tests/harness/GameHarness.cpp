@@ -65,9 +65,18 @@ std::string GameHarness::sceneName() const {
   return r ? r->memberValue("sceneName").value_or("") : "";
 }
 
-void GameHarness::down(fw::Vec2 p) { runner_->touchDown(runner_->layerToWorld(p)); }
-void GameHarness::move(fw::Vec2 p) { runner_->touchMove(runner_->layerToWorld(p)); }
-void GameHarness::up(fw::Vec2 p) { runner_->touchUp(runner_->layerToWorld(p)); }
+void GameHarness::down(fw::Vec2 p) {
+  if (onTouch) onTouch("down", p);
+  runner_->touchDown(runner_->layerToWorld(p));
+}
+void GameHarness::move(fw::Vec2 p) {
+  if (onTouch) onTouch("move", p);
+  runner_->touchMove(runner_->layerToWorld(p));
+}
+void GameHarness::up(fw::Vec2 p) {
+  if (onTouch) onTouch("up", p);
+  runner_->touchUp(runner_->layerToWorld(p));
+}
 void GameHarness::tap(fw::Vec2 p) {
   down(p);
   up(p);

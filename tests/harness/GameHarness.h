@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,8 @@ class GameHarness {
   void move(fw::Vec2 p);
   void up(fw::Vec2 p);
   void tap(fw::Vec2 p);
+  // Hears every touch above ("down", "move", "up") with its point, as it is made.
+  std::function<void(const char* kind, fw::Vec2 p)> onTouch;
 
   // The log lines since the last take that start with the prefix (the prefix kept).
   std::vector<std::string> takeLog(const std::string& prefix);

@@ -33,6 +33,7 @@ class Game {
   Game& operator=(const Game&) = delete;
 
   fw::HeadlessRunner& runner() { return harness_.runner(); }
+  gametest::GameHarness& harness() { return harness_; }
   // The running View1, or null when another screen runs.
   View1* view() const;
   // The running patient scene, whichever patient it is, or null.

@@ -154,6 +154,11 @@ const groups = {
         }
         const page = pages.get(key);
         const want = runHeadless(program, assets, args, text);
+        // The bot's scripts end on the loading screen after the treatment: they must get there.
+        if (path.basename(file).startsWith('bot_')) {
+          assertEqual([want.code, want.output.trim().split('\n').pop()], [0, 'scene=LoadingScreen'],
+                      'the bot\'s treatment headless');
+        }
         const got = await runInPage(page, text);
         assertEqual({code: got.code, output: got.output}, want, 'page against headless');
         assertEqual(page.problems, [], 'console errors');
