@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
   std::ofstream out(std::string(argv[3]) + ".tmp", std::ios::trunc);
   out << "# fangwick --headless --start " << view << " --seed " << seed << "\n"
       << "# The bot's whole treatment of " << view << ", as it played it headless.\n";
-  v1test::Game g(seed, view);
-  v1test::Bot bot(g, seed * 7919);
+  patienttest::Game g(seed, view);
+  patienttest::Bot bot(g, seed * 7919);
   int frames = 0;
   auto flushFrames = [&] {
     if (frames > 0) out << "frames " << frames << '\n';

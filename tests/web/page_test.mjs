@@ -138,6 +138,9 @@ const groups = {
   async driver() {
     const context = await browser.newContext({viewport: {width: 390, height: 520}});
     const pages = new Map();
+    await check('the bot\'s treatments are among the scripts', async () => {
+      assertEqual(scripts.filter((f) => path.basename(f).startsWith('bot_')).length, 4, 'bot scripts');
+    });
     for (const file of scripts) {
       const text = fs.readFileSync(file, 'utf8');
       // The page keeps no files of the caller's: scripts that read or write them stay on the desktop.
