@@ -149,7 +149,7 @@ class PatientScene : public fw::Layer {
 
   const patient::PatientData& data_;
   std::vector<std::string> iconPictures_;  // each tray icon's own picture
-  std::vector<bool> framesStarted_;        // per hand tool
+  std::vector<bool> framesStarted_;        // per tool row
   std::vector<int> flags_;                 // toolInHand index per tool row, -1 none
   std::vector<fw::Vec2> homes_;            // per tool row: its hand tool's place as built
   fw::Vec2 spikeTrayHome_;

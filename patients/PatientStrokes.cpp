@@ -66,13 +66,13 @@ void PatientScene::pluckerStroke(const ToolRow& t) {
       spike->setVisible(false);
       heldSpikeNo = k + 1;
       playOnce(t.sound);
-      hand->setPicture(formatted(data_.pluckerHolding, k + 1));
+      hand->setPicture(formatted(t.holdingPicture, k + 1));
       continue;
     }
     if (touches(spikeTray) && holdingSpike == 1) {
       holdingSpike = 0;
       playOnce(t.dropSound ? t.dropSound : t.sound);
-      hand->setPicture(data_.pluckerEmpty);
+      hand->setPicture(t.emptyPicture);
       if (fw::Sprite* shown = at(traySpikes, heldSpikeNo - 1)) shown->setVisible(true);
       burst(spikeTray->getPosition());
       ++progressCount;
@@ -145,7 +145,7 @@ void PatientScene::fill(const ToolRow& t) {
   fw::Sprite* hand = handOf(t);
   const std::vector<fw::Node*> targets = nodesOf(t.targets);
   const std::vector<fw::Node*> shown = nodesOf(t.reveals);
-  const int spots = static_cast<int>(std::min(targets.size(), data_.fillPoints.size()));
+  const int spots = static_cast<int>(std::min(targets.size(), t.placeAt.size()));
   for (int k = 0; k < spots; ++k) {
     fw::Node* brown = targets[static_cast<std::size_t>(k)];
     if (!touches(brown) || brown->getOpacity() != 255) continue;
@@ -154,7 +154,7 @@ void PatientScene::fill(const ToolRow& t) {
     fw::Node* cream = at(shown, k);
     const ToolRow* row = &t;
     hand->runAction(fw::sequence(
-        fw::moveTo(0.5, data_.fillPoints[static_cast<std::size_t>(k)]), fw::rotateTo(0.5, -10),
+        fw::moveTo(0.5, t.placeAt[static_cast<std::size_t>(k)]), fw::rotateTo(0.5, -10),
         fw::callFunc([row, brown, cream] {
           playOnce(row->sound);
           brown->runAction(fw::fadeOut(0.7));
@@ -162,12 +162,12 @@ void PatientScene::fill(const ToolRow& t) {
             cream->runAction(fw::sequence(fw::fadeIn(0.7), fw::delayTime(0.5), fw::fadeOut(0.5)));
           }
         }),
-        fw::delayTime(0.3), fw::callFunc([this, hand, brown] {
+        fw::delayTime(0.3), fw::callFunc([this, row, hand, brown] {
           burst(brown->getPosition());
-          hand->setPicture(data_.fillerFilled);
+          hand->setPicture(row->placedPicture);
         }),
         fw::rotateTo(0.3, 0), backToIcon(t, [this, row, hand, k] {
-          hand->setPicture(data_.fillerRest);
+          hand->setPicture(row->restPicture);
           step = stepAfterFill(*row, k);
           armAfter(row->delay);
         })));
@@ -216,10 +216,10 @@ void PatientScene::tapAlone(const ToolRow& t) {
   SH.ClearIndication(this);
   tool->setOpacity(kMarkedUsed);
   playOnce(t.sound);
-  for (fw::Node* n : nodesOf(t.targets)) n->runAction(fw::scaleTo(data_.pipeSeconds, 0.0f));
+  for (fw::Node* n : nodesOf(t.targets)) n->runAction(fw::scaleTo(t.tapSeconds, 0.0f));
   const float y = tool->getPositionY();
   const ToolRow* row = &t;
-  tool->runAction(fw::sequence(fw::delayTime(data_.pipeSeconds), fw::callFunc([this, row] {
+  tool->runAction(fw::sequence(fw::delayTime(t.tapSeconds), fw::callFunc([this, row] {
                                  for (fw::Node* n : nodesOf(row->tapSparkle)) burst(n->getPosition());
                                }),
                                fw::moveTo(0.5, {homes_[rowIndex(t)].x, y}),

@@ -147,6 +147,15 @@ struct ToolRow {
   fw::Vec2 followerOffset = {};
   float probeScale = 0;  // the tip is scaled to this while the tool moves (0: left alone)
 
+  // --- PickDrop: the hand tool's picture holding spike n ("%d") and holding none ---
+  const char* holdingPicture = nullptr;
+  const char* emptyPicture = nullptr;
+
+  // --- Place: where it goes for each target, its picture when it has placed and at rest ---
+  std::vector<fw::Vec2> placeAt = {};
+  const char* placedPicture = nullptr;
+  const char* restPicture = nullptr;
+
   // --- let go ---
   // Let go while holding something: left lying where it is, this step armed, taken up again
   // from where it lies. 0: never left lying.
@@ -164,10 +173,12 @@ struct ToolRow {
   ZapStyle zapStyle = {};
 
   // --- Tap ---
-  // The hand tool itself waits to be tapped and works alone on `targets`, shrinking them
-  // away, a sparkle at `tapSparkle` at the end; otherwise each target is tapped in turn.
+  // The hand tool itself waits to be tapped and works alone on `targets` for `tapSeconds`,
+  // shrinking them away, a sparkle at `tapSparkle` at the end; otherwise each target is tapped
+  // in turn.
   bool tappedItself = false;
   Member tapSparkle = Member::none;
+  float tapSeconds = 0;
 
   // --- Find ---
   Found found = Found::Next;
@@ -238,9 +249,21 @@ struct ToolRow {
     zapStyle = z;
     return *this;
   }
-  ToolRow& tappedAlone(Member sparkleAt) {
+  ToolRow& tappedAlone(Member sparkleAt, float seconds) {
     tappedItself = true;
     tapSparkle = sparkleAt;
+    tapSeconds = seconds;
+    return *this;
+  }
+  ToolRow& holding(const char* pictures, const char* empty) {
+    holdingPicture = pictures;
+    emptyPicture = empty;
+    return *this;
+  }
+  ToolRow& placing(std::vector<fw::Vec2> at, const char* placed, const char* rest) {
+    placeAt = std::move(at);
+    placedPicture = placed;
+    restPicture = rest;
     return *this;
   }
   ToolRow& finding(Found f) {
@@ -351,12 +374,6 @@ struct PatientData {
 
   int openingStep = 1;              // written by the first tap
   fw::Vec2 spikeTrayIn = {};        // where the dish slides at the first tap
-  const char* pluckerHolding = "";  // "%d" is the spike held
-  const char* pluckerEmpty = "";
-  std::vector<fw::Vec2> fillPoints = {};  // where the filler goes for each brown overlay
-  const char* fillerFilled = "";
-  const char* fillerRest = "";
-  float pipeSeconds = 0;
   const char* treatedPatient = "";
   fw::Vec2 nextButtonStart = {};  // y is raised by hudOffsetY
   std::optional<XrayData> xray = {};

@@ -83,7 +83,7 @@ PatientData makeTables() {
       .tools = {
           //    role               tool icon  hand offset   probe offset   targets                kind            sound                          loop          goal next  delay own
           tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Member::spikes,        Kind::PickDrop, "Trel_PluckerSnd.mp3",         Loop::Once,   4,   3,    0.7f, 1)
-              .leftLying(2),
+              .leftLying(2).holding("V1_UseTool1%d.png", "V1_UseTool1.png"),
           tool(Role::Toothbrush,   2,   2,    {0, 0},       {69, 146},     Member::toothStains,   Kind::Wipe,     "Trel_Brush.mp3",              Loop::Looped, 2,   4,    0.7f, 3)
               .showing(Member::brushFoam),
           tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Member::decaySpots,    Kind::Wipe,     "Trel_TubeSfx.mp3",            Loop::Looped, 2,   5,    1.5f, 4)
@@ -91,7 +91,8 @@ PatientData makeTables() {
           tool(Role::Drill,        4,   4,    {-56, 56},    {-151, 204},   Member::blackOverlays, Kind::Wipe,     "Trel_TeethDrillSFX.mp3",      Loop::Looped, 2,   6,    0.7f, 5)
               .revealing(Member::brownOverlays).frames("V1_UseTool4%d.png", 1, 2, 0.2f),
           tool(Role::Filler,       5,   5,    {-70, -70},   {-74, -73},    Member::brownOverlays, Kind::Place,    "Trel_TubeSfx.mp3",            Loop::Once,   2,   7,    0.5f, 6)
-              .iconInUse("V1_Tool52.png").revealing(Member::creamOverlays),
+              .iconInUse("V1_Tool52.png").revealing(Member::creamOverlays)
+              .placing({{590, 612}, {191, 356}}, "V1_UseTool52.png", "V1_UseTool51.png"),
           tool(Role::Laser,        6,   6,    {0, 0},       {61, 97},      Member::dots,          Kind::Zap,      "Trel_LaserSfx.mp3",           Loop::Once,   2,   8,    1.3f, 7)
               .zapping(kLaserZap).waking(Member::germs).pages(2, 3),
           tool(Role::Germs,        0,   0,    {},           {},            Member::germs,         Kind::Tap,      "Trel_GermKillSnd.mp3",        Loop::Once,   3,   9,    0.5f, 8),
@@ -99,7 +100,7 @@ PatientData makeTables() {
           tool(Role::Spray,        8,   8,    {0, 0},       {56, 88},      Member::gumDust,       Kind::Wipe,     "Trel_SpraySnd.mp3",           Loop::Looped, 1,   11,   0.7f, 10)
               .afterReturn().bringing(Role::SuctionPipe, {235, 178}),
           tool(Role::SuctionPipe,  9,   0,    {},           {},            Member::water,         Kind::Tap,      "Trel_PipeSnd.mp3",            Loop::Once,   1,   12,   0.5f, 11)
-              .tappedAlone(Member::gumDust),
+              .tappedAlone(Member::gumDust, 1.07f),
           tool(Role::CrackSealer,  10,  9,    {0, 0},       {-85, -3},     Member::cracks,        Kind::Zap,      "Trel_TubeSfx.mp3",            Loop::Once,   2,   13,   0.7f, 12)
               .pages(3, 4).afterReturn(),
           tool(Role::Wiper,        11,  10,   {0, 0},       {-26, 235},    Member::wiperDirt,     Kind::Wipe,     "Trel_TowelRubSnd.mp3",        Loop::Looped, 2,   14,   0.7f, 13),
@@ -144,12 +145,6 @@ PatientData makeTables() {
       .trayPages = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}},
 
       .spikeTrayIn = {615, 247},
-      .pluckerHolding = "V1_UseTool1%d.png",
-      .pluckerEmpty = "V1_UseTool1.png",
-      .fillPoints = {{590, 612}, {191, 356}},
-      .fillerFilled = "V1_UseTool52.png",
-      .fillerRest = "V1_UseTool51.png",
-      .pipeSeconds = 1.07f,
       .treatedPatient = "V1_ZChar1.png",
       .nextButtonStart = {901110, 880},
       .xray = XrayData{

@@ -70,7 +70,7 @@ PatientData makeTables() {
       .tools = {
           //    role               tool icon  hand offset   probe offset   targets                kind            sound                          loop          goal next  delay own
           tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Member::spikes,        Kind::PickDrop, "Zavaz_PluckerSnd1.mp3",       Loop::Once,   4,   3,    0.7f, 1)
-              .dropping("Zavaz_PluckerSnd2.mp3").leftLying(2),
+              .dropping("Zavaz_PluckerSnd2.mp3").leftLying(2).holding("Zavaz_UseTool%d.png", "V1_UseTool1.png"),
           tool(Role::Toothbrush,   2,   2,    {0, 0},       {50, 125},     Member::toothStains,   Kind::Wipe,     "Zavaz_TeethBrushing.mp3",     Loop::Looped, 4,   4,    0.7f, 3)
               .wipingBy(5).showing(Member::brushFoam),
           tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Member::decaySpots,    Kind::Wipe,     "Zavaz_DirtRemoving.mp3",      Loop::Looped, 2,   5,    1.5f, 4)
@@ -78,7 +78,8 @@ PatientData makeTables() {
           tool(Role::Drill,        4,   4,    {-56, 56},    {-151, 204},   Member::blackOverlays, Kind::Wipe,     "Zavaz_DrillSound.mp3",        Loop::Looped, 2,   6,    0.7f, 5)
               .revealing(Member::brownOverlays).frames("V1_UseTool4%d.png", 1, 2, 0.2f),
           tool(Role::Filler,       5,   5,    {-70, -70},   {-74, -73},    Member::brownOverlays, Kind::Place,    "Zavaz_CementSnd.mp3",         Loop::Once,   2,   7,    0.5f, 6)
-              .iconInUse("V1_Tool52.png").revealing(Member::creamOverlays),
+              .iconInUse("V1_Tool52.png").revealing(Member::creamOverlays)
+              .placing({{351, 619}, {351, 338}}, "V1_UseTool52.png", "V1_UseTool51.png"),
           // The germ step has an empty tray: page 2 leaves, nothing comes in.
           tool(Role::Laser,        6,   6,    {0, 0},       {61, 97},      Member::dots,          Kind::Zap,      "Zavaz_LaserSfx.mp3",          Loop::Once,   2,   8,    1.0f, 7)
               .zapping(kLaserZap).waking(Member::germs).pages(2, 0),
@@ -88,7 +89,7 @@ PatientData makeTables() {
           tool(Role::Spray,        8,   8,    {0, 0},       {56, 75},      Member::gumDust,       Kind::Wipe,     "Zavaz_SpraySnd.mp3",          Loop::Looped, 1,   11,   0.7f, 10)
               .afterReturn().bringing(Role::SuctionPipe, {225, 120}),
           tool(Role::SuctionPipe,  9,   0,    {},           {},            Member::water,         Kind::Tap,      "Zavaz_WaterAbsorb.mp3",       Loop::Once,   1,   12,   0.5f, 11)
-              .tappedAlone(Member::gumDust),
+              .tappedAlone(Member::gumDust, 1.0f),
           tool(Role::CrackSealer,  10,  9,    {0, 0},       {-85, -3},     Member::cracks,        Kind::Zap,      "Zavaz_TubeSfx.mp3",           Loop::Once,   2,   13,   0.7f, 12)
               .pages(3, 4).afterReturn(),
           tool(Role::Wiper,        11,  10,   {0, 0},       {-26, 235},    Member::wiperDirt,     Kind::Wipe,     "Zavaz_DirtRemoving.mp3",      Loop::Looped, 2,   14,   0.7f, 13),
@@ -102,12 +103,6 @@ PatientData makeTables() {
       .trayPages = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11}},
 
       .spikeTrayIn = {615, 247},
-      .pluckerHolding = "Zavaz_UseTool%d.png",
-      .pluckerEmpty = "V1_UseTool1.png",
-      .fillPoints = {{351, 619}, {351, 338}},
-      .fillerFilled = "V1_UseTool52.png",
-      .fillerRest = "V1_UseTool51.png",
-      .pipeSeconds = 1.0f,
       // The next button waits far above the screen.
       .nextButtonStart = {900, 8811110},
   };

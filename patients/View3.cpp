@@ -73,12 +73,6 @@ PatientData makeTables() {
       .trayPages = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11}},
 
       .spikeTrayIn = {615, 247},
-      .pluckerHolding = "V3_UseTool1%d.png",
-      .pluckerEmpty = "V1_UseTool1.png",
-      .fillPoints = {{618, 420}, {211, 380}},
-      .fillerFilled = "V1_UseTool52.png",
-      .fillerRest = "V1_UseTool51.png",
-      .pipeSeconds = 1.07f,
       .treatedPatient = "V3_ZChar1.png",
       .nextButtonStart = {901110, 880},
   };
@@ -89,9 +83,11 @@ PatientData makeTables() {
     d.tools.push_back(t);
     if (t.role == Role::Polisher) break;
   }
+  // This patient's own points and spike pictures.
   for (ToolRow& t : d.tools) {
-    // The pipe comes in to its own point beside this patient's mouth.
-    if (t.entrance) t.entrance->to = {241, 153};
+    if (t.entrance) t.entrance->to = {241, 153};  // the pipe beside this mouth
+    if (t.role == Role::Plucker) t.holdingPicture = "V3_UseTool1%d.png";
+    if (t.role == Role::Filler) t.placeAt = {{618, 420}, {211, 380}};
   }
   ToolRow& polisher = d.tools.back();
   polisher.sound = "Trel_SpraySnd.mp3";

@@ -87,8 +87,9 @@ PatientData makeTables() {
   row(b, Member::polishDirt, 0).at = {{206, 356}};
   row(b, Member::polishDirt, 1).at = {{410, 557}};
 
-  d.fillPoints[0] = {500, 330};
-  d.fillPoints[1] = {272, 598};
+  for (ToolRow& t : d.tools) {
+    if (t.role == Role::Filler) t.placeAt = {{500, 330}, {272, 598}};
+  }
   return d;
 }
 // clang-format on

@@ -64,7 +64,11 @@ TEST(View4Scene, TheHippoStandsBehindTheCloseupWithItsOwnTargets) {
   EXPECT_EQ(v.mouthLayer->getChildren().front().get(), v.mouthBack);
   // The monkey's tables are untouched.
   EXPECT_STREQ(View2::tables().sceneName, "View2");
-  EXPECT_EQ(View2::tables().fillPoints[0], (Vec2{351, 619}));
+  for (const patient::ToolRow& t : View2::tables().tools) {
+    if (t.role == Role::Filler) {
+      EXPECT_EQ(t.placeAt[0], (Vec2{351, 619}));
+    }
+  }
   EXPECT_EQ(View4::tables().tools.size(), View2::tables().tools.size());
 }
 
