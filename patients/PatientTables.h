@@ -163,8 +163,8 @@ struct ToolRow {
 
   // --- Wipe ---
   Member showsWhileWiping = Member::none;  // shown from the first rub, hidden when let go
-  // Per target: the element of this array lying on it is raised as the target wears off and
-  // made full when it has gone.
+  // Per target, the element of this array lying on it. Wipe: raised as the target wears off,
+  // full when it has gone. Place: shown for a moment as the spot is filled.
   Member reveals = Member::none;
   bool leavesTrace = false;        // a worn target keeps its last faint opacity
   const char* wornPicture = nullptr;  // the hand tool's picture once a target has gone
