@@ -32,12 +32,13 @@
     // The running game's program (its file system), for tests.
     module: () => game,
     // The running screen ('LoadingScreen', 'MainScreen', 'View1', ... with ' transition=1'
-    // while a fade runs), the frame loop's passes so far, and its longest pass since asked.
+    // while a fade runs), a node's x scale, and the frame loop's passes so far.
     scene: () => (game ? game.UTF8ToString(game._fangwick_scene()) : ''),
     member: (name) => (game ? game.ccall('fangwick_member', 'string', ['string'], [name]) : ''),
     nodeScale: (name) => (game ? game.ccall('fangwick_node_scale', 'number', ['string'], [name]) : -1),
     frames: () => (game ? game._fangwick_frames() : 0),
-    takeWorstFrameMs: () => (game ? game._fangwick_take_worst_frame_ms() : 0),
+    // A pass at that fraction of those since the last `clear` (0.5 median, 1 the longest), ms.
+    frameMs: (fraction, clear = false) => (game ? game._fangwick_frame_ms(fraction, clear ? 1 : 0) : 0),
     // The settings file as the game last saved it ('' when there is none).
     settingsText: () => {
       try { return game ? game.FS.readFile(STORE_DIR + '/settings.txt', {encoding: 'utf8'}) : ''; }

@@ -50,35 +50,49 @@ const groups = {
       .filter((e) => 'transferSize' in e).reduce((sum, e) => sum + e.transferSize, 0)));
     figure('first_frame_ms', Math.round(await page.evaluate(() => window.fangwick.firstFrameMs)));
     if (shots) await page.screenshot({path: path.join(shots, 'web-desktop-600x800.png')});
-    await check('the busiest frame of a walk into the first treatment is measured', async () => {
-      await page.evaluate(() => window.fangwick.takeWorstFrameMs());
+    await check('the frame times of a walk into the first treatment and its first steps are measured', async () => {
+      await page.evaluate(() => window.fangwick.frameMs(1, true));
       const p = await pagePoint(page, 620, 700);
       await page.mouse.click(p.x, p.y);
       await waitForScene(page, 'View1');
-      await sleep(1500);
-      const worst = await page.evaluate(() => window.fangwick.takeWorstFrameMs());
-      figure('worst_frame_ms', worst.toFixed(1));
+      // The patient in the chair, then the close-up, with the tools' tray.
+      await sleep(900);
+      for (const y of [552.8, 552.8]) {
+        const q = await pagePoint(page, 383, y);
+        await page.mouse.click(q.x, q.y);
+        await sleep(1500);
+      }
+      const [median, p99, worst] = await page.evaluate(() => [0.5, 0.99, 1].map((f) => window.fangwick.frameMs(f)));
+      figure('frame_ms_median', median.toFixed(1));
+      figure('frame_ms_p99', p99.toFixed(1));
+      figure('frame_ms_worst', worst.toFixed(1));
       assert(worst > 0, 'no frame was timed');
     });
     await context.close();
   },
 
   async input() {
-    await check('a real touch on a patient starts its walk, with no page scroll or zoom', async () => {
-      const context = await browser.newContext(phone);
-      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
-      await waitForScene(page, 'MainScreen');
-      await sleep(300);
-      const p = await pagePoint(page, 620, 700);
-      await page.touchscreen.tap(p.x, p.y);
-      await waitForMember(page, 'picked', '1');
-      const view = await page.evaluate(() => [window.scrollX, window.scrollY,
-                                              window.visualViewport ? window.visualViewport.scale : 1]);
-      assertEqual(view, [0, 0, 1], 'page scroll and zoom');
-      if (shots) await page.screenshot({path: path.join(shots, 'web-phone-390x844.png')});
-      assertEqual(page.problems, [], 'console errors');
-      await context.close();
-    });
+    // The same walk from a real touch on a phone and from a real mouse click on a landscape tablet.
+    for (const [how, options, press, shot] of [
+      ['touch', phone, (page, p) => page.touchscreen.tap(p.x, p.y), 'web-phone-390x844.png'],
+      ['mouse click', {viewport: {width: 1024, height: 768}}, (page, p) => page.mouse.click(p.x, p.y),
+       'web-tablet-landscape-1024x768.png'],
+    ]) {
+      await check(`a real ${how} on a patient starts its walk, with no page scroll or zoom`, async () => {
+        const context = await browser.newContext(options);
+        const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
+        await waitForScene(page, 'MainScreen');
+        await sleep(300);
+        await press(page, await pagePoint(page, 620, 700));
+        await waitForMember(page, 'picked', '1');
+        const view = await page.evaluate(() => [window.scrollX, window.scrollY,
+                                                window.visualViewport ? window.visualViewport.scale : 1]);
+        assertEqual(view, [0, 0, 1], 'page scroll and zoom');
+        if (shots) await page.screenshot({path: path.join(shots, shot)});
+        assertEqual(page.problems, [], 'console errors');
+        await context.close();
+      });
+    }
     await check('Escape and the browser\'s back gesture are the back key', async () => {
       const context = await browser.newContext({viewport: {width: 600, height: 800}});
       const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
@@ -95,16 +109,6 @@ const groups = {
       await page.waitForFunction(() => window.fangwick.nodeScale('exitPanel') === 1, null, {timeout: 5000});
       assertEqual(page.url(), before, 'the page stays');
       assertEqual(await page.evaluate(() => window.fangwick.scene()), 'MainScreen', 'screen');
-      await context.close();
-    });
-    await check('a real mouse click on a patient starts its walk', async () => {
-      const context = await browser.newContext({viewport: {width: 1024, height: 768}});
-      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
-      await waitForScene(page, 'MainScreen');
-      await sleep(300);
-      const p = await pagePoint(page, 620, 700);
-      await page.mouse.click(p.x, p.y);
-      await waitForMember(page, 'picked', '1');
       await context.close();
     });
     await check('a drag with the plucker takes the first spike into the dish', async () => {

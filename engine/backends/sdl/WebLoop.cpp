@@ -6,10 +6,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cctype>
 #include <typeinfo>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/Engine.h"
@@ -53,16 +55,15 @@ struct BrowserLoop {
 };
 
 BrowserLoop* loop = nullptr;
-// The longest pass of the loop since the page last asked, milliseconds, and how many passes.
-double worstStepMs = 0;
+// The passes of the loop since the page last asked, milliseconds, and how many there were.
+std::vector<double> stepMs;
 unsigned steps = 0;
 
 void frame(void*) {
   if (loop == nullptr) return;
   const double start = emscripten_get_now();
   const bool goOn = loop->step();
-  const double took = emscripten_get_now() - start;
-  if (took > worstStepMs) worstStepMs = took;
+  if (stepMs.size() < 100000) stepMs.push_back(emscripten_get_now() - start);
   ++steps;
   if (goOn) return;
   emscripten_cancel_main_loop();
@@ -147,10 +148,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE double fangwick_node_scale(const char* name) {
   return node != nullptr ? node->getScaleX() : -1;
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE double fangwick_take_worst_frame_ms() {
-  const double worst = fw::worstStepMs;
-  fw::worstStepMs = 0;
-  return worst;
+// The pass at that fraction (0.5 median, 1 the longest) of those since the last call with
+// `clear`, milliseconds.
+extern "C" EMSCRIPTEN_KEEPALIVE double fangwick_frame_ms(double fraction, int clear) {
+  std::vector<double> sorted = fw::stepMs;
+  if (clear != 0) fw::stepMs.clear();
+  if (sorted.empty()) return 0;
+  std::sort(sorted.begin(), sorted.end());
+  const double at = std::clamp(fraction, 0.0, 1.0) * static_cast<double>(sorted.size() - 1);
+  return sorted[static_cast<std::size_t>(at + 0.5)];
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE unsigned fangwick_frames() { return fw::steps; }
