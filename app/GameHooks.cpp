@@ -37,14 +37,6 @@ std::optional<std::string> globalValue(const std::string& name) {
   return std::nullopt;
 }
 
-// "KEY=V" -> {KEY, V}; nothing when the value is not a whole number.
-std::optional<std::pair<std::string, int>> keyValue(const std::string& part) {
-  const auto eq = part.find('=');
-  if (eq == std::string::npos || eq == 0) return std::nullopt;
-  int v = 0;
-  if (!fw::parseNumber(std::string_view(part).substr(eq + 1), v)) return std::nullopt;
-  return std::pair{part.substr(0, eq), v};
-}
 
 std::string adsCommand(const std::vector<std::string>& args) {
   DesktopJavaSide& side = desktopJavaSide();
@@ -86,20 +78,16 @@ void useDesktopAdsDefaults() {
 }
 
 std::string applyAdsOption(const std::string& keyValues) {
-  std::vector<std::pair<std::string, int>> parts;
-  std::size_t start = 0;
-  while (start <= keyValues.size() && !keyValues.empty()) {
-    const std::size_t comma = std::min(keyValues.find(',', start), keyValues.size());
-    const std::string part = keyValues.substr(start, comma - start);
-    const auto kv = keyValue(part);
-    if (!kv) return "expected KEY=NUMBER, got " + fw::echoed(part);
-    const auto& names = DesktopJavaSide::knobNames();
-    if (std::find(names.begin(), names.end(), kv->first) == names.end()) {
-      return "unknown key " + fw::echoed(kv->first);
+  if (keyValues.empty()) return {};
+  std::string bad;
+  const auto parts = fw::splitAdsList(keyValues, &bad);
+  if (!parts) return "expected KEY=NUMBER, got " + fw::echoed(bad);
+  const auto& names = DesktopJavaSide::knobNames();
+  for (const auto& [key, value] : *parts) {
+    if (std::find(names.begin(), names.end(), key) == names.end()) {
+      return "unknown key " + fw::echoed(key);
     }
-    parts.push_back(*kv);
-    start = comma + 1;
   }
-  for (const auto& [key, value] : parts) desktopJavaSide().setKnob(key, value);
+  for (const auto& [key, value] : *parts) desktopJavaSide().setKnob(key, value);
   return {};
 }

@@ -188,7 +188,8 @@ bool parseFrameSize(std::string_view text, Size& out) {
   return true;
 }
 
-std::optional<std::vector<std::pair<std::string, int>>> splitAdsList(const std::string& list) {
+std::optional<std::vector<std::pair<std::string, int>>> splitAdsList(const std::string& list,
+                                                                     std::string* badPart) {
   std::vector<std::pair<std::string, int>> out;
   std::size_t start = 0;
   while (start <= list.size()) {
@@ -198,6 +199,7 @@ std::optional<std::vector<std::pair<std::string, int>>> splitAdsList(const std::
     const std::size_t eq = part.find('=');
     int value = 0;
     if (eq == std::string::npos || eq == 0 || !parseNumber(part.substr(eq + 1), value)) {
+      if (badPart != nullptr) *badPart = part;
       return std::nullopt;
     }
     out.emplace_back(part.substr(0, eq), value);

@@ -64,8 +64,9 @@ bool parseNumber(std::string_view text, T& value) {
 bool parseFrameSize(std::string_view text, Size& out);
 
 // "interstitial=1,banner=90" -> {{"interstitial", 1}, {"banner", 90}}; nothing when a part is
-// not KEY=INTEGER.
-std::optional<std::vector<std::pair<std::string, int>>> splitAdsList(const std::string& list);
+// not KEY=INTEGER (that part in `badPart` when given).
+std::optional<std::vector<std::pair<std::string, int>>> splitAdsList(const std::string& list,
+                                                                     std::string* badPart = nullptr);
 
 // Fills `out` from the arguments (without the program name) for a run in `mode`; returns an
 // error message for bad input (unknown option, an option of the other mode, missing value,
