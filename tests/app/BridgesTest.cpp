@@ -139,26 +139,32 @@ TEST_F(Bridges, NotReadyMeansNoShow) {
 }
 
 TEST_F(Bridges, MissingMethodsLogForTheFirstNetworkAndReadAsNoAd) {
-  // Nothing at all on the Java side.
-  HelloWorld::initUnityAdsFunc();
-  EXPECT_FALSE(HelloWorld::IsRewardLoaded());
-  HelloWorld::ShowUnityFullScreenAd();
-  UnityAdsShow("rewardedVideo");
-  FacebookAdHelper::init();
-  EXPECT_FALSE(FacebookAdHelper::IsInterstitialLoaded());
-  FacebookAdHelper::ShowInterstitialAd();
-  EXPECT_FALSE(FacebookAdHelper::IsRewardedLoaded());
-  FacebookAdHelper::ShowRewardedAd();
-  FacebookAdHelper::ShowMessage();
-  EXPECT_FALSE(FacebookAdHelper::GetReward());
-  EXPECT_EQ(FacebookAdHelper::Get_Banner_Height(), 0);
-  EXPECT_EQ(adLog(),
-            (Lines{
-                "android D UnityAdsJNI: Failed to find static method of UnityAdsInitialize",
-                "android D UnityAdsJNI: Failed to find static method of UnityAdsIsReady",
-                "android D UnityAdsJNI: Failed to find static method of UnityAdsIsReady",
-                "android D UnityAdsJNI: Failed to find static method of UnityAdsShow",
-            }));
+  // Nothing at all on the Java side: a seam without methods, and no seam installed (a
+  // program that installed none sees every class missing).
+  for (JavaSeam* installed : {static_cast<JavaSeam*>(&seam), static_cast<JavaSeam*>(nullptr)}) {
+    SCOPED_TRACE(installed ? "empty seam" : "no seam");
+    setJavaSeam(installed);
+    HelloWorld::initUnityAdsFunc();
+    EXPECT_FALSE(HelloWorld::IsRewardLoaded());
+    HelloWorld::ShowUnityFullScreenAd();
+    UnityAdsShow("rewardedVideo");
+    FacebookAdHelper::init();
+    EXPECT_FALSE(FacebookAdHelper::IsInterstitialLoaded());
+    FacebookAdHelper::ShowInterstitialAd();
+    EXPECT_FALSE(FacebookAdHelper::IsRewardedLoaded());
+    FacebookAdHelper::ShowRewardedAd();
+    FacebookAdHelper::ShowMessage();
+    EXPECT_FALSE(FacebookAdHelper::GetReward());
+    EXPECT_EQ(FacebookAdHelper::Get_Banner_Height(), 0);
+    EXPECT_EQ(adLog(),
+              (Lines{
+                  "android D UnityAdsJNI: Failed to find static method of UnityAdsInitialize",
+                  "android D UnityAdsJNI: Failed to find static method of UnityAdsIsReady",
+                  "android D UnityAdsJNI: Failed to find static method of UnityAdsIsReady",
+                  "android D UnityAdsJNI: Failed to find static method of UnityAdsShow",
+              }));
+    EXPECT_EQ(takeJavaCalls(), Lines{});
+  }
 }
 
 TEST_F(Bridges, AMethodWithAnotherSignatureIsNotFound) {
