@@ -111,6 +111,33 @@ const groups = {
       assertEqual(await page.evaluate(() => window.fangwick.scene()), 'MainScreen', 'screen');
       await context.close();
     });
+    await check('a link opens in a new tab; a share without a share sheet copies text and link', async () => {
+      const context = await browser.newContext({viewport: {width: 600, height: 800}});
+      await context.grantPermissions(['clipboard-read', 'clipboard-write'], {origin: server.url});
+      // The store's page, answered here: the tests use no network.
+      await context.route('https://play.google.com/**', (route) => route.fulfill({body: 'the store'}));
+      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
+      await waitForScene(page, 'MainScreen');
+      await sleep(300);
+      const more = await pagePoint(page, 330, 200);
+      const opened = context.waitForEvent('page', {timeout: 5000});
+      await page.mouse.click(more.x, more.y);
+      const tab = await opened;
+      await tab.waitForURL(/^https:\/\/play\.google\.com\/store\/apps\/developer/, {timeout: 5000});
+      await tab.close();
+      assertEqual(page.url().startsWith(server.url), true, 'the game stays in its tab');
+      assertEqual(await page.evaluate(() => typeof navigator.share), 'undefined', 'a share sheet here');
+      await sleep(600);
+      const share = await pagePoint(page, 455, 200);
+      await page.mouse.click(share.x, share.y);
+      await page.waitForFunction(async () => (await navigator.clipboard.readText()).includes('\n'), null,
+                                 {timeout: 5000, polling: 100});
+      assertEqual(await page.evaluate(() => navigator.clipboard.readText()),
+                  'Try New Fangwick\nhttps://play.google.com/store/apps/details?id=com.fangwick.dentist',
+                  'the clipboard');
+      if (shots) await page.screenshot({path: path.join(shots, 'web-share-notice-600x800.png')});
+      await context.close();
+    });
     await check('a drag with the plucker takes the first spike into the dish', async () => {
       const context = await browser.newContext({viewport: {width: 768, height: 1024}, hasTouch: true});
       const page = await openPage(context, server.url + 'index.html?start=View1&seed=1');
