@@ -29,6 +29,11 @@ wid=$(timeout 15 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p')
 [ "$geometry" = "576x960" ] || fail "the window is $geometry, not 576x960"
 if command -v xprop >/dev/null 2>&1; then
+  # The icon is set just after the window is mapped, so give it a moment under load.
+  for _ in $(seq 50); do
+    xprop -id "$wid" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL)' && break
+    sleep 0.1
+  done
   xprop -id "$wid" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL)' || fail "the window has no icon"
 fi
 # The patient waits in the chair for a first tap, then the mouth opens with the tools.
