@@ -284,9 +284,11 @@
           showRetry(() => location.reload());
           $('retry').textContent = 'Play again';
         },
-        onExit: (code) => {
-          if (!started) reject(new Error('the game stopped at start (code ' + code + ')'));
-        },
+        // main returns at once when it cannot start (a bad option: its message is on the
+        // console); a game that started never returns from it.
+        postRun: [() => {
+          if (!started) reject(new Error('it stopped at once; the browser\'s console says why'));
+        }],
         onAbort: (what) => {
           if (!started) reject(new Error('the game could not start: ' + what));
         },
@@ -401,7 +403,14 @@
         await new Promise((resolve) => showRetry(resolve));
       }
     }
-    await startGame();
+    try {
+      await startGame();
+    } catch (e) {
+      // A bad option in the address (?start=NoSuchScreen) or a program that stopped at once.
+      showBar(null);
+      say('The game could not start (' + (e && e.message ? e.message : e) + ').');
+      throw e;
+    }
   }
 
   api.ready = boot();

@@ -379,6 +379,14 @@ const groups = {
         await context.close();
       });
     }
+    await check('an unknown screen in the address says the game could not start', async () => {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      await page.goto(server.url + 'index.html?start=NoSuchScreen');
+      await page.waitForFunction(() => document.getElementById('message').textContent.includes('could not start'),
+                                 null, {timeout: 15000});
+      await context.close();
+    });
     await check('a failed download says so and offers a retry that then plays', async () => {
       let broken = true;
       const flaky = await serve(path.resolve(site), (p) => broken && p === '/fangwick.wasm');
