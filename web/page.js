@@ -231,11 +231,12 @@
       loaded(e);
     }
     // The store writes a temporary file and renames it over the settings: once the rename is
-    // done the whole file goes to IndexedDB in one transaction.
+    // done the whole file goes to IndexedDB in one transaction, started at once (a page being
+    // hidden or closed may run no more timers).
     const rename = m.FS.rename;
     m.FS.rename = function (from, to) {
       const result = rename.apply(this, arguments);
-      if (String(to).startsWith(STORE_DIR + '/')) setTimeout(() => saveStore(m), 0);
+      if (String(to).startsWith(STORE_DIR + '/')) saveStore(m);
       return result;
     };
   }
