@@ -28,6 +28,7 @@ class Sprite;
   X(fw::Sprite*, face)                                 \
   X(fw::Sprite*, mouth)                                \
   X(fw::Sprite*, nose)                                 \
+  /* only the patients drawn from a stack of mouth pictures have the next three */ \
   X(fw::Sprite*, closeupPatient)                       \
   X(fw::Sprite*, mouthBack)                            \
   X(fw::Sprite*, mouthFront)                           \
