@@ -12,6 +12,7 @@
 #include <iostream>
 #include <vector>
 
+#include "engine/Printable.h"
 #include "engine/ProgramName.h"
 
 namespace fw {
@@ -100,25 +101,6 @@ std::optional<int> parseInt(std::string_view text) {
 
 bool isValidValue(std::string_view value) {
   return value == "true" || value == "false" || parseInt(value).has_value();
-}
-
-// The key as it can be shown on one line of stderr.
-std::string printable(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (u < 0x20 || u == 0x7F) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 // Reads KEY=VALUE lines; an empty string when the text is well formed, else what is wrong.

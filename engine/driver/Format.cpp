@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Node.h"
+#include "engine/Printable.h"
 
 namespace fw {
 
@@ -57,19 +58,7 @@ std::string echoed(std::string_view text) {
   while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
     --cut;
   }
-  std::string out = "'";
-  for (char c : text.substr(0, cut)) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  out += "'";
+  std::string out = "'" + printable(text.substr(0, cut)) + "'";
   if (cut < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
   return out;
 }
