@@ -47,6 +47,7 @@ Engine::Engine(Parts parts)
       random_(parts.seed),
       textures_(assetDir_),
       director_(std::make_unique<Director>()) {
+  textures_.setTrimming(parts.trimPictures);
   if (current != nullptr) {
     std::fprintf(stderr, "%s: a second engine was created while one exists\n", programName());
     std::abort();

@@ -23,6 +23,7 @@ class Engine {
     std::unique_ptr<Platform> platform;
     std::filesystem::path assetDir;
     std::uint64_t seed = 1;
+    bool trimPictures = true;  // off: whole pictures, to compare drawing against
   };
 
   explicit Engine(Parts parts);
@@ -41,6 +42,8 @@ class Engine {
   Random& random() { return random_; }
   TextureCache& textures() { return textures_; }
   const std::filesystem::path& assetDir() const { return assetDir_; }
+  // Particle systems made so far in this run (each seeds its own generator from it).
+  std::uint64_t countParticleSystem() { return particleSystems_++; }
   // Full path of an asset file by name.
   std::filesystem::path assetPath(const std::string& name) const { return assetDir_ / name; }
 
@@ -51,6 +54,7 @@ class Engine {
   std::filesystem::path assetDir_;
   Random random_;
   TextureCache textures_;
+  std::uint64_t particleSystems_ = 0;
   std::unique_ptr<Director> director_;
 };
 

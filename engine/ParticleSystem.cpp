@@ -98,11 +98,13 @@ const std::unordered_map<std::string, NumberSlot>& numberKeys() {
   return keys;
 }
 
-// Each system draws from its own generator; seeding from a counter keeps runs reproducible
-// without taking anything from the game's shared generator.
+// Each system draws from its own generator; seeding from the engine's count of systems keeps
+// runs reproducible (also two runs in one process) without taking anything from the game's
+// shared generator.
 std::uint64_t nextParticleSeed() {
   static std::atomic<std::uint64_t> counter{0};
-  return 0x9E3779B97F4A7C15ull * (counter.fetch_add(1) + 1);
+  const std::uint64_t n = Engine::exists() ? Engine::get().countParticleSystem() : counter++;
+  return 0x9E3779B97F4A7C15ull * (n + 1);
 }
 
 float clamp01(float v) {

@@ -66,10 +66,124 @@ const int* quadIndices(const SDL_Vertex (&v)[4]) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize)
-    : sdl_(sdl), frame_(frameSize), design_(designSize) {
+Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surface* pixels)
+    : sdl_(sdl), pixels_(pixels), frame_(frameSize), design_(designSize) {
   // Without a design size the frame is the design.
   if (design_.width <= 0 || design_.height <= 0) design_ = frame_;
+  // Only a plain 32-bit surface of the frame's size is drawn into directly.
+  if (pixels_ != nullptr &&
+      (pixels_->format->BytesPerPixel != 4 || SDL_MUSTLOCK(pixels_) ||
+       pixels_->w != static_cast<int>(std::lround(frame_.width)) ||
+       pixels_->h != static_cast<int>(std::lround(frame_.height)))) {
+    pixels_ = nullptr;
+  }
+  if (pixels_ != nullptr) clipPx_[2] = pixels_->w, clipPx_[3] = pixels_->h;
+}
+
+// Pixel centres are mapped back into the whole picture, the same sum for the same pixel
+// whatever part of the picture is kept; a pixel whose picture pixel is clear (or not kept,
+// which is clear) is left alone, so the kept box only decides where to look.
+void Renderer::rasterize(const Texture& texture, const Affine& toFrame, std::uint8_t r,
+                         std::uint8_t g, std::uint8_t b, std::uint8_t a, bool additive) {
+  const PixelBox& k = texture.kept;
+  const Affine back = toFrame.inverted();
+  if (back.a == 0 && back.b == 0 && back.c == 0 && back.d == 0) return;
+  const Rect bounds = toFrame.applyToRect(
+      {static_cast<float>(k.x), static_cast<float>(k.y), static_cast<float>(k.w),
+       static_cast<float>(k.h)});
+  const int x0 = std::max(clipPx_[0], pixelEdge(std::floor(bounds.minX()) - 1, frame_.width));
+  const int y0 = std::max(clipPx_[1], pixelEdge(std::floor(bounds.minY()) - 1, frame_.height));
+  const int x1 = std::min(clipPx_[2], pixelEdge(std::ceil(bounds.maxX()) + 1, frame_.width));
+  const int y1 = std::min(clipPx_[3], pixelEdge(std::ceil(bounds.maxY()) + 1, frame_.height));
+  if (x1 <= x0 || y1 <= y0) return;
+  // Pending renderer work (clears, rectangles) lands first.
+  if (sdl_ != nullptr) SDL_RenderFlush(sdl_);
+
+  const SDL_Surface* src = texture.surface;
+  const SDL_PixelFormat* df = pixels_->format;
+  const int dr = df->Rshift, dg = df->Gshift, db = df->Bshift, da = df->Ashift;
+  const Uint32 dstAlphaMask = df->Amask;
+  const bool plain = !additive && a == 255 && r == 255 && g == 255 && b == 255;
+  const auto div255 = [](unsigned v) { return (v + 1 + (v >> 8)) >> 8; };
+  const auto put = [&](Uint32& d, Uint32 t) {
+    const unsigned ta = t >> 24;
+    if (ta == 0) return;
+    if (plain && ta == 255) {
+      d = (((t >> 16) & 0xff) << dr) | (((t >> 8) & 0xff) << dg) | ((t & 0xff) << db) |
+          (0xffu << da & dstAlphaMask);
+      return;
+    }
+    const unsigned alpha = div255(ta * a);
+    if (alpha == 0) return;
+    const unsigned sr = div255(((t >> 16) & 0xff) * r);
+    const unsigned sg = div255(((t >> 8) & 0xff) * g);
+    const unsigned sb = div255((t & 0xff) * b);
+    const unsigned cr = (d >> dr) & 0xff, cg = (d >> dg) & 0xff, cb = (d >> db) & 0xff;
+    unsigned nr, ng, nb, na = dstAlphaMask != 0 ? (d >> da) & 0xff : 255;
+    if (additive) {
+      nr = std::min(255u, cr + div255(sr * alpha));
+      ng = std::min(255u, cg + div255(sg * alpha));
+      nb = std::min(255u, cb + div255(sb * alpha));
+    } else {
+      const unsigned keep = 255 - alpha;
+      nr = div255(sr * alpha + cr * keep);
+      ng = div255(sg * alpha + cg * keep);
+      nb = div255(sb * alpha + cb * keep);
+      na = alpha + div255(na * keep);
+    }
+    d = (nr << dr) | (ng << dg) | (nb << db) | ((na << da) & dstAlphaMask);
+  };
+  const auto texel = [&](int tx, int ty) {
+    return static_cast<const Uint32*>(src->pixels)[ty * (src->pitch / 4) + tx];
+  };
+  const auto dstRow = [&](int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels_->pixels) +
+                                     static_cast<std::ptrdiff_t>(y) * pixels_->pitch);
+  };
+  // A picture pixel index of a mapped coordinate, or -1 outside the kept part.
+  const auto index = [](float v, int from, int count) {
+    if (!(v >= 0)) return -1;
+    const int i = static_cast<int>(v) - from;
+    return i >= 0 && i < count ? i : -1;
+  };
+
+  if (back.b == 0 && back.c == 0) {
+    // Not rotated: a picture column per frame column and a picture row per frame row.
+    std::vector<int> columns(static_cast<std::size_t>(x1 - x0));
+    int first = x1, last = x0;
+    for (int x = x0; x < x1; ++x) {
+      const float cx = static_cast<float>(x) + 0.5f;
+      const int i = index(back.a * cx + back.tx, k.x, k.w);
+      columns[static_cast<std::size_t>(x - x0)] = i;
+      if (i >= 0) first = std::min(first, x), last = std::max(last, x + 1);
+    }
+    for (int y = y0; y < y1; ++y) {
+      const float cy = static_cast<float>(y) + 0.5f;
+      const int ty = index(back.d * cy + back.ty, k.y, k.h);
+      if (ty < 0) continue;
+      Uint32* row = dstRow(y);
+      for (int x = first; x < last; ++x) {
+        const int tx = columns[static_cast<std::size_t>(x - x0)];
+        if (tx >= 0) put(row[x], texel(tx, ty));
+      }
+    }
+    return;
+  }
+  for (int y = y0; y < y1; ++y) {
+    Uint32* row = dstRow(y);
+    const float cy = static_cast<float>(y) + 0.5f;
+    for (int x = x0; x < x1; ++x) {
+      const float cx = static_cast<float>(x) + 0.5f;
+      const int tx = index(back.a * cx + back.c * cy + back.tx, k.x, k.w);
+      if (tx < 0) continue;
+      const int ty = index(back.b * cx + back.d * cy + back.ty, k.y, k.h);
+      if (ty >= 0) put(row[x], texel(tx, ty));
+    }
+  }
+}
+
+Affine Renderer::frameFromWorld() const {
+  return {frame_.width / design_.width, 0, 0, -frame_.height / design_.height, 0, frame_.height};
 }
 
 Vec2 Renderer::toPixel(Vec2 world) const {
@@ -85,18 +199,32 @@ void Renderer::clear(Color4F color) {
 
 void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t opacity,
                            Color3B color, bool flipX, bool flipY, bool additive) {
-  if (opacity == 0 || texture.width <= 0 || texture.height <= 0) return;
+  if (opacity == 0 || texture.kept.w <= 0 || texture.kept.h <= 0) return;
   if (clippedAway(clips_)) return;
 
+  // Only the kept part of the picture is drawn, where it lies in the whole picture's content
+  // rectangle. Content y goes up, picture rows go down: the content's top edge is row 0.
   const auto w = static_cast<float>(texture.width);
   const auto h = static_cast<float>(texture.height);
-  // Content y goes up, picture rows go down: the content's top edge samples row 0.
+  const PixelBox& k = texture.kept;
+  float x0 = static_cast<float>(k.x);
+  float x1 = static_cast<float>(k.x + k.w);
+  float y0 = h - static_cast<float>(k.y + k.h);
+  float y1 = h - static_cast<float>(k.y);
+  if (flipX) {
+    x0 = w - static_cast<float>(k.x + k.w);
+    x1 = w - static_cast<float>(k.x);
+  }
+  if (flipY) {
+    y0 = static_cast<float>(k.y);
+    y1 = static_cast<float>(k.y + k.h);
+  }
   const float uLeft = flipX ? 1.0f : 0.0f;
   const float uRight = 1.0f - uLeft;
   const float vTop = flipY ? 1.0f : 0.0f;
   const float vBottom = 1.0f - vTop;
   const SDL_Color c{color.r, color.g, color.b, opacity};
-  const Vec2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   const SDL_FPoint uv[4] = {{uLeft, vBottom}, {uRight, vBottom}, {uRight, vTop}, {uLeft, vTop}};
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) {
@@ -104,6 +232,14 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
     v[i] = {{p.x, p.y}, c, uv[i]};
   }
   if (offFrame(v, frame_)) return;
+  if (pixels_ != nullptr && texture.surface != nullptr) {
+    // Whole-picture pixels (x right, y down) to content, then to the frame.
+    const Affine toContent{flipX ? -1.0f : 1.0f, 0, 0, flipY ? 1.0f : -1.0f, flipX ? w : 0,
+                           flipY ? 0 : h};
+    rasterize(texture, frameFromWorld() * toWorld * toContent, color.r, color.g, color.b,
+              opacity, additive);
+    return;
+  }
   SDL_Texture* gpu = texture.gpuFor(sdl_);
   if (gpu == nullptr) return;
   SDL_SetTextureBlendMode(gpu, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
@@ -130,7 +266,7 @@ void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F co
 
 void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float rotationDeg,
                           Color4F color, bool additive) {
-  if (!(size > 0) || texture.width <= 0 || texture.height <= 0) return;
+  if (!(size > 0) || texture.kept.w <= 0 || texture.kept.h <= 0) return;
   if (clippedAway(clips_)) return;
   const SDL_Color c = toSdl(color);
   if (c.a == 0) return;
@@ -139,7 +275,15 @@ void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float 
   const float rad = rotationDeg * std::numbers::pi_v<float> / 180.0f;
   const float cs = std::cos(rad);
   const float sn = std::sin(rad);
-  const Vec2 corners[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+  // The whole picture spans size x size; only its kept part is drawn.
+  const PixelBox& k = texture.kept;
+  const float sx = size / static_cast<float>(texture.width);
+  const float sy = size / static_cast<float>(texture.height);
+  const float left = -half + static_cast<float>(k.x) * sx;
+  const float right = -half + static_cast<float>(k.x + k.w) * sx;
+  const float top = half - static_cast<float>(k.y) * sy;
+  const float bottom = half - static_cast<float>(k.y + k.h) * sy;
+  const Vec2 corners[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
   const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) {
@@ -149,6 +293,13 @@ void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float 
     v[i] = {{p.x, p.y}, c, uv[i]};
   }
   if (offFrame(v, frame_)) return;
+  if (pixels_ != nullptr && texture.surface != nullptr) {
+    // Whole-picture pixels to the particle's own frame (centred, y up, rotated), then out.
+    const Affine toLocal{sx, 0, 0, -sy, -half, half};
+    const Affine spin{cs, -sn, sn, cs, worldCentre.x, worldCentre.y};
+    rasterize(texture, frameFromWorld() * spin * toLocal, c.r, c.g, c.b, c.a, additive);
+    return;
+  }
   SDL_Texture* gpu = texture.gpuFor(sdl_);
   if (gpu == nullptr) return;
   SDL_SetTextureBlendMode(gpu, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
@@ -173,6 +324,9 @@ void Renderer::popClip() {
 void Renderer::applyClip() {
   if (clips_.empty()) {
     SDL_RenderSetClipRect(sdl_, nullptr);
+    clipPx_[0] = clipPx_[1] = 0;
+    clipPx_[2] = pixels_ != nullptr ? pixels_->w : 0;
+    clipPx_[3] = pixels_ != nullptr ? pixels_->h : 0;
     return;
   }
   const Rect& r = clips_.back();
@@ -191,6 +345,10 @@ void Renderer::applyClip() {
   }
   SDL_Rect px{x0, y0, x1 - x0, y1 - y0};
   SDL_RenderSetClipRect(sdl_, &px);
+  clipPx_[0] = x0;
+  clipPx_[1] = y0;
+  clipPx_[2] = x1;
+  clipPx_[3] = y1;
 }
 
 void Renderer::fillFrame(Color4F color) {

@@ -6,6 +6,7 @@
 #include "engine/Geometry.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace fw {
 
@@ -14,9 +15,12 @@ class View;
 
 // Draws design-space geometry through an SDL renderer (a window's, or a software one on a
 // surface for offscreen frames); design points are stretched to the frame by exact fit.
+// Given the surface a software renderer draws into, pictures are drawn straight into its
+// pixels, each pixel sampled from the whole picture's mapping, so a trimmed picture draws
+// exactly what the whole one draws (a renderer's own copy would round its edges anew).
 class Renderer {
  public:
-  Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize);
+  Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surface* pixels = nullptr);
 
   SDL_Renderer* sdl() const { return sdl_; }
   void clear(Color4F color);
@@ -34,10 +38,18 @@ class Renderer {
   void present();
 
   Vec2 toPixel(Vec2 world) const;
+  // World (design) points to frame pixels, y down.
+  Affine frameFromWorld() const;
 
  private:
   void applyClip();
+  // A picture drawn into `pixels_`: `toFrame` maps whole-picture pixels (x right, y down) to
+  // frame pixels.
+  void rasterize(const Texture& texture, const Affine& toFrame, std::uint8_t r, std::uint8_t g,
+                 std::uint8_t b, std::uint8_t a, bool additive);
   SDL_Renderer* sdl_;
+  SDL_Surface* pixels_;
+  int clipPx_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 of the clip in frame pixels
   Size frame_;
   Size design_;
   std::vector<Rect> clips_;

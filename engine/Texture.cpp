@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -33,11 +35,14 @@ GpuRegistry& gpuRegistry() {
   return registry;
 }
 
+// Every picture is kept in one format, which drawing into a frame's pixels reads directly.
+constexpr Uint32 kPictureFormat = SDL_PIXELFORMAT_ARGB8888;
+
 // Magenta and white squares: plainly not art, so a missing file is seen at once.
 SDL_Surface* makePlaceholder() {
   constexpr int kSize = TextureCache::kPlaceholderSize;
   constexpr int kCell = 8;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, kPictureFormat);
   if (s == nullptr) return nullptr;
   const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255);
   const Uint32 white = SDL_MapRGBA(s->format, 255, 255, 255, 255);
@@ -48,6 +53,65 @@ SDL_Surface* makePlaceholder() {
     }
   }
   return s;
+}
+
+// Clear pixels kept round the opaque box: smooth scaling blends each drawn pixel with its
+// neighbours, and those must be the picture's own.
+constexpr int kRim = 2;
+
+// The box of pixels with any alpha, grown by the rim; the whole picture when it has no alpha
+// channel or the box would save little. Empty for a wholly clear picture.
+PixelBox opaqueBox(SDL_Surface* s) {
+  const PixelBox whole{0, 0, s->w, s->h};
+  const SDL_PixelFormat* f = s->format;
+  if (f->BytesPerPixel != 4 || f->Amask == 0) return whole;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return whole;
+  int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
+    int first = -1;
+    for (int x = 0; x < s->w; ++x) {
+      if ((row[x] & f->Amask) != 0) {
+        first = x;
+        break;
+      }
+    }
+    if (first < 0) continue;
+    int last = s->w - 1;
+    while ((row[last] & f->Amask) == 0) --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    if (y0 == s->h) y0 = y;
+    y1 = y;
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (x1 < 0) return {0, 0, 0, 0};
+  x0 = std::max(0, x0 - kRim);
+  y0 = std::max(0, y0 - kRim);
+  x1 = std::min(s->w - 1, x1 + kRim);
+  y1 = std::min(s->h - 1, y1 + kRim);
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// The kept part of a decoded picture as a surface of its own (the same surface when all is
+// kept); null when nothing is kept or it cannot be made.
+SDL_Surface* keepOnly(SDL_Surface* whole, const PixelBox& box) {
+  if (box.w == whole->w && box.h == whole->h) return whole;
+  SDL_Surface* part = nullptr;
+  if (box.w > 0 && box.h > 0) {
+    part = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, whole->format->format);
+    if (part != nullptr) {
+      SDL_Rect from{box.x, box.y, box.w, box.h};
+      SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+      if (SDL_BlitSurface(whole, &from, part, nullptr) != 0) {
+        SDL_FreeSurface(part);
+        part = nullptr;
+      }
+    }
+  }
+  SDL_FreeSurface(whole);
+  return part;
 }
 
 }  // namespace
@@ -109,13 +173,22 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     loaded = IMG_Load(path.string().c_str());
     if (loaded == nullptr) {
       problem = "cannot decode picture '" + name + "' (" + path.string() + "): " + IMG_GetError();
+    } else if (loaded->format->format != kPictureFormat) {
+      SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, kPictureFormat, 0);
+      SDL_FreeSurface(loaded);
+      loaded = converted;
+      if (loaded == nullptr) {
+        problem = "cannot convert picture '" + name + "': " + std::string(SDL_GetError());
+      }
     }
   }
 
   if (loaded != nullptr) {
-    texture->surface = loaded;
     texture->width = loaded->w;
     texture->height = loaded->h;
+    texture->kept = trim_ ? opaqueBox(loaded) : PixelBox{0, 0, loaded->w, loaded->h};
+    texture->surface = keepOnly(loaded, texture->kept);
+    if (texture->surface == nullptr) texture->kept = {};
   } else {
     // Cached like a real picture, so the file is reported once however often it is asked for.
     logEngine(LogPriority::Warn, problem + "; showing a placeholder");
@@ -123,6 +196,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     texture->surface = makePlaceholder();
     texture->width = kPlaceholderSize;
     texture->height = kPlaceholderSize;
+    texture->kept = {0, 0, kPlaceholderSize, kPlaceholderSize};
   }
   cache_.emplace(name, texture);
   return texture;

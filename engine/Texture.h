@@ -11,14 +11,24 @@ struct SDL_Renderer;
 
 namespace fw {
 
-// A decoded picture. The pixels are decoded once; the GPU copy is made on first draw for the
-// renderer in use.
+// Where a picture's kept pixels lie in the whole picture, in pixels from its top-left corner.
+struct PixelBox {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+};
+
+// A decoded picture. `width` and `height` are the whole picture's, as the file has it; only
+// `kept` of it is stored (the opaque part with a clear rim, when trimmed). The pixels are
+// decoded once; the GPU copy is made on first draw for the renderer in use.
 struct Texture {
   std::string name;
   int width = 0;
   int height = 0;
+  PixelBox kept;
   bool placeholder = false;
-  SDL_Surface* surface = nullptr;  // owned
+  SDL_Surface* surface = nullptr;  // owned, the `kept` pixels only
   SDL_Texture* gpu = nullptr;      // owned, made for `gpuOwner`
   SDL_Renderer* gpuOwner = nullptr;
 
@@ -33,12 +43,17 @@ struct Texture {
 };
 
 // Pictures by file name, decoded once (PNG and JPG). A missing or undecodable picture gives
-// a visible placeholder of fixed size and one log line naming the file.
+// a visible placeholder of fixed size and one log line naming the file. Pictures are trimmed
+// to their opaque box as they are decoded: the clear border costs memory and fill, and draws
+// nothing.
 class TextureCache {
  public:
   static constexpr int kPlaceholderSize = 64;
 
   explicit TextureCache(std::filesystem::path assetDir);
+  // Off keeps whole pictures (to compare against); applies to pictures decoded from then on.
+  void setTrimming(bool on) { trim_ = on; }
+  bool trimming() const { return trim_; }
   std::shared_ptr<Texture> get(const std::string& name);
   bool contains(const std::string& name) const { return cache_.count(name) != 0; }
   const std::filesystem::path& assetDir() const { return assetDir_; }
@@ -49,6 +64,7 @@ class TextureCache {
  private:
   std::filesystem::path assetDir_;
   std::map<std::string, std::shared_ptr<Texture>> cache_;
+  bool trim_ = true;
 };
 
 }  // namespace fw

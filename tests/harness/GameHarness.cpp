@@ -39,6 +39,7 @@ fw::HeadlessRunner& GameHarness::launch(const GameStart& start) {
   o.frame = start.frameSize;
   o.seed = start.seedValue;
   o.storeFile = start.storeFile;
+  o.trimPictures = start.trimPictures;
   o.assetDir = start.assetDir.empty() ? gameAssetDir() : start.assetDir;
   runner_.reset();
   runner_ = std::make_unique<fw::HeadlessRunner>(o);

@@ -26,6 +26,7 @@ struct GameStart {
   std::string startScreen = "LoadingScreen";
   std::string adsOption;  // --ads KEY=V,... on top of the headless defaults
   std::filesystem::path assetDir;  // empty: the generated assets of the build
+  bool trimPictures = true;        // off: whole pictures, to compare drawing against
 
   GameStart& frame(fw::Size f) {
     frameSize = f;
@@ -45,6 +46,10 @@ struct GameStart {
   }
   GameStart& ads(std::string a) {
     adsOption = std::move(a);
+    return *this;
+  }
+  GameStart& trim(bool on) {
+    trimPictures = on;
     return *this;
   }
 };

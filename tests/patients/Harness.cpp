@@ -23,8 +23,9 @@ std::filesystem::path shotDir() {
   return dir;
 }
 
-Game::Game(std::uint64_t seed, const std::string& start) {
-  harness_.launch(gametest::GameStart().seed(seed).start(start).frame({768, 1024}));
+Game::Game(std::uint64_t seed, const std::string& start, bool trimPictures) {
+  harness_.launch(
+      gametest::GameStart().seed(seed).start(start).frame({768, 1024}).trim(trimPictures));
 }
 
 Game::~Game() = default;

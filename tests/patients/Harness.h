@@ -27,7 +27,8 @@ std::filesystem::path shotDir();
 // the one game harness.
 class Game {
  public:
-  explicit Game(std::uint64_t seed = 1, const std::string& start = "View1");
+  explicit Game(std::uint64_t seed = 1, const std::string& start = "View1",
+                bool trimPictures = true);
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     fw::Director& d = g.runner().engine().director();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    fw::Renderer renderer(sdl, {768, 1024}, {768, 1024});
+    fw::Renderer renderer(sdl, {768, 1024}, {768, 1024}, surface);
     std::vector<double> update, draw, total;
     std::vector<std::string> where;
     patienttest::Bot bot(g, static_cast<std::uint64_t>(seed));

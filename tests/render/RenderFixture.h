@@ -90,13 +90,16 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// A frame drawn offscreen by SDL's software renderer, read back pixel by pixel.
+// A frame drawn offscreen by SDL's software renderer, read back pixel by pixel. Pictures go
+// straight into its pixels, or with `viaTextures` through the renderer's own copies (as a
+// window's renderer draws them).
 class Offscreen {
  public:
-  Offscreen(int w, int h, Size design = {768, 1024})
+  Offscreen(int w, int h, Size design = {768, 1024}, bool viaTextures = false)
       : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
         sdl_(surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr),
-        renderer_(sdl_, {static_cast<float>(w), static_cast<float>(h)}, design) {}
+        renderer_(sdl_, {static_cast<float>(w), static_cast<float>(h)}, design,
+                  viaTextures ? nullptr : surface_) {}
   ~Offscreen() {
     if (Engine::exists()) textures().releaseGpu(sdl_);
     if (sdl_ != nullptr) SDL_DestroyRenderer(sdl_);

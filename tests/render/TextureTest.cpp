@@ -86,6 +86,42 @@ TEST_F(RenderTest, JpegPicturesDecode) {
   EXPECT_EQ(t->height, 8);
 }
 
+// Only the opaque box (with a clear rim) is kept; the picture's size, and so the sprite's
+// content size, stays whole, and it draws where the whole picture would.
+TEST_F(RenderTest, PicturesKeepTheirOpaqueBoxAndTheirWholeSize) {
+  assets_.writePng("dot.png", 100, 80, [](int x, int y) {
+    return (x >= 60 && x < 70 && y >= 10 && y < 30) ? kRed : Rgba{255, 255, 255, 0};
+  });
+  assets_.writeSolidPng("clear.png", 40, 40, Rgba{0, 0, 0, 0});
+  auto dot = textures().get("dot.png");
+  EXPECT_EQ(dot->width, 100);
+  EXPECT_EQ(dot->height, 80);
+  EXPECT_EQ(dot->kept.x, 58);
+  EXPECT_EQ(dot->kept.y, 8);
+  EXPECT_EQ(dot->kept.w, 14);
+  EXPECT_EQ(dot->kept.h, 24);
+  auto clear = textures().get("clear.png");
+  EXPECT_EQ(clear->kept.w, 0);
+  EXPECT_EQ(clear->width, 40);
+
+  auto root = Node::create();
+  Sprite* s = root->addChild(Sprite::create("dot.png"));
+  Sprite* c = root->addChild(Sprite::create("clear.png"));
+  EXPECT_EQ(s->getContentSize(), (Size{100, 80}));
+  EXPECT_EQ(c->getContentSize(), (Size{40, 40}));
+  s->setAnchorPoint({0, 0});
+  s->setPosition(200, 300);
+  c->setPosition(100, 100);
+  for (bool viaTextures : {false, true}) {
+    SCOPED_TRACE(viaTextures ? "through the renderer's copies" : "straight into the frame");
+    Offscreen frame(768, 1024, {768, 1024}, viaTextures);
+    frame.draw(*root);
+    // Picture pixels x 60..69, rows 10..29 from the top: design x 260..270, y 350..370.
+    EXPECT_EQ(frame.at({265, 360}), kRed);
+    EXPECT_EQ(frame.countNot(kBlack), 10 * 20);
+  }
+}
+
 // A copy made for one renderer must not be reused by the next one.
 TEST_F(RenderTest, GpuCopiesFollowTheRendererInUse) {
   assets_.writeSolidPng("box.png", 20, 20, kGreen);
@@ -93,7 +129,7 @@ TEST_F(RenderTest, GpuCopiesFollowTheRendererInUse) {
   root->addChild(Sprite::create("box.png"))->setPosition(50, 50);
   auto texture = textures().get("box.png");
   {
-    Offscreen first(768, 1024);
+    Offscreen first(768, 1024, {768, 1024}, true);
     first.draw(*root);
     EXPECT_EQ(first.at({50, 50}), kGreen);
     EXPECT_EQ(texture->gpuOwner, first.sdl());
@@ -103,8 +139,8 @@ TEST_F(RenderTest, GpuCopiesFollowTheRendererInUse) {
     EXPECT_EQ(texture->gpuOwner, nullptr);
   }
   // Two renderers alive at once, drawn in turn.
-  Offscreen a(768, 1024);
-  Offscreen b(384, 512);
+  Offscreen a(768, 1024, {768, 1024}, true);
+  Offscreen b(384, 512, {768, 1024}, true);
   for (int i = 0; i < 2; ++i) {
     a.draw(*root);
     b.draw(*root);

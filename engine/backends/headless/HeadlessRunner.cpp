@@ -65,6 +65,7 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
   parts.platform = std::make_unique<RecordingPlatform>([&log](std::string l) { log.add(std::move(l)); });
   parts.assetDir = options.assetDir.empty() ? defaultAssetDir() : std::move(options.assetDir);
   parts.seed = options.seed;
+  parts.trimPictures = options.trimPictures;
   engine_ = std::make_unique<Engine>(std::move(parts));
 
   // A view from the start, so tests that run a scene without an application can draw and
@@ -155,7 +156,7 @@ bool HeadlessRunner::shot(const std::filesystem::path& file) {
     return false;
   }
   {
-    Renderer renderer(sdl, frame, design);
+    Renderer renderer(sdl, frame, design, surface);
     director.drawFrame(renderer);
     SDL_RenderFlush(sdl);
   }

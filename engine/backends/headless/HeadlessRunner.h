@@ -44,6 +44,7 @@ class HeadlessRunner : public ScriptTarget {
     std::uint64_t seed = 1;
     std::optional<std::filesystem::path> storeFile;  // none: in memory
     std::filesystem::path assetDir;                   // empty: the default asset folder
+    bool trimPictures = true;
   };
 
   HeadlessRunner();

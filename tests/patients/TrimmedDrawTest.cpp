@@ -1,0 +1,92 @@
+// Pictures trimmed to their opaque box draw exactly the pixels whole pictures draw: frames
+// along a bot's playthrough of each treatment, drawn both ways, are compared pixel for pixel.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Engine.h"
+#include "engine/Renderer.h"
+#include "tests/patients/Bot.h"
+#include "tests/patients/Harness.h"
+
+namespace {
+
+// Every this many frames of play one is drawn and compared.
+constexpr int kEvery = 60;
+
+struct Frames {
+  std::vector<std::uint64_t> hashes;
+  std::vector<std::string> where;
+};
+
+// Plays `scene` to its end with the bot, drawing every kEvery-th frame offscreen. On frame
+// `keep` the picture is saved (to look at a difference).
+Frames play(const char* scene, bool trim, int keep = -1) {
+  Frames out;
+  patienttest::Game g(3, scene, trim);
+  fw::Director& d = g.runner().engine().director();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  {
+    fw::Renderer renderer(sdl, {768, 1024}, {768, 1024}, surface);
+    int frame = 0;
+    auto draw = [&] {
+      d.drawFrame(renderer);
+      SDL_RenderFlush(sdl);
+      const auto* px = static_cast<const char*>(surface->pixels);
+      out.hashes.push_back(
+          std::hash<std::string_view>{}({px, static_cast<std::size_t>(surface->pitch) * 1024}));
+      out.where.push_back(g.sceneName() + " frame " + std::to_string(frame));
+      if (static_cast<int>(out.hashes.size()) - 1 == keep) {
+        IMG_SavePNG(surface, (patienttest::shotDir() / (std::string("trim-") + (trim ? "on-" : "off-") +
+                                                   scene + ".png")).c_str());
+      }
+    };
+    draw();
+    patienttest::Bot bot(g, 11);
+    bot.stepFrame = [&] {
+      d.tick();
+      if (++frame % kEvery == 0) draw();
+    };
+    EXPECT_TRUE(bot.playToEnd()) << scene << ": " << bot.problem();
+    draw();
+    // The comparison means something only if pictures were trimmed.
+    const auto& cache = g.runner().engine().textures();
+    EXPECT_EQ(cache.trimming(), trim);
+  }
+  g.runner().engine().textures().releaseGpu(sdl);
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+  return out;
+}
+
+class TrimmedDraw : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TrimmedDraw, FramesOfAPlaythroughMatchWholePictures) {
+  const char* scene = GetParam();
+  const Frames whole = play(scene, false);
+  const Frames trimmed = play(scene, true);
+  ASSERT_EQ(whole.hashes.size(), trimmed.hashes.size()) << "the two plays went differently";
+  ASSERT_GT(whole.hashes.size(), 20u);
+  for (std::size_t i = 0; i < whole.hashes.size(); ++i) {
+    if (whole.hashes[i] != trimmed.hashes[i]) {
+      play(scene, false, static_cast<int>(i));
+      play(scene, true, static_cast<int>(i));
+      FAIL() << "frames differ at " << trimmed.where[i] << " (both saved as trim-*-" << scene
+             << ".png in " << patienttest::shotDir().string() << ")";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Patients, TrimmedDraw,
+                         ::testing::Values("View1", "View2", "View3", "View4"));
+
+}  // namespace
