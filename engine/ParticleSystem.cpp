@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -171,7 +172,13 @@ std::optional<ParticleConfig> loadParticleConfig(const std::string& path) {
 
 std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plist) {
   const std::string path = Engine::exists() ? Engine::get().assetPath(plist).string() : plist;
+  const auto started = std::chrono::steady_clock::now();
   std::optional<ParticleConfig> config = loadParticleConfig(path);
+  if (Engine::exists()) {
+    textures().addLoadMs(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count());
+  }
   if (!config) {
     auto empty = std::make_shared<ParticleSystem>(ParticleConfig{}, plist);
     empty->active_ = false;

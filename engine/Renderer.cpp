@@ -53,6 +53,23 @@ bool offFrame(const SDL_Vertex (&v)[4], Size frame) {
   return !(x1 > 0 && y1 > 0 && x0 < frame.width && y0 < frame.height);
 }
 
+// The quad's area in pixels, the part inside the frame (by its bounds' share of it).
+double coveredPixels(const SDL_Vertex (&v)[4], Size frame) {
+  double area = 0;
+  float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+  for (int i = 0; i < 4; ++i) {
+    const SDL_FPoint& p = v[i].position;
+    const SDL_FPoint& q = v[(i + 1) % 4].position;
+    area += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  const double boundsArea = static_cast<double>(x1 - x0) * (y1 - y0);
+  if (!(boundsArea > 0)) return 0;
+  const double inside = static_cast<double>(std::max(0.0f, std::min(x1, frame.width) - std::max(x0, 0.0f))) *
+                        std::max(0.0f, std::min(y1, frame.height) - std::max(y0, 0.0f));
+  return std::abs(area) / 2 * inside / boundsArea;
+}
+
 // Corners go round the quad. The software renderer copies a quad as a rectangle (a plain,
 // fast blit) only when its two triangles share the top-left to bottom-right diagonal, so
 // split along whichever diagonal that is.
@@ -186,6 +203,11 @@ Affine Renderer::frameFromWorld() const {
   return {frame_.width / design_.width, 0, 0, -frame_.height / design_.height, 0, frame_.height};
 }
 
+double Renderer::blendedScreens() const {
+  const double area = static_cast<double>(frame_.width) * frame_.height;
+  return area > 0 ? blendedPixels_ / area : 0;
+}
+
 Vec2 Renderer::toPixel(Vec2 world) const {
   return {world.x * frame_.width / design_.width,
           frame_.height - world.y * frame_.height / design_.height};
@@ -232,6 +254,7 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
     v[i] = {{p.x, p.y}, c, uv[i]};
   }
   if (offFrame(v, frame_)) return;
+  blendedPixels_ += coveredPixels(v, frame_);
   if (pixels_ != nullptr && texture.surface != nullptr) {
     // Whole-picture pixels (x right, y down) to content, then to the frame.
     const Affine toContent{flipX ? -1.0f : 1.0f, 0, 0, flipY ? 1.0f : -1.0f, flipX ? w : 0,
@@ -260,6 +283,7 @@ void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F co
     v[i] = {{p.x, p.y}, c, {0, 0}};
   }
   if (offFrame(v, frame_)) return;
+  if (c.a < 255) blendedPixels_ += coveredPixels(v, frame_);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl_, nullptr, v, 4, quadIndices(v), 6);
 }
@@ -293,6 +317,7 @@ void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float 
     v[i] = {{p.x, p.y}, c, uv[i]};
   }
   if (offFrame(v, frame_)) return;
+  blendedPixels_ += coveredPixels(v, frame_);
   if (pixels_ != nullptr && texture.surface != nullptr) {
     // Whole-picture pixels to the particle's own frame (centred, y up, rotated), then out.
     const Affine toLocal{sx, 0, 0, -sy, -half, half};
@@ -357,6 +382,7 @@ void Renderer::fillFrame(Color4F color) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
   SDL_RenderFillRect(sdl_, nullptr);
+  if (c.a < 255) blendedPixels_ += static_cast<double>(frame_.width) * frame_.height;
 }
 
 void Renderer::present() {

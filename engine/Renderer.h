@@ -38,6 +38,8 @@ class Renderer {
   void present();
 
   Vec2 toPixel(Vec2 world) const;
+  // Pixels drawn with blending so far, in frames (whole frame areas).
+  double blendedScreens() const;
   // World (design) points to frame pixels, y down.
   Affine frameFromWorld() const;
 
@@ -49,6 +51,7 @@ class Renderer {
                  std::uint8_t b, std::uint8_t a, bool additive);
   SDL_Renderer* sdl_;
   SDL_Surface* pixels_;
+  double blendedPixels_ = 0;
   int clipPx_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 of the clip in frame pixels
   Size frame_;
   Size design_;

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <unordered_map>
@@ -161,6 +162,7 @@ TextureCache::TextureCache(std::filesystem::path assetDir) : assetDir_(std::move
 std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
   if (auto it = cache_.find(name); it != cache_.end()) return it->second;
 
+  const auto started = std::chrono::steady_clock::now();
   auto texture = std::make_shared<Texture>();
   texture->name = name;
   const std::filesystem::path path = assetDir_ / name;
@@ -199,6 +201,10 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     texture->kept = {0, 0, kPlaceholderSize, kPlaceholderSize};
   }
   cache_.emplace(name, texture);
+  bytes_ += static_cast<std::size_t>(texture->kept.w) * static_cast<std::size_t>(texture->kept.h) * 4;
+  peakBytes_ = std::max(peakBytes_, bytes_);
+  addLoadMs(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count());
   return texture;
 }
 

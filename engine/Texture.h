@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -61,10 +63,20 @@ class TextureCache {
   // has a copy for `owner`, cached here or not.
   void releaseGpu(SDL_Renderer* owner);
 
+  // Bytes of decoded pixels held now and at most so far.
+  std::size_t bytesHeld() const { return bytes_; }
+  std::size_t bytesPeak() const { return peakBytes_; }
+  // Time spent decoding pictures and reading asset files since the last take, in ms.
+  void addLoadMs(double ms) { loadMs_ += ms; }
+  double takeLoadMs() { return std::exchange(loadMs_, 0.0); }
+
  private:
   std::filesystem::path assetDir_;
   std::map<std::string, std::shared_ptr<Texture>> cache_;
   bool trim_ = true;
+  std::size_t bytes_ = 0;
+  std::size_t peakBytes_ = 0;
+  double loadMs_ = 0;
 };
 
 }  // namespace fw

@@ -112,13 +112,16 @@ const OptionRow kOptions[] = {
            "write what you play as a headless script (seed and frame size in its first line); "
            "replay it with --headless --script FILE");
      }},
-    {"--frame-stats", "FILE", Takes::WindowOnly,
+    {"--frame-stats", "FILE", Takes::Both,
      [](const std::string& v, ProgramOptions& o) {
        o.frameStats = v;
        return std::string();
      },
-     [](RunMode, const HelpNotes&) {
-       return std::string("at exit, write CPU time per frame and peak memory to FILE");
+     [](RunMode m, const HelpNotes&) {
+       return std::string(m == RunMode::Headless ? "draw every frame offscreen and, at exit, "
+                                                 : "at exit, ") +
+              "write figures of the drawn frames to FILE (CPU time, blended screens, picture "
+              "bytes, loading time, peak memory)";
      }},
     {"--script", "FILE|-", Takes::Both,
      [](const std::string& v, ProgramOptions& o) {

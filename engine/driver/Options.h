@@ -23,7 +23,7 @@ enum class RunMode { Window, Headless };
 //           [--window WxH] [--fullscreen] [--record FILE] [--frame-stats FILE]
 //           [--script FILE|-]
 //   PROGRAM --headless [--start SCREEN] [--seed N] [--store FILE] [--frame WxH]
-//           [--assets DIR] [--ads KEY=V,...] --script FILE|-
+//           [--assets DIR] [--ads KEY=V,...] [--frame-stats FILE] --script FILE|-
 // `start` and `ads` are the game's to interpret; they are only checked for shape here.
 struct ProgramOptions {
   bool headless = false;
@@ -45,7 +45,8 @@ struct ProgramOptions {
   // Set by the program, not the command line: the width / height its frame keeps in any window
   // (letterboxed); none: the frame fills the window.
   std::optional<float> frameAspect;
-  // At exit: CPU time per drawn frame (median, worst) and peak memory, one KEY=VALUE a line.
+  // Both modes (headless: every frame is then drawn): at exit, figures of the drawn frames,
+  // one KEY=VALUE a line.
   std::optional<std::filesystem::path> frameStats;
 };
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/Action.h"
@@ -177,6 +179,57 @@ TEST(HeadlessRunner, ShotDrawsTheFrameAtTheFrameSize) {
   fs::remove(file);
 
   EXPECT_FALSE(runner.shot(tempPath("no-such-folder") + "/shot.png"));
+}
+
+// With frame figures asked for, every frame is drawn and its costs are kept: the blended area
+// of the pictures drawn, the picture bytes held, the time spent decoding.
+TEST(HeadlessRunner, FrameFiguresCountEveryDrawnFrame) {
+  const fs::path assets = tempPath("stats-assets");
+  fs::create_directories(assets);
+  // 200 x 100 with an opaque 40 x 30 box: trimmed to 44 x 34 with the clear rim.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, 0);
+  SDL_Rect box{50, 20, 40, 30};
+  SDL_FillRect(s, &box, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+  ASSERT_EQ(IMG_SavePNG(s, (assets / "box.png").c_str()), 0);
+  SDL_FreeSurface(s);
+
+  fw::HeadlessRunner::Options options;
+  options.frame = {768, 1024};
+  options.assetDir = assets;
+  options.frameStats = true;
+  fw::HeadlessRunner runner(options);
+  auto scene = fw::Scene::create();
+  auto layer = scene->addChild(fw::Layer::create());
+  layer->addChild(fw::Sprite::create("box.png"))->setPosition(300, 300);
+  fw::director().runWithScene(scene);
+  runner.frames(12);
+
+  const std::string file = tempPath("stats.txt");
+  ASSERT_TRUE(runner.writeFrameStats(file));
+  std::map<std::string, double> figures;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos && line.substr(0, eq) != "renderer") {
+      figures[line.substr(0, eq)] = std::stod(line.substr(eq + 1));
+    }
+  }
+  fs::remove(file);
+  fs::remove_all(assets);
+  for (const char* key : {"frames", "cpu_ms_median", "cpu_ms_p99", "cpu_ms_worst", "peak_rss_kb",
+                          "frames_over_16_7ms", "blended_screens_median", "blended_screens_max",
+                          "texture_bytes", "texture_bytes_peak", "load_ms_worst_frame",
+                          "first_frame_ms"}) {
+    EXPECT_EQ(figures.count(key), 1u) << key;
+  }
+  EXPECT_EQ(figures["frames"], 12);
+  // Only the kept box is drawn, blended.
+  EXPECT_NEAR(figures["blended_screens_max"], 44.0 * 34 / (768 * 1024), 1e-4);
+  EXPECT_EQ(figures["texture_bytes"], 44 * 34 * 4);
+  EXPECT_EQ(figures["texture_bytes_peak"], 44 * 34 * 4);
+  EXPECT_GT(figures["peak_rss_kb"], 0);
 }
 
 TEST(Driver, FormatsNumbersPlainly) {

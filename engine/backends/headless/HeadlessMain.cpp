@@ -26,6 +26,7 @@ int runHeadless(Application& app, const ProgramOptions& args, const DriverHooks&
   options.seed = args.seed;
   options.storeFile = args.store;
   if (args.assets) options.assetDir = *args.assets;
+  options.frameStats = args.frameStats.has_value();
   // Said once here: the run's own log would only show it picture by picture.
   const std::string assetProblem =
       assetFolderProblem(options.assetDir.empty() ? defaultAssetDir() : options.assetDir);
@@ -36,7 +37,9 @@ int runHeadless(Application& app, const ProgramOptions& args, const DriverHooks&
     return 2;
   }
   std::istringstream script(text);
-  return runScript(runner, script, name, out, err, hooks);
+  const int code = runScript(runner, script, name, out, err, hooks);
+  if (args.frameStats) runner.writeFrameStats(*args.frameStats);
+  return code;
 }
 
 std::string headlessHelpText(const HelpNotes& notes) {

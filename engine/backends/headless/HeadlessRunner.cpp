@@ -7,6 +7,7 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/FrameStats.h"
 #include "engine/View.h"
 #include "engine/Node.h"
 #include "engine/ProgramName.h"
@@ -46,12 +47,25 @@ struct HeadlessRunner::Impl {
   RecordedLines sounds;
   RecordedLines log;
   Size frame;
+  // Frame figures: every frame drawn into `pixels` by the software renderer `drawer`.
+  bool stats = false;
+  FrameStats figures;
+  SDL_Surface* pixels = nullptr;
+  SDL_Renderer* drawer = nullptr;
+  double firstFrameMs = -1;
+
+  ~Impl() {
+    if (drawer != nullptr) SDL_DestroyRenderer(drawer);
+    if (pixels != nullptr) SDL_FreeSurface(pixels);
+  }
 };
+
 
 HeadlessRunner::HeadlessRunner() : HeadlessRunner(Options{}) {}
 
 HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()) {
   impl_->frame = options.frame;
+  impl_->stats = options.frameStats;
   const Size frame = options.frame;
   View::setFactory(
       [frame](const std::string& name) { return std::make_shared<View>(name, frame); });
@@ -88,7 +102,43 @@ bool HeadlessRunner::launch(Application& app) {
 
 void HeadlessRunner::frames(int n) {
   Director& d = engine_->director();
-  for (int i = 0; i < n && !d.hasEnded(); ++i) d.tick();
+  if (!impl_->stats) {
+    for (int i = 0; i < n && !d.hasEnded(); ++i) d.tick();
+    return;
+  }
+  Impl& m = *impl_;
+  if (m.pixels == nullptr) {
+    m.pixels = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(m.frame.width)),
+                                              static_cast<int>(std::lround(m.frame.height)), 32,
+                                              SDL_PIXELFORMAT_RGBA32);
+    if (m.pixels != nullptr) m.drawer = SDL_CreateSoftwareRenderer(m.pixels);
+  }
+  for (int i = 0; i < n && !d.hasEnded(); ++i) {
+    const double cpu0 = FrameStats::processCpuMs();
+    const double thread0 = FrameStats::threadCpuMs();
+    d.tick();
+    FrameStats::Frame f;
+    if (m.drawer != nullptr) {
+      const View* view = d.getView();
+      Renderer renderer(m.drawer, m.frame, view ? view->getDesignResolutionSize() : kDesignSize,
+                        m.pixels);
+      d.drawFrame(renderer);
+      SDL_RenderFlush(m.drawer);
+      f.blendedScreens = renderer.blendedScreens();
+    }
+    f.cpuMs = FrameStats::processCpuMs() - cpu0;
+    f.threadMs = FrameStats::threadCpuMs() - thread0;
+    f.loadMs = engine_->textures().takeLoadMs();
+    m.figures.add(f);
+    if (m.firstFrameMs < 0) m.firstFrameMs = FrameStats::msSinceStart();
+  }
+}
+
+bool HeadlessRunner::writeFrameStats(const std::filesystem::path& file) {
+  const TextureCache& t = engine_->textures();
+  return impl_->figures.write(file, t.bytesHeld(), t.bytesPeak(),
+                              {{"first_frame_ms", std::to_string(impl_->firstFrameMs)},
+                               {"renderer", "software"}});
 }
 
 void HeadlessRunner::wait(double seconds) {

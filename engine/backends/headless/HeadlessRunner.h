@@ -45,6 +45,8 @@ class HeadlessRunner : public ScriptTarget {
     std::optional<std::filesystem::path> storeFile;  // none: in memory
     std::filesystem::path assetDir;                   // empty: the default asset folder
     bool trimPictures = true;
+    // Draws every frame (offscreen, as a window would) and keeps its figures.
+    bool frameStats = false;
   };
 
   HeadlessRunner();
@@ -75,6 +77,8 @@ class HeadlessRunner : public ScriptTarget {
 
   // Writes the current frame as a PNG at the frame size; false on failure.
   bool shot(const std::filesystem::path& file) override;
+  // With Options::frameStats: writes the figures of the frames drawn so far; false on failure.
+  bool writeFrameStats(const std::filesystem::path& file);
 
   // Recorded lines, oldest first, bounded as RecordedLines says; take* returns and clears.
   std::vector<std::string> takeSounds() override;

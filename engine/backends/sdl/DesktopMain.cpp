@@ -16,6 +16,7 @@
 
 #include "engine/Director.h"
 #include "engine/Engine.h"
+#include "engine/FrameStats.h"
 #include "engine/View.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
@@ -37,14 +38,6 @@ namespace {
 
 // After a stall (a dragged window, a debugger) the game does not race to catch up.
 constexpr int kMaxFramesPerLoop = 5;
-
-// Process time counts every thread (the sound mixer, a software GL's rasterizer threads);
-// thread time only the game's own loop.
-double cpuMillis(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
-  timespec ts{};
-  clock_gettime(clock, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 bool isInvisibleDriver(const std::string& driver) {
   return driver == "offscreen" || driver == "dummy" || driver == "evdev";
@@ -92,8 +85,8 @@ class DesktopSession {
   void enterForeground();
   // Draws the frame and writes what the window shows as a PNG.
   bool shot(const std::filesystem::path& file);
-  const std::vector<double>& frameCpuMillis() const { return frameCpu_; }
-  const std::vector<double>& frameLoopMillis() const { return frameLoop_; }
+  const FrameStats& figures() const { return figures_; }
+  double firstFrameMs() const { return firstFrameMs_; }
 
  private:
   enum class Press { None, Game, Popups };
@@ -134,8 +127,9 @@ class DesktopSession {
   Press press_ = Press::None;
   Vec2 lastPoint_;
   std::optional<Vec2> pendingMove_;
-  std::vector<double> frameCpu_;
-  std::vector<double> frameLoop_;
+  FrameStats figures_;
+  double blended_ = 0;  // of the last frame drawn
+  double firstFrameMs_ = -1;
   FrameBands bands_;
 };
 
@@ -167,8 +161,8 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
     started_ = true;
     last_ = SDL_GetPerformanceCounter();
   }
-  const double cpuStart = cpuMillis();
-  const double loopStart = cpuMillis(CLOCK_THREAD_CPUTIME_ID);
+  const double cpuStart = FrameStats::processCpuMs();
+  const double loopStart = FrameStats::threadCpuMs();
   SDL_Event e;
   if (background_ && mayWait) {
     // Nothing runs in the background; wait for the window to come back.
@@ -211,8 +205,8 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
     if (recorder_ != nullptr) recorder_->frameStepped();
   }
   draw();
-  frameCpu_.push_back(cpuMillis() - cpuStart);
-  frameLoop_.push_back(cpuMillis(CLOCK_THREAD_CPUTIME_ID) - loopStart);
+  figures_.add({FrameStats::processCpuMs() - cpuStart, FrameStats::threadCpuMs() - loopStart,
+                blended_, engine_.textures().takeLoadMs()});
   return true;
 }
 
@@ -420,6 +414,7 @@ void DesktopSession::draw() {
   {
     Renderer renderer(sdl, view_.getFrameSize(), design);
     director_.drawFrame(renderer);
+    blended_ = renderer.blendedScreens();
   }
   SDL_RenderSetClipRect(sdl, nullptr);
   SDL_RenderSetViewport(sdl, nullptr);
@@ -430,33 +425,7 @@ void DesktopSession::draw() {
   platform_.popups().draw(sdl, view_.getFrameSize(), &area);
   SDL_RenderSetViewport(sdl, nullptr);
   SDL_RenderPresent(sdl);
-}
-
-void writeFigures(std::ostream& out, const std::string& key, std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  const double median = ms.empty() ? 0 : ms[ms.size() / 2];
-  const double worst = ms.empty() ? 0 : ms.back();
-  const double p99 = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-  out << key << "_median=" << median << '\n'
-      << key << "_p99=" << p99 << '\n'
-      << key << "_worst=" << worst << '\n';
-}
-
-void writeFrameStats(const std::filesystem::path& file, const std::vector<double>& cpu,
-                     const std::vector<double>& loop, const DesktopView& view) {
-  std::ofstream out(file);
-  if (!out) {
-    std::cerr << programName() << ": cannot write the frame figures to " << file.string() << '\n';
-    return;
-  }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  out << "frames=" << cpu.size() << '\n';
-  writeFigures(out, "cpu_ms", cpu);
-  writeFigures(out, "main_thread_ms", loop);
-  out << "peak_rss_kb=" << usage.ru_maxrss << '\n'
-      << "renderer=" << view.rendererName() << '\n'
-      << "vsync=" << (view.hasVsync() ? 1 : 0) << '\n';
+  if (firstFrameMs_ < 0) firstFrameMs_ = FrameStats::msSinceStart();
 }
 
 }  // namespace
@@ -536,8 +505,8 @@ int runDesktop(Application& app, const ProgramOptions& options,
   }
 
   int code = 0;
-  std::vector<double> frameCpu;
-  std::vector<double> frameLoop;
+  FrameStats figures;
+  double firstFrameMs = -1;
   {
     auto audio = std::make_unique<MixerAudioEngine>();
     auto platform = std::make_unique<DesktopPlatform>();
@@ -592,13 +561,19 @@ int runDesktop(Application& app, const ProgramOptions& options,
                     << " could not be written completely\n";
         }
       }
-      frameCpu = session.frameCpuMillis();
-      frameLoop = session.frameLoopMillis();
+      figures = session.figures();
+      firstFrameMs = session.firstFrameMs();
       if (beforeShutdown) beforeShutdown(engine);
       // Settings the game changed without saving are kept, as the phone keeps them.
       engine.userDefaults().flush();
     }
-    if (options.frameStats) writeFrameStats(*options.frameStats, frameCpu, frameLoop, *view);
+    if (options.frameStats) {
+      figures.write(*options.frameStats, engine.textures().bytesHeld(),
+                    engine.textures().bytesPeak(),
+                    {{"first_frame_ms", std::to_string(firstFrameMs)},
+                     {"renderer", view->rendererName()},
+                     {"vsync", view->hasVsync() ? "1" : "0"}});
+    }
     platformRef.popups().releaseGpu();
     engine.textures().releaseGpu(view->renderer());
     View::setFactory({});

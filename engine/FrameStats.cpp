@@ -1,0 +1,94 @@
+#include "engine/FrameStats.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+namespace fw {
+
+namespace {
+
+double cpuMillis(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+struct Spread {
+  double median = 0;
+  double p99 = 0;
+  double worst = 0;
+};
+
+Spread spreadOf(std::vector<double> v) {
+  if (v.empty()) return {};
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)], v.back()};
+}
+
+template <class F>
+std::vector<double> column(const std::vector<FrameStats::Frame>& frames, F field) {
+  std::vector<double> out;
+  out.reserve(frames.size());
+  for (const FrameStats::Frame& f : frames) out.push_back(field(f));
+  return out;
+}
+
+const auto kProgramStart = std::chrono::steady_clock::now();
+
+}  // namespace
+
+double FrameStats::msSinceStart() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                   kProgramStart)
+      .count();
+}
+
+double FrameStats::processCpuMs() {
+  return cpuMillis(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double FrameStats::threadCpuMs() {
+  return cpuMillis(CLOCK_THREAD_CPUTIME_ID);
+}
+
+bool FrameStats::write(const std::filesystem::path& file, std::size_t textureBytes,
+                       std::size_t textureBytesPeak,
+                       const std::vector<std::pair<std::string, std::string>>& extra) const {
+  std::ofstream out(file);
+  if (!out) {
+    std::cerr << "fangwick: cannot write the frame figures to " << file.string() << '\n';
+    return false;
+  }
+  const auto cpu = column(frames_, [](const Frame& f) { return f.cpuMs; });
+  const Spread c = spreadOf(cpu);
+  const Spread t = spreadOf(column(frames_, [](const Frame& f) { return f.threadMs; }));
+  const Spread b = spreadOf(column(frames_, [](const Frame& f) { return f.blendedScreens; }));
+  const Spread l = spreadOf(column(frames_, [](const Frame& f) { return f.loadMs; }));
+  // A 60 Hz frame's budget.
+  const auto over = std::count_if(cpu.begin(), cpu.end(), [](double ms) { return ms > 16.7; });
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  out << "frames=" << frames_.size() << '\n'
+      << "cpu_ms_median=" << c.median << '\n'
+      << "cpu_ms_p99=" << c.p99 << '\n'
+      << "cpu_ms_worst=" << c.worst << '\n'
+      << "main_thread_ms_median=" << t.median << '\n'
+      << "main_thread_ms_p99=" << t.p99 << '\n'
+      << "main_thread_ms_worst=" << t.worst << '\n'
+      << "frames_over_16_7ms=" << over << '\n'
+      << "blended_screens_median=" << b.median << '\n'
+      << "blended_screens_max=" << b.worst << '\n'
+      << "texture_bytes=" << textureBytes << '\n'
+      << "texture_bytes_peak=" << textureBytesPeak << '\n'
+      << "load_ms_worst_frame=" << l.worst << '\n'
+      << "peak_rss_kb=" << usage.ru_maxrss << '\n';
+  for (const auto& [key, value] : extra) out << key << '=' << value << '\n';
+  return static_cast<bool>(out);
+}
+
+}  // namespace fw

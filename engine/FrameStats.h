@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fw {
+
+// Figures of the frames a run drew, gathered by whichever loop draws them (a window's or a
+// headless one) and written at exit, one KEY=VALUE a line.
+class FrameStats {
+ public:
+  struct Frame {
+    // Process time counts every thread (the sound mixer, a software GL's rasterizer
+    // threads, picture decoding); thread time only the game's own loop.
+    double cpuMs = 0;
+    double threadMs = 0;
+    double blendedScreens = 0;  // pixels blended, in frames
+    double loadMs = 0;          // decoding pictures and reading files during the frame
+  };
+
+  void add(const Frame& frame) { frames_.push_back(frame); }
+  const std::vector<Frame>& frames() const { return frames_; }
+
+  // Writes the figures, then `extra` lines; false (and a line on stderr) when the file
+  // cannot be written.
+  bool write(const std::filesystem::path& file, std::size_t textureBytes,
+             std::size_t textureBytesPeak,
+             const std::vector<std::pair<std::string, std::string>>& extra = {}) const;
+
+  // Process and thread CPU time now, in milliseconds.
+  static double processCpuMs();
+  static double threadCpuMs();
+  // Wall time since the program started (near enough: its static initialisation), in ms.
+  static double msSinceStart();
+
+ private:
+  std::vector<Frame> frames_;
+};
+
+}  // namespace fw
