@@ -173,6 +173,7 @@ void Director::drawFrame(Renderer& renderer) {
   if (Scene* shown = fade_.shown(running_.get())) shown->visit(renderer, Affine{});
   if (const float black = fade_.blackness(); black > 0) renderer.fillFrame({0, 0, 0, black});
   overlay_->visit(renderer, Affine{});
+  renderer.flush();
 }
 
 void Director::deferRelease(std::shared_ptr<Node> node) {

@@ -114,7 +114,10 @@ void Renderer::rasterize(const Texture& texture, const Affine& toFrame, std::uin
   const int y1 = std::min(clipPx_[3], pixelEdge(std::ceil(bounds.maxY()) + 1, frame_.height));
   if (x1 <= x0 || y1 <= y0) return;
   // Pending renderer work (clears, rectangles) lands first.
-  if (sdl_ != nullptr) SDL_RenderFlush(sdl_);
+  if (sdl_ != nullptr) {
+    flush();
+    SDL_RenderFlush(sdl_);
+  }
 
   const SDL_Surface* src = texture.surface;
   const SDL_PixelFormat* df = pixels_->format;
@@ -214,6 +217,7 @@ Vec2 Renderer::toPixel(Vec2 world) const {
 }
 
 void Renderer::clear(Color4F color) {
+  flush();
   const SDL_Color c = toSdl(color);
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(sdl_);
@@ -254,7 +258,9 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
     v[i] = {{p.x, p.y}, c, uv[i]};
   }
   if (offFrame(v, frame_)) return;
-  blendedPixels_ += coveredPixels(v, frame_);
+  // An opaque picture drawn whole needs no blending (backdrops, chairs).
+  const bool blend = additive || opacity < 255 || !texture.opaque;
+  if (blend) blendedPixels_ += coveredPixels(v, frame_);
   if (pixels_ != nullptr && texture.surface != nullptr) {
     // Whole-picture pixels (x right, y down) to content, then to the frame.
     const Affine toContent{flipX ? -1.0f : 1.0f, 0, 0, flipY ? 1.0f : -1.0f, flipX ? w : 0,
@@ -265,8 +271,7 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
   }
   SDL_Texture* gpu = texture.gpuFor(sdl_);
   if (gpu == nullptr) return;
-  SDL_SetTextureBlendMode(gpu, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(sdl_, gpu, v, 4, quadIndices(v), 6);
+  queue(gpu, blend ? (additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND) : SDL_BLENDMODE_NONE, v);
 }
 
 void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F color) {
@@ -284,6 +289,7 @@ void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F co
   }
   if (offFrame(v, frame_)) return;
   if (c.a < 255) blendedPixels_ += coveredPixels(v, frame_);
+  flush();
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl_, nullptr, v, 4, quadIndices(v), 6);
 }
@@ -327,8 +333,33 @@ void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float 
   }
   SDL_Texture* gpu = texture.gpuFor(sdl_);
   if (gpu == nullptr) return;
-  SDL_SetTextureBlendMode(gpu, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(sdl_, gpu, v, 4, quadIndices(v), 6);
+  queue(gpu, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, v);
+}
+
+void Renderer::queue(SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4]) {
+  if (gpu != batchTexture_ || blendMode != batchBlend_) flush();
+  batchTexture_ = gpu;
+  batchBlend_ = blendMode;
+  const int base = static_cast<int>(batchVertices_.size());
+  for (const SDL_Vertex& q : v) batchVertices_.push_back(q);
+  const int* order = quadIndices(v);
+  for (int i = 0; i < 6; ++i) batchIndices_.push_back(base + order[i]);
+}
+
+void Renderer::flush() {
+  if (batchTexture_ != nullptr && !batchIndices_.empty()) {
+    SDL_SetTextureBlendMode(batchTexture_, static_cast<SDL_BlendMode>(batchBlend_));
+    SDL_RenderGeometry(sdl_, batchTexture_, batchVertices_.data(),
+                       static_cast<int>(batchVertices_.size()), batchIndices_.data(),
+                       static_cast<int>(batchIndices_.size()));
+  }
+  batchTexture_ = nullptr;
+  batchVertices_.clear();
+  batchIndices_.clear();
+}
+
+Renderer::~Renderer() {
+  flush();
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
@@ -347,6 +378,7 @@ void Renderer::popClip() {
 }
 
 void Renderer::applyClip() {
+  flush();
   if (clips_.empty()) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     clipPx_[0] = clipPx_[1] = 0;
@@ -378,6 +410,7 @@ void Renderer::applyClip() {
 
 void Renderer::fillFrame(Color4F color) {
   if (clippedAway(clips_)) return;
+  flush();
   const SDL_Color c = toSdl(color);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
@@ -386,6 +419,7 @@ void Renderer::fillFrame(Color4F color) {
 }
 
 void Renderer::present() {
+  flush();
   SDL_RenderPresent(sdl_);
 }
 

@@ -7,6 +7,8 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace fw {
 
@@ -21,6 +23,14 @@ class View;
 class Renderer {
  public:
   Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surface* pixels = nullptr);
+  // Sends what is still queued.
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Quads from one texture with one blend mode in a row go out in one call; this sends the
+  // queued ones now (the SDL renderer is about to be used directly).
+  void flush();
 
   SDL_Renderer* sdl() const { return sdl_; }
   void clear(Color4F color);
@@ -49,8 +59,13 @@ class Renderer {
   // frame pixels.
   void rasterize(const Texture& texture, const Affine& toFrame, std::uint8_t r, std::uint8_t g,
                  std::uint8_t b, std::uint8_t a, bool additive);
+  void queue(SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4]);
   SDL_Renderer* sdl_;
   SDL_Surface* pixels_;
+  SDL_Texture* batchTexture_ = nullptr;
+  int batchBlend_ = 0;
+  std::vector<SDL_Vertex> batchVertices_;
+  std::vector<int> batchIndices_;
   double blendedPixels_ = 0;
   int clipPx_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 of the clip in frame pixels
   Size frame_;

@@ -95,6 +95,19 @@ PixelBox opaqueBox(SDL_Surface* s) {
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// Whether every pixel is fully opaque.
+bool allOpaque(SDL_Surface* s) {
+  if (s->format->Amask == 0) return true;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      if ((row[x] & s->format->Amask) != s->format->Amask) return false;
+    }
+  }
+  return true;
+}
+
 // The kept part of a decoded picture as a surface of its own (the same surface when all is
 // kept); null when nothing is kept or it cannot be made.
 SDL_Surface* keepOnly(SDL_Surface* whole, const PixelBox& box) {
@@ -191,6 +204,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     texture->kept = trim_ ? opaqueBox(loaded) : PixelBox{0, 0, loaded->w, loaded->h};
     texture->surface = keepOnly(loaded, texture->kept);
     if (texture->surface == nullptr) texture->kept = {};
+    texture->opaque = texture->surface != nullptr && allOpaque(texture->surface);
   } else {
     // Cached like a real picture, so the file is reported once however often it is asked for.
     logEngine(LogPriority::Warn, problem + "; showing a placeholder");
@@ -199,6 +213,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     texture->width = kPlaceholderSize;
     texture->height = kPlaceholderSize;
     texture->kept = {0, 0, kPlaceholderSize, kPlaceholderSize};
+    texture->opaque = true;
   }
   cache_.emplace(name, texture);
   bytes_ += static_cast<std::size_t>(texture->kept.w) * static_cast<std::size_t>(texture->kept.h) * 4;

@@ -29,6 +29,8 @@ struct Texture {
   int width = 0;
   int height = 0;
   PixelBox kept;
+  // No pixel of it is see-through: it draws without blending.
+  bool opaque = false;
   bool placeholder = false;
   SDL_Surface* surface = nullptr;  // owned, the `kept` pixels only
   SDL_Texture* gpu = nullptr;      // owned, made for `gpuOwner`

@@ -119,7 +119,10 @@ class Offscreen {
     root.visit(renderer_, Affine{});
     flush();
   }
-  void flush() { SDL_RenderFlush(sdl_); }
+  void flush() {
+    renderer_.flush();
+    SDL_RenderFlush(sdl_);
+  }
 
   Rgba pixel(int x, int y) const {
     const auto* px = static_cast<const Uint32*>(surface_->pixels);
