@@ -30,6 +30,8 @@ std::shared_ptr<DesktopView> DesktopView::open(const std::string& title, Size wi
   // The click that brings the window to the front is also a touch.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A software-drawn frame goes to the window as it is, not uploaded through GL once more.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   Size size = windowSize;
   SDL_Rect usable;
