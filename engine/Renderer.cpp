@@ -225,7 +225,9 @@ void Renderer::clear(Color4F color) {
 
 void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t opacity,
                            Color3B color, bool flipX, bool flipY, bool additive) {
-  if (opacity == 0 || texture.kept.w <= 0 || texture.kept.h <= 0) return;
+  if (opacity == 0) return;
+  texture.settle();
+  if (texture.kept.w <= 0 || texture.kept.h <= 0) return;
   if (clippedAway(clips_)) return;
 
   // Only the kept part of the picture is drawn, where it lies in the whole picture's content
@@ -296,7 +298,9 @@ void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F co
 
 void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float rotationDeg,
                           Color4F color, bool additive) {
-  if (!(size > 0) || texture.kept.w <= 0 || texture.kept.h <= 0) return;
+  if (!(size > 0)) return;
+  texture.settle();
+  if (texture.kept.w <= 0 || texture.kept.h <= 0) return;
   if (clippedAway(clips_)) return;
   const SDL_Color c = toSdl(color);
   if (c.a == 0) return;

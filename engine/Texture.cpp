@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -128,7 +130,104 @@ SDL_Surface* keepOnly(SDL_Surface* whole, const PixelBox& box) {
   return part;
 }
 
+// The size from a PNG file's header; false for anything else.
+bool pngSize(const std::filesystem::path& path, int& w, int& h) {
+  unsigned char head[24];
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  const auto be = [&](int at) {
+    return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+           (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
+  };
+  if (be(16) == 0 || be(20) == 0 || be(16) > 1u << 16 || be(20) > 1u << 16) return false;
+  w = static_cast<int>(be(16));
+  h = static_cast<int>(be(20));
+  return true;
+}
+
 }  // namespace
+
+struct Texture::Decoded {
+  SDL_Surface* surface = nullptr;  // owned until taken
+  int width = 0;
+  int height = 0;
+  PixelBox kept;
+  bool opaque = false;
+  std::string problem;  // not empty: the picture could not be decoded
+
+  Decoded() = default;
+  Decoded(Decoded&& o) noexcept
+      : surface(std::exchange(o.surface, nullptr)), width(o.width), height(o.height),
+        kept(o.kept), opaque(o.opaque), problem(std::move(o.problem)) {}
+  Decoded& operator=(Decoded&&) = delete;
+  ~Decoded() {
+    if (surface != nullptr) SDL_FreeSurface(surface);
+  }
+};
+
+namespace {
+
+// Decodes, converts and trims one picture; safe on any thread (it logs nothing).
+Texture::Decoded decodePicture(const std::filesystem::path& path, const std::string& name,
+                               bool trim) {
+  Texture::Decoded d;
+  SDL_Surface* loaded = IMG_Load(path.string().c_str());
+  if (loaded == nullptr) {
+    d.problem = "cannot decode picture '" + name + "' (" + path.string() + "): " + IMG_GetError();
+    return d;
+  }
+  if (loaded->format->format != kPictureFormat) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, kPictureFormat, 0);
+    SDL_FreeSurface(loaded);
+    loaded = converted;
+    if (loaded == nullptr) {
+      d.problem = "cannot convert picture '" + name + "': " + std::string(SDL_GetError());
+      return d;
+    }
+  }
+  d.width = loaded->w;
+  d.height = loaded->h;
+  d.kept = trim ? opaqueBox(loaded) : PixelBox{0, 0, loaded->w, loaded->h};
+  d.surface = keepOnly(loaded, d.kept);
+  if (d.surface == nullptr) d.kept = {};
+  d.opaque = d.surface != nullptr && allOpaque(d.surface);
+  return d;
+}
+
+}  // namespace
+
+Texture::Texture() = default;
+
+Texture& Texture::settle() {
+  if (decoding.valid()) {
+    std::unique_ptr<Decoded> d = decoding.get();
+    take(std::move(*d));
+  }
+  return *this;
+}
+
+void Texture::take(Decoded d) {
+  if (!d.problem.empty()) {
+    // Cached like a real picture, so the file is reported once however often it is asked for.
+    logEngine(LogPriority::Warn, d.problem + "; showing a placeholder");
+    placeholder = true;
+    surface = makePlaceholder();
+    if (width == 0 || height == 0) {
+      width = TextureCache::kPlaceholderSize;
+      height = TextureCache::kPlaceholderSize;
+    }
+    kept = {0, 0, TextureCache::kPlaceholderSize, TextureCache::kPlaceholderSize};
+    opaque = true;
+    return;
+  }
+  width = d.width;
+  height = d.height;
+  kept = d.kept;
+  opaque = d.opaque;
+  surface = std::exchange(d.surface, nullptr);
+}
 
 Texture::~Texture() {
   {
@@ -145,6 +244,7 @@ Texture::~Texture() {
 
 SDL_Texture* Texture::gpuFor(SDL_Renderer* renderer) {
   if (gpu != nullptr && gpuOwner == renderer) return gpu;
+  settle();
   if (surface == nullptr || renderer == nullptr) return nullptr;
   GpuRegistry& reg = gpuRegistry();
   std::lock_guard lock(reg.mutex);
@@ -170,7 +270,60 @@ SDL_Texture* Texture::gpuFor(SDL_Renderer* renderer) {
   return gpu;
 }
 
-TextureCache::TextureCache(std::filesystem::path assetDir) : assetDir_(std::move(assetDir)) {}
+TextureCache::TextureCache(std::filesystem::path assetDir) : assetDir_(std::move(assetDir)) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // No threads in this build: pictures decode when asked for.
+  const unsigned cores = 0;
+#else
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+#endif
+  for (unsigned i = 0; i < std::min(4u, cores); ++i) {
+    workers_.emplace_back([this] {
+      for (;;) {
+        std::function<void()> job;
+        {
+          std::unique_lock lock(jobsMutex_);
+          jobsReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+          if (jobs_.empty()) return;
+          job = std::move(jobs_.front());
+          jobs_.pop_front();
+        }
+        job();
+      }
+    });
+  }
+}
+
+TextureCache::~TextureCache() {
+  {
+    std::lock_guard lock(jobsMutex_);
+    stopping_ = true;
+  }
+  jobsReady_.notify_all();
+  for (std::thread& t : workers_) t.join();
+}
+
+void TextureCache::decodeLater(std::function<void()> job) {
+  {
+    std::lock_guard lock(jobsMutex_);
+    jobs_.push_back(std::move(job));
+  }
+  jobsReady_.notify_one();
+}
+
+std::size_t TextureCache::bytesHeld() {
+  std::size_t bytes = 0;
+  for (auto& [name, t] : cache_) {
+    if (t->decoding.valid() &&
+        t->decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      continue;
+    }
+    t->settle();
+    bytes += static_cast<std::size_t>(t->kept.w) * static_cast<std::size_t>(t->kept.h) * 4;
+  }
+  peakBytes_ = std::max(peakBytes_, bytes);
+  return bytes;
+}
 
 std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
   if (auto it = cache_.find(name); it != cache_.end()) return it->second;
@@ -180,44 +333,23 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
   texture->name = name;
   const std::filesystem::path path = assetDir_ / name;
   std::error_code ec;
-  SDL_Surface* loaded = nullptr;
-  std::string problem;
   if (name.empty() || !std::filesystem::is_regular_file(path, ec)) {
-    problem = "missing picture '" + name + "' (" + path.string() + ")";
+    Texture::Decoded d;
+    d.problem = "missing picture '" + name + "' (" + path.string() + ")";
+    texture->take(std::move(d));
+  } else if (int w = 0, h = 0; pngSize(path, w, h) && workers_.size() > 0) {
+    // The size is what layout needs now; the pixels follow from a worker.
+    texture->width = w;
+    texture->height = h;
+    auto promise = std::make_shared<std::promise<std::unique_ptr<Texture::Decoded>>>();
+    texture->decoding = promise->get_future();
+    decodeLater([promise, path, name, trim = trim_] {
+      promise->set_value(std::make_unique<Texture::Decoded>(decodePicture(path, name, trim)));
+    });
   } else {
-    loaded = IMG_Load(path.string().c_str());
-    if (loaded == nullptr) {
-      problem = "cannot decode picture '" + name + "' (" + path.string() + "): " + IMG_GetError();
-    } else if (loaded->format->format != kPictureFormat) {
-      SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, kPictureFormat, 0);
-      SDL_FreeSurface(loaded);
-      loaded = converted;
-      if (loaded == nullptr) {
-        problem = "cannot convert picture '" + name + "': " + std::string(SDL_GetError());
-      }
-    }
-  }
-
-  if (loaded != nullptr) {
-    texture->width = loaded->w;
-    texture->height = loaded->h;
-    texture->kept = trim_ ? opaqueBox(loaded) : PixelBox{0, 0, loaded->w, loaded->h};
-    texture->surface = keepOnly(loaded, texture->kept);
-    if (texture->surface == nullptr) texture->kept = {};
-    texture->opaque = texture->surface != nullptr && allOpaque(texture->surface);
-  } else {
-    // Cached like a real picture, so the file is reported once however often it is asked for.
-    logEngine(LogPriority::Warn, problem + "; showing a placeholder");
-    texture->placeholder = true;
-    texture->surface = makePlaceholder();
-    texture->width = kPlaceholderSize;
-    texture->height = kPlaceholderSize;
-    texture->kept = {0, 0, kPlaceholderSize, kPlaceholderSize};
-    texture->opaque = true;
+    texture->take(decodePicture(path, name, trim_));
   }
   cache_.emplace(name, texture);
-  bytes_ += static_cast<std::size_t>(texture->kept.w) * static_cast<std::size_t>(texture->kept.h) * 4;
-  peakBytes_ = std::max(peakBytes_, bytes_);
   addLoadMs(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                 .count());
   return texture;

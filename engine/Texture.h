@@ -2,7 +2,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,6 +32,9 @@ struct PixelBox {
 // `kept` of it is stored (the opaque part with a clear rim, when trimmed). The pixels are
 // decoded once; the GPU copy is made on first draw for the renderer in use.
 struct Texture {
+  // The decoded pixels, made by a worker thread while the game goes on.
+  struct Decoded;
+
   std::string name;
   int width = 0;
   int height = 0;
@@ -36,10 +46,16 @@ struct Texture {
   SDL_Texture* gpu = nullptr;      // owned, made for `gpuOwner`
   SDL_Renderer* gpuOwner = nullptr;
 
-  Texture() = default;
+  Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
   ~Texture();
+
+  // Waits for pixels still being decoded and takes them in; `kept`, `opaque` and `surface`
+  // are read after this. The size is known from the file's header from the start.
+  Texture& settle();
+  std::future<std::unique_ptr<Decoded>> decoding;
+  void take(Decoded d);
 
   // The GPU copy for `renderer`, made on first use; null when it cannot be made. Whoever
   // destroys an SDL renderer calls TextureCache::releaseGpu for it first.
@@ -55,6 +71,9 @@ class TextureCache {
   static constexpr int kPlaceholderSize = 64;
 
   explicit TextureCache(std::filesystem::path assetDir);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
   // Off keeps whole pictures (to compare against); applies to pictures decoded from then on.
   void setTrimming(bool on) { trim_ = on; }
   bool trimming() const { return trim_; }
@@ -65,8 +84,9 @@ class TextureCache {
   // has a copy for `owner`, cached here or not.
   void releaseGpu(SDL_Renderer* owner);
 
-  // Bytes of decoded pixels held now and at most so far.
-  std::size_t bytesHeld() const { return bytes_; }
+  // Bytes of decoded pixels held now (pictures still decoding count when done) and at most
+  // so far, as last counted.
+  std::size_t bytesHeld();
   std::size_t bytesPeak() const { return peakBytes_; }
   // Time spent decoding pictures and reading asset files since the last take, in ms.
   void addLoadMs(double ms) { loadMs_ += ms; }
@@ -76,8 +96,14 @@ class TextureCache {
   std::filesystem::path assetDir_;
   std::map<std::string, std::shared_ptr<Texture>> cache_;
   bool trim_ = true;
-  std::size_t bytes_ = 0;
   std::size_t peakBytes_ = 0;
+  // Decoding threads and their jobs.
+  void decodeLater(std::function<void()> job);
+  std::mutex jobsMutex_;
+  std::condition_variable jobsReady_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
   double loadMs_ = 0;
 };
 

@@ -94,7 +94,9 @@ TEST_F(RenderTest, PicturesKeepTheirOpaqueBoxAndTheirWholeSize) {
   });
   assets_.writeSolidPng("clear.png", 40, 40, Rgba{0, 0, 0, 0});
   auto dot = textures().get("dot.png");
+  // The size is known at once; the kept box once the pixels are in.
   EXPECT_EQ(dot->width, 100);
+  dot->settle();
   EXPECT_EQ(dot->height, 80);
   EXPECT_EQ(dot->kept.x, 58);
   EXPECT_EQ(dot->kept.y, 8);

@@ -129,13 +129,14 @@ void HeadlessRunner::frames(int n) {
     f.cpuMs = FrameStats::processCpuMs() - cpu0;
     f.threadMs = FrameStats::threadCpuMs() - thread0;
     f.loadMs = engine_->textures().takeLoadMs();
+    engine_->textures().bytesHeld();
     m.figures.add(f);
     if (m.firstFrameMs < 0) m.firstFrameMs = FrameStats::msSinceStart();
   }
 }
 
 bool HeadlessRunner::writeFrameStats(const std::filesystem::path& file) {
-  const TextureCache& t = engine_->textures();
+  TextureCache& t = engine_->textures();
   return impl_->figures.write(file, t.bytesHeld(), t.bytesPeak(),
                               {{"first_frame_ms", std::to_string(impl_->firstFrameMs)},
                                {"renderer", "software"}});

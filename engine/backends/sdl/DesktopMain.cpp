@@ -207,6 +207,7 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
   draw();
   figures_.add({FrameStats::processCpuMs() - cpuStart, FrameStats::threadCpuMs() - loopStart,
                 blended_, engine_.textures().takeLoadMs()});
+  engine_.textures().bytesHeld();
   return true;
 }
 
