@@ -284,12 +284,14 @@ TextureCache::TextureCache(std::filesystem::path assetDir) : assetDir_(std::move
         {
           std::unique_lock lock(jobsMutex_);
           jobsReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-          if (jobs_.empty()) return;
+          if (jobs_.empty()) break;
           job = std::move(jobs_.front());
           jobs_.pop_front();
         }
         job();
       }
+      // SDL keeps per-thread data (its error text) for threads it did not start; free it here.
+      SDL_TLSCleanup();
     });
   }
 }
