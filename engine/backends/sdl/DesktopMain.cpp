@@ -80,6 +80,8 @@ class DesktopSession {
   // A script plays: the mouse and the back key no longer reach the game (a message box
   // still takes them).
   void setScripted(bool on) { scripted_ = on; }
+  // Per-frame figures are gathered only when a figures file was asked for.
+  void setMeasured(bool on) { measured_ = on; }
   bool closed() const { return quit_ || director_.hasEnded(); }
   void enterBackground();
   void enterForeground();
@@ -121,6 +123,7 @@ class DesktopSession {
   bool quit_ = false;
   bool background_ = false;
   bool scripted_ = false;
+  bool measured_ = false;
   bool started_ = false;
   Uint64 last_ = 0;
   double pending_ = 0;
@@ -205,9 +208,11 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
     if (recorder_ != nullptr) recorder_->frameStepped();
   }
   draw();
-  figures_.add({FrameStats::processCpuMs() - cpuStart, FrameStats::threadCpuMs() - loopStart,
-                blended_, engine_.textures().takeLoadMs()});
-  engine_.textures().bytesHeld();
+  if (measured_) {
+    figures_.add({FrameStats::processCpuMs() - cpuStart, FrameStats::threadCpuMs() - loopStart,
+                  blended_, engine_.textures().takeLoadMs()});
+    engine_.textures().bytesHeld();
+  }
   return true;
 }
 
@@ -542,6 +547,7 @@ int runDesktop(Application& app, const ProgramOptions& options,
       }
       DesktopSession session(app, engine, *view, platformRef, audioRef,
                              recorder ? &*recorder : nullptr);
+      session.setMeasured(options.frameStats.has_value());
       if (!options.script.empty()) {
         session.setScripted(true);
         WindowScriptTarget target(session, engine.director());
