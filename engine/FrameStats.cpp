@@ -38,6 +38,31 @@ std::vector<double> column(const std::vector<FrameStats::Frame>& frames, F field
   return out;
 }
 
+// The worst of each screen's frames; a screen shown several times counts as one.
+struct SceneFigures {
+  std::string label;
+  std::size_t frames = 0;
+  std::size_t textureBytesMax = 0;
+  double loadMsWorst = 0;
+  double cpuMsWorst = 0;
+};
+
+std::vector<SceneFigures> figuresByScene(const std::vector<FrameStats::Frame>& frames) {
+  std::vector<SceneFigures> out;
+  for (const FrameStats::Frame& f : frames) {
+    const std::string label =
+        (f.fading ? "fade." : "scene.") + (f.scene.empty() ? std::string("none") : f.scene);
+    auto it = std::find_if(out.begin(), out.end(),
+                           [&](const SceneFigures& s) { return s.label == label; });
+    if (it == out.end()) it = out.insert(out.end(), SceneFigures{label});
+    ++it->frames;
+    it->textureBytesMax = std::max(it->textureBytesMax, f.textureBytes);
+    it->loadMsWorst = std::max(it->loadMsWorst, f.loadMs);
+    it->cpuMsWorst = std::max(it->cpuMsWorst, f.cpuMs);
+  }
+  return out;
+}
+
 const auto kProgramStart = std::chrono::steady_clock::now();
 
 }  // namespace
@@ -87,6 +112,12 @@ bool FrameStats::write(const std::filesystem::path& file, std::size_t textureByt
       << "texture_bytes_peak=" << textureBytesPeak << '\n'
       << "load_ms_worst_frame=" << l.worst << '\n'
       << "peak_rss_kb=" << usage.ru_maxrss << '\n';
+  for (const SceneFigures& s : figuresByScene(frames_)) {
+    out << s.label << ".frames=" << s.frames << '\n'
+        << s.label << ".texture_bytes_max=" << s.textureBytesMax << '\n'
+        << s.label << ".load_ms_worst=" << s.loadMsWorst << '\n'
+        << s.label << ".cpu_ms_worst=" << s.cpuMsWorst << '\n';
+  }
   for (const auto& [key, value] : extra) out << key << '=' << value << '\n';
   return static_cast<bool>(out);
 }

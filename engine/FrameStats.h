@@ -19,12 +19,18 @@ class FrameStats {
     double threadMs = 0;
     double blendedScreens = 0;  // pixels blended, in frames
     double loadMs = 0;          // decoding pictures and reading files during the frame
+    std::size_t textureBytes = 0;  // picture bytes held when the frame was done
+    // The running screen, and whether a fade into it was under way.
+    std::string scene;
+    bool fading = false;
   };
 
   void add(const Frame& frame) { frames_.push_back(frame); }
   const std::vector<Frame>& frames() const { return frames_; }
 
-  // Writes the figures, then `extra` lines; false (and a line on stderr) when the file
+  // Writes the figures, then one group of lines per screen ("scene.NAME.KEY=", or
+  // "fade.NAME.KEY=" for the frames of the fade into it, in the order first seen), then
+  // `extra` lines; false (and a line on stderr) when the file
   // cannot be written.
   bool write(const std::filesystem::path& file, std::size_t textureBytes,
              std::size_t textureBytesPeak,

@@ -327,16 +327,8 @@ class ScriptRun {
   }
 
   std::string sceneLine() {
-    const Scene* scene = director().getRunningScene();
-    if (!scene) return "scene=none";
-    std::string name;
-    if (const Node* root = runningRootLayer(director())) {
-      const auto v = root->memberValue("sceneName");
-      name = v ? *v : demangle(typeid(*root).name());
-    } else {
-      name = demangle(typeid(*scene).name());
-    }
-    std::string line = "scene=" + name;
+    if (!director().getRunningScene()) return "scene=none";
+    std::string line = "scene=" + runningSceneName(director());
     if (director().isInTransition()) line += " transition=1";
     return line;
   }
@@ -621,6 +613,16 @@ Node* runningRootLayer(const Director& director) {
   const Scene* scene = director.getRunningScene();
   if (!scene || scene->getChildren().empty()) return nullptr;
   return scene->getChildren().front().get();
+}
+
+std::string runningSceneName(const Director& director) {
+  const Scene* scene = director.getRunningScene();
+  if (!scene) return {};
+  if (const Node* root = runningRootLayer(director)) {
+    const auto v = root->memberValue("sceneName");
+    return v ? *v : demangle(typeid(*root).name());
+  }
+  return demangle(typeid(*scene).name());
 }
 
 Vec2 rootLayerToView(const Director& director, Vec2 layerPoint) {

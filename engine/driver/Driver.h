@@ -37,6 +37,9 @@ class ScriptTarget {
 // The running screen's root layer: the first child of the running scene (the incoming one
 // during a fade); null when no scene runs.
 Node* runningRootLayer(const Director& director);
+// The running screen's name: its root layer's "sceneName", else the type's name; empty when
+// no scene runs.
+std::string runningSceneName(const Director& director);
 // A point of that layer in view points, through the layer's current transform.
 Vec2 rootLayerToView(const Director& director, Vec2 layerPoint);
 

@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 #include "engine/Action.h"
 #include "engine/DrawNode.h"
@@ -230,6 +233,85 @@ TEST(HeadlessRunner, FrameFiguresCountEveryDrawnFrame) {
   EXPECT_EQ(figures["texture_bytes"], 44 * 34 * 4);
   EXPECT_EQ(figures["texture_bytes_peak"], 44 * 34 * 4);
   EXPECT_GT(figures["peak_rss_kb"], 0);
+}
+
+// A screen's name as the game gives it, for the figures kept per screen.
+class NamedLayer : public fw::Layer {
+ public:
+  explicit NamedLayer(std::string name) : name_(std::move(name)) {}
+  std::optional<std::string> memberValue(const std::string& member) const override {
+    if (member == "sceneName") return name_;
+    return fw::Layer::memberValue(member);
+  }
+
+ private:
+  std::string name_;
+};
+
+// The figures file also says, per screen, how many frames it ran and the most picture bytes
+// held meanwhile; the frames of a fade count apart, under the screen faded into.
+TEST(HeadlessRunner, FrameFiguresAreKeptPerScreen) {
+  const fs::path assets = tempPath("scene-stats-assets");
+  fs::create_directories(assets);
+  // Opaque to their edges, so kept whole: 40 x 30 and 100 x 50.
+  for (const auto& [name, w, h] : {std::tuple{"small.png", 40, 30}, std::tuple{"big.png", 100, 50}}) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 200, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (assets / name).c_str()), 0);
+    SDL_FreeSurface(s);
+  }
+  constexpr double kSmall = 40 * 30 * 4;
+  constexpr double kBig = 100 * 50 * 4;
+
+  fw::HeadlessRunner::Options options;
+  options.frame = {768, 1024};
+  options.assetDir = assets;
+  options.frameStats = true;
+  fw::HeadlessRunner runner(options);
+  auto screen = [](const char* name, const char* picture) {
+    auto scene = fw::Scene::create();
+    auto layer = scene->addChild(std::make_shared<NamedLayer>(name));
+    layer->addChild(fw::Sprite::create(picture))->setPosition(300, 300);
+    return scene;
+  };
+  fw::director().runWithScene(screen("First", "small.png"));
+  runner.frames(5);
+  fw::director().replaceScene(screen("Second", "big.png"), 0.5f);
+  runner.frames(60);
+  ASSERT_FALSE(fw::director().isInTransition());
+
+  const std::string file = tempPath("scene-stats.txt");
+  ASSERT_TRUE(runner.writeFrameStats(file));
+  std::map<std::string, double> figures;
+  std::vector<std::string> screens;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos || line.substr(0, eq) == "renderer") continue;
+    const std::string key = line.substr(0, eq);
+    figures[key] = std::stod(line.substr(eq + 1));
+    if (key.size() > 7 && key.compare(key.size() - 7, 7, ".frames") == 0) {
+      screens.push_back(key.substr(0, key.size() - 7));
+    }
+  }
+  fs::remove(file);
+  fs::remove_all(assets);
+  EXPECT_EQ(screens, (std::vector<std::string>{"scene.First", "fade.Second", "scene.Second"}));
+  EXPECT_EQ(figures["scene.First.frames"], 5);
+  EXPECT_EQ(figures["fade.Second.frames"], 30);
+  EXPECT_EQ(figures["scene.First.frames"] + figures["fade.Second.frames"] +
+                figures["scene.Second.frames"],
+            figures["frames"]);
+  EXPECT_EQ(figures["scene.First.texture_bytes_max"], kSmall);
+  // Both screens are drawn while the fade runs.
+  EXPECT_EQ(figures["fade.Second.texture_bytes_max"], kSmall + kBig);
+  EXPECT_GE(figures["scene.Second.texture_bytes_max"], kBig);
+  EXPECT_EQ(figures["texture_bytes_peak"], kSmall + kBig);
+  for (const std::string& s : screens) {
+    EXPECT_EQ(figures.count(s + ".load_ms_worst"), 1u) << s;
+    EXPECT_EQ(figures.count(s + ".cpu_ms_worst"), 1u) << s;
+  }
 }
 
 TEST(Driver, FormatsNumbersPlainly) {

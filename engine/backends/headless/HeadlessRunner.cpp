@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/backends/headless/RecordingAudio.h"
 #include "engine/backends/headless/RecordingPlatform.h"
+#include "engine/driver/Driver.h"
 #include "engine/driver/Options.h"
 
 namespace fw {
@@ -129,7 +130,9 @@ void HeadlessRunner::frames(int n) {
     f.cpuMs = FrameStats::processCpuMs() - cpu0;
     f.threadMs = FrameStats::threadCpuMs() - thread0;
     f.loadMs = engine_->textures().takeLoadMs();
-    engine_->textures().bytesHeld();
+    f.textureBytes = engine_->textures().bytesHeld();
+    f.scene = runningSceneName(d);
+    f.fading = d.isInTransition();
     m.figures.add(f);
     if (m.firstFrameMs < 0) m.firstFrameMs = FrameStats::msSinceStart();
   }

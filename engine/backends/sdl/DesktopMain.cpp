@@ -25,6 +25,7 @@
 #include "engine/backends/sdl/DesktopPlatform.h"
 #include "engine/backends/sdl/DesktopView.h"
 #include "engine/backends/sdl/FrameBands.h"
+#include "engine/driver/Driver.h"
 #include "engine/driver/Format.h"
 #include "engine/driver/InputRecorder.h"
 #include "engine/driver/OptionFiles.h"
@@ -209,9 +210,15 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
   }
   draw();
   if (measured_) {
-    figures_.add({FrameStats::processCpuMs() - cpuStart, FrameStats::threadCpuMs() - loopStart,
-                  blended_, engine_.textures().takeLoadMs()});
-    engine_.textures().bytesHeld();
+    FrameStats::Frame f;
+    f.cpuMs = FrameStats::processCpuMs() - cpuStart;
+    f.threadMs = FrameStats::threadCpuMs() - loopStart;
+    f.blendedScreens = blended_;
+    f.loadMs = engine_.textures().takeLoadMs();
+    f.textureBytes = engine_.textures().bytesHeld();
+    f.scene = runningSceneName(director_);
+    f.fading = director_.isInTransition();
+    figures_.add(f);
   }
   return true;
 }
