@@ -94,8 +94,12 @@ bool FrameStats::write(const std::filesystem::path& file, std::size_t textureByt
   const Spread t = spreadOf(column(frames_, [](const Frame& f) { return f.threadMs; }));
   const Spread b = spreadOf(column(frames_, [](const Frame& f) { return f.blendedScreens; }));
   const Spread l = spreadOf(column(frames_, [](const Frame& f) { return f.loadMs; }));
+  const auto wall = column(frames_, [](const Frame& f) { return f.wallMs; });
+  const Spread w = spreadOf(wall);
   // A 60 Hz frame's budget.
-  const auto over = std::count_if(cpu.begin(), cpu.end(), [](double ms) { return ms > 16.7; });
+  const auto overBudget = [](const std::vector<double>& ms) {
+    return std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.7; });
+  };
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   out << "frames=" << frames_.size() << '\n'
@@ -105,7 +109,11 @@ bool FrameStats::write(const std::filesystem::path& file, std::size_t textureByt
       << "main_thread_ms_median=" << t.median << '\n'
       << "main_thread_ms_p99=" << t.p99 << '\n'
       << "main_thread_ms_worst=" << t.worst << '\n'
-      << "frames_over_16_7ms=" << over << '\n'
+      << "frames_over_16_7ms=" << overBudget(cpu) << '\n'
+      << "wall_ms_median=" << w.median << '\n'
+      << "wall_ms_p99=" << w.p99 << '\n'
+      << "wall_ms_worst=" << w.worst << '\n'
+      << "frames_over_16_7ms_wall=" << overBudget(wall) << '\n'
       << "blended_screens_median=" << b.median << '\n'
       << "blended_screens_max=" << b.worst << '\n'
       << "texture_bytes=" << textureBytes << '\n'

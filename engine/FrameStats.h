@@ -17,6 +17,8 @@ class FrameStats {
     // threads, picture decoding); thread time only the game's own loop.
     double cpuMs = 0;
     double threadMs = 0;
+    // Wall time from the frame's start to its drawing done (in a window: presented).
+    double wallMs = 0;
     double blendedScreens = 0;  // pixels blended, in frames
     double loadMs = 0;          // decoding pictures and reading files during the frame
     std::size_t textureBytes = 0;  // picture bytes held when the frame was done

@@ -224,7 +224,8 @@ TEST(HeadlessRunner, FrameFiguresCountEveryDrawnFrame) {
   for (const char* key : {"frames", "cpu_ms_median", "cpu_ms_p99", "cpu_ms_worst", "peak_rss_kb",
                           "frames_over_16_7ms", "blended_screens_median", "blended_screens_max",
                           "texture_bytes", "texture_bytes_peak", "load_ms_worst_frame",
-                          "first_frame_ms"}) {
+                          "first_frame_ms", "wall_ms_median", "wall_ms_worst",
+                          "frames_over_16_7ms_wall"}) {
     EXPECT_EQ(figures.count(key), 1u) << key;
   }
   EXPECT_EQ(figures["frames"], 12);

@@ -2,23 +2,11 @@
 // driver script: the page then replays the bot's game on its own build of the program.
 //   web_bot_script VIEW SEED OUT
 #include <charconv>
-#include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "tests/patients/Bot.h"
-
-namespace {
-
-// Enough digits that the driver reads back the very same float.
-std::string exact(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-  return buf;
-}
-
-}  // namespace
+#include "tests/patients/ScriptWriter.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -29,32 +17,19 @@ int main(int argc, char** argv) {
   const std::string seedText = argv[2];
   std::uint64_t seed = 0;
   std::from_chars(seedText.data(), seedText.data() + seedText.size(), seed);
-  std::ofstream out(std::string(argv[3]) + ".tmp", std::ios::trunc);
-  out << "# fangwick --headless --start " << view << " --seed " << seed << "\n"
-      << "# The bot's whole treatment of " << view << ", as it played it headless.\n";
   patienttest::Game g(seed, view);
+  patienttest::ScriptWriter script(g);
+  script.line("# fangwick --headless --start " + view + " --seed " + std::to_string(seed));
+  script.line("# The bot's whole treatment of " + view + ", as it played it headless.");
   patienttest::Bot bot(g, seed * 7919);
-  int frames = 0;
-  auto flushFrames = [&] {
-    if (frames > 0) out << "frames " << frames << '\n';
-    frames = 0;
-  };
-  g.harness().onTouch = [&](const char* kind, fw::Vec2 p) {
-    flushFrames();
-    out << kind << ' ' << exact(p.x) << ' ' << exact(p.y) << '\n';
-  };
-  bot.stepFrame = [&] {
-    g.frames(1);
-    ++frames;
-  };
+  bot.stepFrame = [&] { script.frame(); };
   if (!bot.playToEnd()) {
     std::cerr << "web_bot_script: the bot did not finish " << view << ": " << bot.problem() << '\n';
     return 1;
   }
-  flushFrames();
-  out << "expect $sceneName LoadingScreen\nscene\n";
-  out.close();
-  if (!out || std::rename((std::string(argv[3]) + ".tmp").c_str(), argv[3]) != 0) {
+  script.line("expect $sceneName LoadingScreen");
+  script.line("scene");
+  if (!script.save(argv[3])) {
     std::cerr << "web_bot_script: cannot write " << argv[3] << '\n';
     return 1;
   }

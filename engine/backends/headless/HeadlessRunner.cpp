@@ -117,6 +117,7 @@ void HeadlessRunner::frames(int n) {
   for (int i = 0; i < n && !d.hasEnded(); ++i) {
     const double cpu0 = FrameStats::processCpuMs();
     const double thread0 = FrameStats::threadCpuMs();
+    const double wall0 = FrameStats::msSinceStart();
     d.tick();
     FrameStats::Frame f;
     if (m.drawer != nullptr) {
@@ -129,6 +130,7 @@ void HeadlessRunner::frames(int n) {
     }
     f.cpuMs = FrameStats::processCpuMs() - cpu0;
     f.threadMs = FrameStats::threadCpuMs() - thread0;
+    f.wallMs = FrameStats::msSinceStart() - wall0;
     f.loadMs = engine_->textures().takeLoadMs();
     f.textureBytes = engine_->textures().bytesHeld();
     f.scene = runningSceneName(d);

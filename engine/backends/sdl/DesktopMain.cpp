@@ -167,6 +167,7 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
   }
   const double cpuStart = FrameStats::processCpuMs();
   const double loopStart = FrameStats::threadCpuMs();
+  const double wallStart = FrameStats::msSinceStart();
   SDL_Event e;
   if (background_ && mayWait) {
     // Nothing runs in the background; wait for the window to come back.
@@ -213,6 +214,7 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
     FrameStats::Frame f;
     f.cpuMs = FrameStats::processCpuMs() - cpuStart;
     f.threadMs = FrameStats::threadCpuMs() - loopStart;
+    f.wallMs = FrameStats::msSinceStart() - wallStart;
     f.blendedScreens = blended_;
     f.loadMs = engine_.textures().takeLoadMs();
     f.textureBytes = engine_.textures().bytesHeld();
