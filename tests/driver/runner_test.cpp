@@ -184,6 +184,29 @@ TEST(HeadlessRunner, ShotDrawsTheFrameAtTheFrameSize) {
   EXPECT_FALSE(runner.shot(tempPath("no-such-folder") + "/shot.png"));
 }
 
+namespace {
+
+// A figures file: its numbers by key, and the keys in the order written (the renderer's
+// name left out).
+struct Figures {
+  std::map<std::string, double> values;
+  std::vector<std::string> keys;
+};
+
+Figures readFigures(const std::string& file) {
+  Figures out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos || line.substr(0, eq) == "renderer") continue;
+    out.keys.push_back(line.substr(0, eq));
+    out.values[out.keys.back()] = std::stod(line.substr(eq + 1));
+  }
+  return out;
+}
+
+}  // namespace
+
 // With frame figures asked for, every frame is drawn and its costs are kept: the blended area
 // of the pictures drawn, the picture bytes held, the time spent decoding.
 TEST(HeadlessRunner, FrameFiguresCountEveryDrawnFrame) {
@@ -211,14 +234,7 @@ TEST(HeadlessRunner, FrameFiguresCountEveryDrawnFrame) {
 
   const std::string file = tempPath("stats.txt");
   ASSERT_TRUE(runner.writeFrameStats(file));
-  std::map<std::string, double> figures;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    const auto eq = line.find('=');
-    if (eq != std::string::npos && line.substr(0, eq) != "renderer") {
-      figures[line.substr(0, eq)] = std::stod(line.substr(eq + 1));
-    }
-  }
+  std::map<std::string, double> figures = readFigures(file).values;
   fs::remove(file);
   fs::remove_all(assets);
   for (const char* key : {"frames", "cpu_ms_median", "cpu_ms_p99", "cpu_ms_worst", "peak_rss_kb",
@@ -236,6 +252,8 @@ TEST(HeadlessRunner, FrameFiguresCountEveryDrawnFrame) {
   EXPECT_GT(figures["peak_rss_kb"], 0);
 }
 
+namespace {
+
 // A screen's name as the game gives it, for the figures kept per screen.
 class NamedLayer : public fw::Layer {
  public:
@@ -248,6 +266,8 @@ class NamedLayer : public fw::Layer {
  private:
   std::string name_;
 };
+
+}  // namespace
 
 // The figures file also says, per screen, how many frames it ran and the most picture bytes
 // held meanwhile; the frames of a fade count apart, under the screen faded into.
@@ -284,14 +304,10 @@ TEST(HeadlessRunner, FrameFiguresAreKeptPerScreen) {
 
   const std::string file = tempPath("scene-stats.txt");
   ASSERT_TRUE(runner.writeFrameStats(file));
-  std::map<std::string, double> figures;
+  const Figures read = readFigures(file);
+  std::map<std::string, double> figures = read.values;
   std::vector<std::string> screens;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    const auto eq = line.find('=');
-    if (eq == std::string::npos || line.substr(0, eq) == "renderer") continue;
-    const std::string key = line.substr(0, eq);
-    figures[key] = std::stod(line.substr(eq + 1));
+  for (const std::string& key : read.keys) {
     if (key.size() > 7 && key.compare(key.size() - 7, 7, ".frames") == 0) {
       screens.push_back(key.substr(0, key.size() - 7));
     }
