@@ -10,6 +10,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "engine/Texture.h"
 
 // A new scene holding a newly built screen; when building fails the screen is discarded and
 // the scene comes back empty.
@@ -29,6 +30,10 @@ void adaptScreen(fw::Layer* screen);
 // A new scene of the named screen ("LoadingScreen", "MainScreen", "View1" ... "View4"), or
 // null for an unknown name.
 std::shared_ptr<fw::Scene> screenNamed(const std::string& name);
+
+// The pictures the named screen may show, asked for now so that they are decoded before they
+// are drawn; they stay while the set is held.
+fw::PictureSet picturesAhead(const std::string& name);
 
 // Replaces the running screen by the named one through a fade of `fade` seconds; false (and
 // nothing changes) when there is no screen of that name.

@@ -135,6 +135,7 @@ void Director::tick() {
     dead.swap(graveyard_);
     dead.clear();
   }
+  if (std::exchange(sceneFreed_, false) && onSceneFreed_) onSceneFreed_();
 }
 
 void Director::startPendingTransition() {
@@ -157,6 +158,7 @@ void Director::startPendingTransition() {
   } else if (old) {
     old->cleanup();
     deferRelease(std::move(old));
+    sceneFreed_ = true;
   }
 }
 
@@ -164,6 +166,7 @@ void Director::finishTransition() {
   if (std::shared_ptr<Scene> old = fade_.finish()) {
     old->cleanup();
     deferRelease(std::move(old));
+    sceneFreed_ = true;
   }
   setInputEnabled(true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -75,6 +76,9 @@ class Director {
   // Keeps a removed node alive until the end of the frame.
   void deferRelease(std::shared_ptr<Node> node);
 
+  // Called at the end of a frame in which a scene that had been replaced was freed.
+  void onSceneFreed(std::function<void()> call) { onSceneFreed_ = std::move(call); }
+
  private:
   void startPendingTransition();
   void finishTransition();
@@ -88,6 +92,8 @@ class Director {
   std::shared_ptr<Node> overlay_;
   EventDispatcher dispatcher_;
   std::vector<std::shared_ptr<Node>> graveyard_;
+  bool sceneFreed_ = false;
+  std::function<void()> onSceneFreed_;
   double time_ = 0;
   unsigned long long frames_ = 0;
   bool animating_ = true;

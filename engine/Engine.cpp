@@ -1,9 +1,11 @@
 #include "engine/Engine.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "engine/ParticleSystem.h"
 #include "engine/ProgramName.h"
 #include "engine/SilentAudio.h"
 
@@ -48,6 +50,8 @@ Engine::Engine(Parts parts)
       textures_(assetDir_),
       director_(std::make_unique<Director>()) {
   textures_.setTrimming(parts.trimPictures);
+  textures_.setDecodingAhead(parts.decodePicturesAhead);
+  director_->onSceneFreed([this] { textures_.releaseUnused(); });
   if (current != nullptr) {
     std::fprintf(stderr, "%s: a second engine was created while one exists\n", programName());
     std::abort();
@@ -59,6 +63,19 @@ Engine::~Engine() {
   // The scenes go first, while sound, store and platform are still there for their destructors.
   director_.reset();
   current = nullptr;
+}
+
+std::shared_ptr<const ParticleConfig> Engine::particleFile(const std::string& plist) {
+  if (auto it = particleFiles_.find(plist); it != particleFiles_.end()) return it->second;
+  const auto started = std::chrono::steady_clock::now();
+  std::shared_ptr<const ParticleConfig> config;
+  if (std::optional<ParticleConfig> read = loadParticleConfig(assetPath(plist).string())) {
+    config = std::make_shared<const ParticleConfig>(std::move(*read));
+  }
+  textures_.addLoadMs(
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+  particleFiles_.emplace(plist, config);
+  return config;
 }
 
 Engine& Engine::get() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -11,6 +13,8 @@
 #include "engine/UserDefaults.h"
 
 namespace fw {
+
+struct ParticleConfig;
 
 // Everything the game reaches through the engine, for one run. A backend builds it with its
 // own audio, store and platform; exactly one exists at a time and the free functions below
@@ -24,6 +28,8 @@ class Engine {
     std::filesystem::path assetDir;
     std::uint64_t seed = 1;
     bool trimPictures = true;  // off: whole pictures, to compare drawing against
+    // Off when no frame is drawn unless asked for: pictures then decode only when drawn.
+    bool decodePicturesAhead = true;
   };
 
   explicit Engine(Parts parts);
@@ -46,6 +52,8 @@ class Engine {
   std::uint64_t countParticleSystem() { return particleSystems_++; }
   // Full path of an asset file by name.
   std::filesystem::path assetPath(const std::string& name) const { return assetDir_ / name; }
+  // A particle file by name, read once; null when it cannot be read (said once, when read).
+  std::shared_ptr<const ParticleConfig> particleFile(const std::string& plist);
 
  private:
   std::unique_ptr<AudioEngine> audio_;
@@ -55,6 +63,7 @@ class Engine {
   Random random_;
   TextureCache textures_;
   std::uint64_t particleSystems_ = 0;
+  std::map<std::string, std::shared_ptr<const ParticleConfig>> particleFiles_;
   std::unique_ptr<Director> director_;
 };
 

@@ -171,13 +171,11 @@ std::optional<ParticleConfig> loadParticleConfig(const std::string& path) {
 }
 
 std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plist) {
-  const std::string path = Engine::exists() ? Engine::get().assetPath(plist).string() : plist;
-  const auto started = std::chrono::steady_clock::now();
-  std::optional<ParticleConfig> config = loadParticleConfig(path);
+  std::shared_ptr<const ParticleConfig> config;
   if (Engine::exists()) {
-    textures().addLoadMs(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-            .count());
+    config = Engine::get().particleFile(plist);
+  } else if (std::optional<ParticleConfig> read = loadParticleConfig(plist)) {
+    config = std::make_shared<const ParticleConfig>(std::move(*read));
   }
   if (!config) {
     auto empty = std::make_shared<ParticleSystem>(ParticleConfig{}, plist);

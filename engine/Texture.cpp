@@ -147,6 +147,41 @@ bool pngSize(const std::filesystem::path& path, int& w, int& h) {
   return true;
 }
 
+
+// The size from a JPEG file's frame header (the first SOFn marker); false when there is none.
+bool jpegSize(const std::filesystem::path& path, int& w, int& h) {
+  std::ifstream in(path, std::ios::binary);
+  const auto byte = [&in]() -> int {
+    char c = 0;
+    return in.get(c) ? static_cast<unsigned char>(c) : -1;
+  };
+  if (byte() != 0xFF || byte() != 0xD8) return false;
+  for (int markers = 0; markers < 1000; ++markers) {
+    int b = byte();
+    if (b != 0xFF) return false;
+    while (b == 0xFF) b = byte();
+    if (b < 0 || b == 0xD9 || b == 0xDA) return false;  // end of image or scan: no frame header
+    if (b == 0x01 || (b >= 0xD0 && b <= 0xD7)) continue;  // markers without a length
+    const int hi = byte();
+    const int lo = byte();
+    if (hi < 0 || lo < 0) return false;
+    const int length = (hi << 8) | lo;
+    if (length < 2) return false;
+    const bool frame = b >= 0xC0 && b <= 0xCF && b != 0xC4 && b != 0xC8 && b != 0xCC;
+    if (frame) {
+      if (length < 7) return false;
+      byte();  // sample precision
+      const int h1 = byte(), h0 = byte(), w1 = byte(), w0 = byte();
+      if (w0 < 0) return false;
+      h = (h1 << 8) | h0;
+      w = (w1 << 8) | w0;
+      return w > 0 && h > 0;
+    }
+    in.seekg(length - 2, std::ios::cur);
+    if (!in) return false;
+  }
+  return false;
+}
 }  // namespace
 
 struct Texture::Decoded {
@@ -201,9 +236,20 @@ Texture::Decoded decodePicture(const std::filesystem::path& path, const std::str
 Texture::Texture() = default;
 
 Texture& Texture::settle() {
+  if (!decoding.valid() && !undecoded) return *this;
+  const auto started = std::chrono::steady_clock::now();
   if (decoding.valid()) {
     std::unique_ptr<Decoded> d = decoding.get();
     take(std::move(*d));
+  } else {
+    undecoded = false;
+    take(decodePicture(source, name, trimSource));
+  }
+  // Waiting for pixels, or decoding them here, is loading in this frame.
+  if (Engine::exists()) {
+    Engine::get().textures().addLoadMs(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count());
   }
   return *this;
 }
@@ -316,6 +362,7 @@ void TextureCache::decodeLater(std::function<void()> job) {
 std::size_t TextureCache::bytesHeld() {
   std::size_t bytes = 0;
   for (auto& [name, t] : cache_) {
+    if (t->undecoded) continue;
     if (t->decoding.valid() &&
         t->decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       continue;
@@ -328,26 +375,39 @@ std::size_t TextureCache::bytesHeld() {
 }
 
 std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
-  if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+  if (auto it = cache_.find(name); it != cache_.end()) {
+    it->second->lastAsked = ++asked_;
+    return it->second;
+  }
 
   const auto started = std::chrono::steady_clock::now();
   auto texture = std::make_shared<Texture>();
   texture->name = name;
+  texture->lastAsked = ++asked_;
   const std::filesystem::path path = assetDir_ / name;
   std::error_code ec;
+  int w = 0, h = 0;
   if (name.empty() || !std::filesystem::is_regular_file(path, ec)) {
     Texture::Decoded d;
     d.problem = "missing picture '" + name + "' (" + path.string() + ")";
     texture->take(std::move(d));
-  } else if (int w = 0, h = 0; pngSize(path, w, h) && workers_.size() > 0) {
-    // The size is what layout needs now; the pixels follow from a worker.
+  } else if (pngSize(path, w, h) || jpegSize(path, w, h)) {
+    // The size is what layout needs now; the pixels follow from a worker, or when first drawn.
     texture->width = w;
     texture->height = h;
-    auto promise = std::make_shared<std::promise<std::unique_ptr<Texture::Decoded>>>();
-    texture->decoding = promise->get_future();
-    decodeLater([promise, path, name, trim = trim_] {
-      promise->set_value(std::make_unique<Texture::Decoded>(decodePicture(path, name, trim)));
-    });
+    if (decodeAhead_ && !workers_.empty()) {
+      auto promise = std::make_shared<std::promise<std::unique_ptr<Texture::Decoded>>>();
+      texture->decoding = promise->get_future();
+      decodeLater([promise, path, name, trim = trim_] {
+        promise->set_value(std::make_unique<Texture::Decoded>(decodePicture(path, name, trim)));
+      });
+    } else if (decodeAhead_) {
+      texture->take(decodePicture(path, name, trim_));
+    } else {
+      texture->source = path;
+      texture->trimSource = trim_;
+      texture->undecoded = true;
+    }
   } else {
     texture->take(decodePicture(path, name, trim_));
   }
@@ -355,6 +415,45 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
   addLoadMs(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                 .count());
   return texture;
+}
+
+PictureSet TextureCache::ahead(const std::vector<std::string>& names) {
+  PictureSet set;
+  set.reserve(names.size());
+  for (const std::string& name : names) set.push_back(get(name));
+  return set;
+}
+
+std::vector<std::string> TextureCache::names() const {
+  std::vector<std::string> out;
+  out.reserve(cache_.size());
+  for (const auto& [name, t] : cache_) out.push_back(name);
+  return out;
+}
+
+void TextureCache::releaseUnused() {
+  bytesHeld();  // takes in what the workers have finished
+  // Pixels still being decoded count at their whole size; pictures not decoded cost nothing.
+  const auto bytesOf = [](const Texture& t) -> std::size_t {
+    if (t.undecoded) return 0;
+    const bool decoding = t.decoding.valid();
+    return static_cast<std::size_t>(decoding ? t.width : t.kept.w) *
+           static_cast<std::size_t>(decoding ? t.height : t.kept.h) * 4;
+  };
+  std::size_t held = 0;
+  std::vector<std::pair<unsigned long long, std::string>> unused;
+  for (const auto& [name, t] : cache_) {
+    held += bytesOf(*t);
+    // Placeholders stay: they are small, and a missing file is reported once.
+    if (t.use_count() == 1 && !t->placeholder) unused.emplace_back(t->lastAsked, name);
+  }
+  std::sort(unused.begin(), unused.end());
+  for (const auto& [asked, name] : unused) {
+    if (held <= keepBytes_) break;
+    const auto it = cache_.find(name);
+    held -= bytesOf(*it->second);
+    cache_.erase(it);
+  }
 }
 
 void TextureCache::releaseGpu(SDL_Renderer* owner) {

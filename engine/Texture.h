@@ -56,11 +56,20 @@ struct Texture {
   Texture& settle();
   std::future<std::unique_ptr<Decoded>> decoding;
   void take(Decoded d);
+  // Not decoded yet, nor being decoded: settle() decodes it from here.
+  std::filesystem::path source;
+  bool trimSource = true;
+  bool undecoded = false;
+  // When it was last asked for (the cache's count), for releasing the longest unused first.
+  unsigned long long lastAsked = 0;
 
   // The GPU copy for `renderer`, made on first use; null when it cannot be made. Whoever
   // destroys an SDL renderer calls TextureCache::releaseGpu for it first.
   SDL_Texture* gpuFor(SDL_Renderer* renderer);
 };
+
+// Pictures held ready: for a screen about to be built, or what a scene shows late in its life.
+using PictureSet = std::vector<std::shared_ptr<Texture>>;
 
 // Pictures by file name, decoded once (PNG and JPG). A missing or undecodable picture gives
 // a visible placeholder of fixed size and one log line naming the file. Pictures are trimmed
@@ -77,7 +86,21 @@ class TextureCache {
   // Off keeps whole pictures (to compare against); applies to pictures decoded from then on.
   void setTrimming(bool on) { trim_ = on; }
   bool trimming() const { return trim_; }
+  // Decoding starts when a picture is asked for (on), or only when it is first drawn (off:
+  // nothing draws, so pixels would be decoded for nobody).
+  void setDecodingAhead(bool on) { decodeAhead_ = on; }
   std::shared_ptr<Texture> get(const std::string& name);
+  // Asks for every named picture now, so that it is decoded before it is drawn; the set keeps
+  // them while its owner needs them.
+  PictureSet ahead(const std::vector<std::string>& names);
+  // Forgets pictures that only the cache still holds, the longest unused first, until no more
+  // than keepBytes() of pixels are held; pictures in use are never released. The engine does
+  // this whenever a scene has gone.
+  void releaseUnused();
+  void setKeepBytes(std::size_t bytes) { keepBytes_ = bytes; }
+  std::size_t keepBytes() const { return keepBytes_; }
+  // The names of the pictures held now, sorted.
+  std::vector<std::string> names() const;
   bool contains(const std::string& name) const { return cache_.count(name) != 0; }
   const std::filesystem::path& assetDir() const { return assetDir_; }
   // Drops GPU copies (the renderer that made them is going away). Covers every texture that
@@ -96,6 +119,11 @@ class TextureCache {
   std::filesystem::path assetDir_;
   std::map<std::string, std::shared_ptr<Texture>> cache_;
   bool trim_ = true;
+  bool decodeAhead_ = true;
+  // Unused pictures are kept within this, so that going back and forth between two screens
+  // does not decode their pictures each time.
+  std::size_t keepBytes_ = std::size_t{24} << 20;
+  unsigned long long asked_ = 0;
   std::size_t peakBytes_ = 0;
   // Decoding threads and their jobs.
   void decodeLater(std::function<void()> job);

@@ -45,6 +45,8 @@ bool PatientScene::init() {
   }
 
   for (const NodeRow& row : data_.build) buildRow(row);
+  // What the treatment shows later (hand tools' pictures, the end, particles) decodes now too.
+  latePictures_ = picturesAhead(data_.sceneName);
 
   for (fw::Sprite* icon : trayIcons) iconPictures_.push_back(icon ? icon->pictureName() : "");
   for (const ToolRow& t : data_.tools) {

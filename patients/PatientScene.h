@@ -8,6 +8,7 @@
 
 #include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
+#include "engine/Texture.h"
 #include "patients/PatientTables.h"
 
 namespace fw {
@@ -50,6 +51,8 @@ class PatientScene : public fw::Layer {
   std::optional<std::string> memberValue(const std::string& name) const override;
 
   const patient::PatientData& data() const { return data_; }
+  // Every picture a patient with these tables may show (see ScreenKit's picturesAhead).
+  static std::vector<std::string> picturesOf(const patient::PatientData& data);
   // The row of a tool by role, or null when this patient has no such tool.
   const patient::ToolRow* toolRow(patient::Role role) const;
   // The hand tool of a row (a popup hand tool for popup tools).
@@ -150,6 +153,7 @@ class PatientScene : public fw::Layer {
   const patient::PatientData& data_;
   std::vector<std::string> iconPictures_;  // each tray icon's own picture
   std::vector<bool> framesStarted_;        // per tool row
+  fw::PictureSet latePictures_;            // decoded with the scene, shown later
   std::vector<int> flags_;                 // toolInHand index per tool row, -1 none
   std::vector<fw::Vec2> homes_;            // per tool row: its hand tool's place as built
   fw::Vec2 spikeTrayHome_;

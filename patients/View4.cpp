@@ -90,6 +90,8 @@ PatientData makeTables() {
   for (ToolRow& t : d.tools) {
     if (t.role == Role::Filler) t.placeAt = {{500, 330}, {272, 598}};
   }
+  // At the end the close-up patient smiles.
+  d.treatedPatient = "Hippo_Character3.png";
   return d;
 }
 // clang-format on
@@ -113,7 +115,7 @@ void View4::firstTap() {
 }
 
 void View4::endOfTreatment() {
-  closeupPatient->setPicture("Hippo_Character3.png");
+  closeupPatient->setPicture(data().treatedPatient);
   mouthLayer->setVisible(false);
   SH.PlayParticleComp(this, {380, 405}, true);
   offerNextButton();

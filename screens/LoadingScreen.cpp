@@ -16,6 +16,11 @@ std::shared_ptr<fw::Scene> LoadingScreen::createScene() {
   return sceneWithScreen<LoadingScreen>("LoadingScreen");
 }
 
+std::vector<std::string> LoadingScreen::pictures() {
+  return {"Loading_BG.png",      "Loading_Logo.png",    "Loading_Name.png",
+          "Loading_AdLoadTxt.png", "Loading_LoadTxt.png", "Loading_LoadingDot.png"};
+}
+
 bool LoadingScreen::init() {
   if (!fw::Layer::init()) return false;
 
@@ -31,6 +36,7 @@ bool LoadingScreen::init() {
   name->setName("name");
 
   scheduleOnce([this](float) { replace(); }, 3.0f, "replace");
+  mainScreenPictures = picturesAhead("MainScreen");
 
   name->runAction(fw::repeatForever(fw::sequence(fw::scaleTo(0.5, 0.9f), fw::scaleTo(0.5, 0.8f))));
   logo->runAction(fw::repeatForever(fw::sequence(fw::scaleTo(0.5, 1.3f), fw::scaleTo(0.5, 1.2f))));

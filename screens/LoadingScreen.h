@@ -3,9 +3,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
+#include "engine/Texture.h"
 
 namespace fw {
 class Scene;
@@ -25,6 +27,8 @@ class LoadingScreen : public fw::Layer {
   void onKeyReleased(fw::KeyCode key) override;
 
   static std::shared_ptr<fw::Scene> createScene();
+  // Every picture this screen shows.
+  static std::vector<std::string> pictures();
   // The hand-over, 3.0 s after the screen was built.
   void replace();
 
@@ -35,4 +39,7 @@ class LoadingScreen : public fw::Layer {
   fw::Sprite* background = nullptr;
   fw::Sprite* logo = nullptr;
   fw::Sprite* name = nullptr;
+ private:
+  // The main screen's pictures, decoded during the wait.
+  fw::PictureSet mainScreenPictures;
 };

@@ -256,6 +256,7 @@ void MainScreen::pick(int slot) {
   char file[32];
   std::snprintf(file, sizeof file, "Plov_MS_AnimalS%d.png", n);
   walkingPatient->setPicture(file);
+  nextScreenPictures = picturesAhead("View" + std::to_string(n));
 
   // The patient just picked waits at the back of the queue next time.
   queueBeforePick = CURRENTCHARNO;
@@ -277,6 +278,16 @@ void MainScreen::pick(int slot) {
                                fw::callFunc([this] { door->setPicture("Plov_MS_DoorO.png"); })));
 }
 
+std::vector<std::string> MainScreen::pictures() {
+  return {"Plov_MS_BG.jpg",     "Plov_MS_Chair.png",   "Plov_MS_Animal%d.png", "Plov_MS_AnimalS%d.png",
+          "Plov_MS_DoorC.png",  "Plov_MS_DoorO.png",   "UI_VidBtn.png",        "QPop_BG.png",
+          "QPop_Back.png",      "QPop_Text.png",       "QPop_No.png",          "QPop_Yes.png",
+          "Plov_MS_Title.png",  "Plov_MS_Mute.png",    "Plov_MS_Sound.png",    "Plov_MS_More.png",
+          "Plov_MS_Share.png",  "Plov_MS_Rate.png",    "Plov_MS_Privacy.png",  "RVA_Pop_Bg.png",
+          "RVA_Pop_Popup.png",  "RVA_Pop_TextL.png",   "RVA_Pop_Watch.png",    "RVA_Pop_Cancle.png",
+          "CompToolPar.plist"};
+}
+
 bool MainScreen::enterPatientScene(int patientNo) {
   const bool entered =
       patientNo >= 1 && patientNo <= 4 && goToScreen("View" + std::to_string(patientNo), 0.5f);
@@ -291,6 +302,7 @@ bool MainScreen::enterPatientScene(int patientNo) {
 
 void MainScreen::undoPick(int slot) {
   CURRENTCHARNO = queueBeforePick;
+  nextScreenPictures.clear();
   sceneryLayer->stopAllActions();
   sceneryLayer->setPosition(0, 0);
   // Called at the end of the walker's own sequence, which is over now: no need to stop it.

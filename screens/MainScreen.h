@@ -8,6 +8,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Geometry.h"
 #include "engine/Layer.h"
+#include "engine/Texture.h"
 
 namespace fw {
 class Node;
@@ -30,6 +31,8 @@ class MainScreen : public fw::Layer {
   void onKeyReleased(fw::KeyCode key) override;
 
   static std::shared_ptr<fw::Scene> createScene();
+  // Every picture this screen shows.
+  static std::vector<std::string> pictures();
 
   std::optional<std::string> memberValue(const std::string& member) const override;
 
@@ -69,6 +72,8 @@ class MainScreen : public fw::Layer {
   fw::Sprite* walkingPatient = nullptr;
   fw::Sprite* door = nullptr;
   bool picked = false;
+  // The picked patient's pictures, decoded during the walk to the door.
+  fw::PictureSet nextScreenPictures;
   int pendingSlot = 0;
   fw::Sprite* title = nullptr;
   fw::Sprite* menuSoundButton = nullptr;

@@ -1,4 +1,7 @@
 // Pictures are decoded once; a missing or broken one is a visible placeholder and one log line.
+#include "engine/Director.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "tests/render/RenderFixture.h"
@@ -149,6 +152,88 @@ TEST_F(RenderTest, GpuCopiesFollowTheRendererInUse) {
     EXPECT_EQ(a.at({50, 50}), kGreen);
     EXPECT_EQ(b.at({50, 50}), kGreen);
   }
+}
+
+// Once a scene has gone, pictures nobody holds are released, the longest unused first, down to
+// what the cache keeps; pictures in use, and placeholders (a missing file is said once), stay.
+TEST_F(RenderTest, UnusedPicturesAreReleasedLongestUnusedFirst) {
+  for (const char* name : {"held.png", "old.png", "recent.png"}) assets_.writeSolidPng(name, 16, 16, kRed);
+  const std::size_t one = 16 * 16 * 4;
+  TextureCache& cache = textures();
+  auto root = Node::create();
+  root->addChild(Sprite::create("held.png"));
+  cache.get("old.png")->settle();
+  cache.get("nothere.png");
+  cache.get("recent.png")->settle();
+  ASSERT_EQ(cache.bytesHeld(), 3 * one + 64 * 64 * 4);
+
+  cache.setKeepBytes(2 * one + 64 * 64 * 4);
+  cache.releaseUnused();
+  EXPECT_TRUE(cache.contains("held.png"));
+  EXPECT_FALSE(cache.contains("old.png"));
+  EXPECT_TRUE(cache.contains("recent.png"));
+  EXPECT_TRUE(cache.contains("nothere.png"));
+
+  cache.setKeepBytes(0);
+  cache.releaseUnused();
+  EXPECT_EQ(cache.names(), (std::vector<std::string>{"held.png", "nothere.png"}));
+  cache.get("nothere.png");
+  EXPECT_EQ(logLinesNaming("nothere.png"), 1);
+  // A released picture is read again when asked for again.
+  auto again = cache.get("old.png");
+  EXPECT_FALSE(again->settle().placeholder);
+  EXPECT_EQ(again->kept.w, 16);
+}
+
+// The engine releases when a scene it replaced has been freed, not before: during a fade both
+// scenes' pictures are drawn.
+TEST_F(RenderTest, PicturesOfAFreedSceneAreReleased) {
+  assets_.writeSolidPng("first.png", 16, 16, kRed);
+  assets_.writeSolidPng("second.png", 16, 16, kRed);
+  textures().setKeepBytes(0);
+  auto scene = Scene::create();
+  scene->addChild(Sprite::create("first.png"));
+  director().runWithScene(scene);
+  scene.reset();
+  auto next = Scene::create();
+  next->addChild(Sprite::create("second.png"));
+  director().replaceScene(next, 1.0f);
+  next.reset();
+  for (int i = 0; i < 30; ++i) director().tick();
+  EXPECT_TRUE(textures().contains("first.png")) << "released during the fade";
+  for (int i = 0; i < 60; ++i) director().tick();
+  EXPECT_EQ(textures().names(), (std::vector<std::string>{"second.png"}));
+}
+
+// When nothing draws, a picture is not decoded until it is: its size comes from the file's
+// header (PNG and JPEG alike) and its pixels are counted once they are in.
+TEST_F(RenderTest, WithoutDecodingAheadPicturesDecodeWhenFirstDrawn) {
+  assets_.writeSolidPng("tooth.png", 30, 50, kWhite);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 24, 12, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 255));
+  ASSERT_EQ(IMG_SaveJPG(s, (assets_.path() / "sky.jpg").c_str(), 95), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+  textures().setDecodingAhead(false);
+  auto tooth = textures().get("tooth.png");
+  auto sky = textures().get("sky.jpg");
+  EXPECT_EQ(tooth->width, 30);
+  EXPECT_EQ(tooth->height, 50);
+  EXPECT_EQ(sky->width, 24);
+  EXPECT_EQ(sky->height, 12);
+  EXPECT_TRUE(tooth->undecoded);
+  EXPECT_TRUE(sky->undecoded);
+  EXPECT_EQ(textures().bytesHeld(), 0u);
+
+  auto root = Node::create();
+  root->addChild(Sprite::create("tooth.png"))->setPosition(100, 100);
+  Offscreen frame(768, 1024);
+  frame.draw(*root);
+  EXPECT_EQ(frame.countNot(kBlack), 30 * 50);
+  EXPECT_FALSE(tooth->undecoded);
+  EXPECT_EQ(textures().bytesHeld(), 30u * 50u * 4u);
+  EXPECT_TRUE(sky->undecoded);
+  EXPECT_TRUE(log_.empty());
 }
 
 }  // namespace

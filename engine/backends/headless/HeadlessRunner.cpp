@@ -81,6 +81,7 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
   parts.assetDir = options.assetDir.empty() ? defaultAssetDir() : std::move(options.assetDir);
   parts.seed = options.seed;
   parts.trimPictures = options.trimPictures;
+  parts.decodePicturesAhead = options.frameStats;
   engine_ = std::make_unique<Engine>(std::move(parts));
 
   // A view from the start, so tests that run a scene without an application can draw and

@@ -1,0 +1,74 @@
+// Every picture a screen shows is among the pictures it names ahead, so that they are decoded
+// before they are drawn: a treatment played to its end by the bot asks for nothing it did not
+// have from its building, and the main screen's building asks for nothing it does not name.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/ScreenKit.h"
+#include "engine/Director.h"
+#include "engine/Engine.h"
+#include "tests/patients/Bot.h"
+#include "tests/patients/Harness.h"
+
+namespace {
+
+std::set<std::string> namesOf(const fw::PictureSet& set) {
+  std::set<std::string> out;
+  for (const auto& t : set) out.insert(t->name);
+  return out;
+}
+
+// What is in `asked` and not in `named`.
+std::vector<std::string> notNamed(const std::vector<std::string>& asked,
+                                  const std::set<std::string>& named) {
+  std::vector<std::string> out;
+  std::copy_if(asked.begin(), asked.end(), std::back_inserter(out),
+               [&](const std::string& n) { return named.count(n) == 0; });
+  return out;
+}
+
+class PicturesAhead : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PicturesAhead, ATreatmentAsksForNothingLaterThanItsBuilding) {
+  const char* scene = GetParam();
+  patienttest::Game g(5, scene);
+  fw::TextureCache& cache = g.runner().engine().textures();
+  const std::vector<std::string> built = cache.names();
+  patienttest::Bot bot(g, 17);
+  std::vector<std::string> late;
+  fw::Director& d = g.runner().engine().director();
+  bot.stepFrame = [&] {
+    // Until the next button leads on: then the loading screen is built.
+    if (g.patient() != nullptr && !g.inTransition()) late = cache.names();
+    d.tick();
+  };
+  ASSERT_TRUE(bot.playToEnd()) << bot.problem();
+  // The screens the next button leads to are built (and name theirs) as it is tapped.
+  std::set<std::string> named(built.begin(), built.end());
+  for (const char* next : {"LoadingScreen", "MainScreen"}) named.merge(namesOf(picturesAhead(next)));
+  EXPECT_EQ(notNamed(late, named), std::vector<std::string>{}) << scene;
+}
+
+INSTANTIATE_TEST_SUITE_P(Patients, PicturesAhead,
+                         ::testing::Values("View1", "View2", "View3", "View4"));
+
+TEST(PicturesAheadOfScreens, TheMainScreenAndTheLoadingScreenNameWhatTheyBuild) {
+  for (const char* screen : {"MainScreen", "LoadingScreen"}) {
+    patienttest::Game g(5, screen);
+    fw::TextureCache& cache = g.runner().engine().textures();
+    const std::vector<std::string> built = cache.names();
+    ASSERT_FALSE(built.empty()) << screen;
+    std::set<std::string> named = namesOf(picturesAhead(screen));
+    // The loading screen builds with the main screen's pictures ahead.
+    if (std::string(screen) == "LoadingScreen") named.merge(namesOf(picturesAhead("MainScreen")));
+    EXPECT_EQ(notNamed(built, named), std::vector<std::string>{}) << screen;
+  }
+}
+
+}  // namespace
