@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <ostream>
 
 #include "engine/Texture.h"
 
@@ -79,6 +81,27 @@ const int* quadIndices(const SDL_Vertex (&v)[4]) {
   const float dx = v[0].position.x - v[2].position.x;
   const float dy = v[0].position.y - v[2].position.y;
   return dx * dy > 0 ? kAlong02 : kAlong13;
+}
+
+const char* blendName(int blendMode) {
+  switch (blendMode) {
+    case SDL_BLENDMODE_NONE:
+      return "none";
+    case SDL_BLENDMODE_ADD:
+      return "additive";
+    default:
+      return "normal";
+  }
+}
+
+void writeColor(std::ostream& out, SDL_Color c) {
+  out << ' ' << int{c.r} << ' ' << int{c.g} << ' ' << int{c.b} << ' ' << int{c.a};
+}
+
+void writeNumber(std::ostream& out, float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, " %.3f", static_cast<double>(v));
+  out << buf;
 }
 
 }  // namespace
@@ -202,6 +225,39 @@ void Renderer::rasterize(const Texture& texture, const Affine& toFrame, std::uin
   }
 }
 
+void Renderer::recordTo(std::ostream* out) {
+  record_ = out;
+  if (record_ != nullptr) *record_ << "frame " << frame_.width << ' ' << frame_.height << '\n';
+}
+
+// Corners with texture coordinates of the whole picture: the GPU copy holds the kept part only.
+void Renderer::recordQuad(const Texture& texture, int blendMode, const SDL_Vertex (&v)[4]) const {
+  std::ostream& out = *record_;
+  out << "quad " << blendName(blendMode);
+  writeColor(out, v[0].color);
+  const PixelBox& k = texture.kept;
+  const float w = static_cast<float>(std::max(texture.width, 1));
+  const float h = static_cast<float>(std::max(texture.height, 1));
+  for (const SDL_Vertex& q : v) {
+    writeNumber(out, q.position.x);
+    writeNumber(out, q.position.y);
+    writeNumber(out, (static_cast<float>(k.x) + q.tex_coord.x * static_cast<float>(k.w)) / w);
+    writeNumber(out, (static_cast<float>(k.y) + q.tex_coord.y * static_cast<float>(k.h)) / h);
+  }
+  out << ' ' << texture.name << '\n';
+}
+
+void Renderer::recordFill(const char* kind, SDL_Color color, const SDL_Vertex* corners) const {
+  std::ostream& out = *record_;
+  out << kind;
+  writeColor(out, color);
+  for (int i = 0; corners != nullptr && i < 4; ++i) {
+    writeNumber(out, corners[i].position.x);
+    writeNumber(out, corners[i].position.y);
+  }
+  out << '\n';
+}
+
 Affine Renderer::frameFromWorld() const {
   return {frame_.width / design_.width, 0, 0, -frame_.height / design_.height, 0, frame_.height};
 }
@@ -219,6 +275,7 @@ Vec2 Renderer::toPixel(Vec2 world) const {
 void Renderer::clear(Color4F color) {
   flush();
   const SDL_Color c = toSdl(color);
+  if (record_ != nullptr) recordFill("clear", c, nullptr);
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(sdl_);
 }
@@ -263,6 +320,9 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
   // An opaque picture drawn whole needs no blending (backdrops, chairs).
   const bool blend = additive || opacity < 255 || !texture.opaque;
   if (blend) blendedPixels_ += coveredPixels(v, frame_);
+  const int blendMode =
+      blend ? (additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND) : SDL_BLENDMODE_NONE;
+  if (record_ != nullptr) recordQuad(texture, blendMode, v);
   if (pixels_ != nullptr && texture.surface != nullptr) {
     // Whole-picture pixels (x right, y down) to content, then to the frame.
     const Affine toContent{flipX ? -1.0f : 1.0f, 0, 0, flipY ? 1.0f : -1.0f, flipX ? w : 0,
@@ -273,7 +333,7 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
   }
   SDL_Texture* gpu = texture.gpuFor(sdl_);
   if (gpu == nullptr) return;
-  queue(gpu, blend ? (additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND) : SDL_BLENDMODE_NONE, v);
+  queue(gpu, blendMode, v);
 }
 
 void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F color) {
@@ -291,6 +351,7 @@ void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F co
   }
   if (offFrame(v, frame_)) return;
   if (c.a < 255) blendedPixels_ += coveredPixels(v, frame_);
+  if (record_ != nullptr) recordFill("rect", c, v);
   flush();
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl_, nullptr, v, 4, quadIndices(v), 6);
@@ -328,6 +389,8 @@ void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float 
   }
   if (offFrame(v, frame_)) return;
   blendedPixels_ += coveredPixels(v, frame_);
+  const int blendMode = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  if (record_ != nullptr) recordQuad(texture, blendMode, v);
   if (pixels_ != nullptr && texture.surface != nullptr) {
     // Whole-picture pixels to the particle's own frame (centred, y up, rotated), then out.
     const Affine toLocal{sx, 0, 0, -sy, -half, half};
@@ -337,7 +400,7 @@ void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float 
   }
   SDL_Texture* gpu = texture.gpuFor(sdl_);
   if (gpu == nullptr) return;
-  queue(gpu, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, v);
+  queue(gpu, blendMode, v);
 }
 
 void Renderer::queue(SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4]) {
@@ -384,6 +447,7 @@ void Renderer::popClip() {
 void Renderer::applyClip() {
   flush();
   if (clips_.empty()) {
+    if (record_ != nullptr) *record_ << "clip none\n";
     SDL_RenderSetClipRect(sdl_, nullptr);
     clipPx_[0] = clipPx_[1] = 0;
     clipPx_[2] = pixels_ != nullptr ? pixels_->w : 0;
@@ -400,11 +464,15 @@ void Renderer::applyClip() {
   if (x1 <= x0 || y1 <= y0) {
     // SDL reads an empty clip rectangle as "no clipping"; the draw calls skip instead.
     clips_.back().size = {0, 0};
+    if (record_ != nullptr) *record_ << "clip 0 0 0 0\n";
     SDL_Rect none{0, 0, 1, 1};
     SDL_RenderSetClipRect(sdl_, &none);
     return;
   }
   SDL_Rect px{x0, y0, x1 - x0, y1 - y0};
+  if (record_ != nullptr) {
+    *record_ << "clip " << px.x << ' ' << px.y << ' ' << px.w << ' ' << px.h << '\n';
+  }
   SDL_RenderSetClipRect(sdl_, &px);
   clipPx_[0] = x0;
   clipPx_[1] = y0;
@@ -416,6 +484,7 @@ void Renderer::fillFrame(Color4F color) {
   if (clippedAway(clips_)) return;
   flush();
   const SDL_Color c = toSdl(color);
+  if (record_ != nullptr) recordFill("fill", c, nullptr);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
   SDL_RenderFillRect(sdl_, nullptr);

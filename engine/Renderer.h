@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <vector>
 
 #include "engine/Geometry.h"
 
+struct SDL_Color;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -33,6 +35,13 @@ class Renderer {
   void flush();
 
   SDL_Renderer* sdl() const { return sdl_; }
+  // From now on every item drawn is also written to `out` as one line (null: stops), so
+  // another program can draw the same frame: a `frame W H` line first, then `clear R G B A`,
+  // `fill R G B A`, `clip X Y W H` / `clip none` (frame pixels), `rect R G B A` and
+  // `quad BLEND R G B A` followed by four corners `X Y` (frame pixels, y down; a quad's
+  // corners also `U V` in its whole picture, as the file has it) and, for a quad, the
+  // picture's file name last. BLEND is normal, additive or none; colours are 0-255.
+  void recordTo(std::ostream* out);
   void clear(Color4F color);
   // A textured quad: the content rectangle (0, 0, w, h) mapped by toWorld.
   void drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t opacity, Color3B color,
@@ -55,6 +64,9 @@ class Renderer {
 
  private:
   void applyClip();
+  void recordQuad(const Texture& texture, int blendMode, const SDL_Vertex (&v)[4]) const;
+  // A line of a colour and, for a rectangle, its four corners.
+  void recordFill(const char* kind, SDL_Color color, const SDL_Vertex* corners) const;
   // A picture drawn into `pixels_`: `toFrame` maps whole-picture pixels (x right, y down) to
   // frame pixels.
   void rasterize(const Texture& texture, const Affine& toFrame, std::uint8_t r, std::uint8_t g,
@@ -62,6 +74,7 @@ class Renderer {
   void queue(SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4]);
   SDL_Renderer* sdl_;
   SDL_Surface* pixels_;
+  std::ostream* record_ = nullptr;
   SDL_Texture* batchTexture_ = nullptr;
   int batchBlend_ = 0;
   std::vector<SDL_Vertex> batchVertices_;

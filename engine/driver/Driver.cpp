@@ -372,6 +372,18 @@ const CommandRow kCommands[] = {
        r.target.frames(static_cast<int>(c.numbers[0]));
        return 0;
      }},
+    {"skip", "skip N (a whole number, 0 or more)",
+     "advance N frames at once, drawing none of them (a window does not wait for real time)",
+     [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
+       const auto n = args.size() == 1 ? parseInteger(args[0]) : std::nullopt;
+       if (!n || *n < 0 || *n > INT32_MAX) return usageOf(row);
+       cmd.numbers.push_back(static_cast<double>(*n));
+       return std::string();
+     },
+     [](ScriptRun& r, const Command& c) {
+       r.target.skip(static_cast<int>(c.numbers[0]));
+       return 0;
+     }},
     {"down", "down X Y", "a finger goes down at a layer point", parsePoint,
      [](ScriptRun& r, const Command& c) {
        r.target.touchDown(r.toView(c.numbers[0], c.numbers[1]));
@@ -540,6 +552,38 @@ const CommandRow kCommands[] = {
        // A page keeps no files of the caller's: the picture comes back in the output.
        r.out << "shot " << c.value << " data:image/png;base64," << base64OfFile(c.value) << '\n';
 #endif
+       return 0;
+     }},
+    {"drawlist", "drawlist FILE",
+     "writes what the current frame draws to FILE, one item a line (pictures with their corners, "
+     "texture coordinates, colour and blending; rectangles, fades, clips)",
+     [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
+       if (args.size() != 1) return usageOf(row);
+       cmd.value = args[0];
+       return std::string();
+     },
+     [](ScriptRun& r, const Command& c) {
+       if (!r.target.drawList(c.value)) {
+         return r.fail(2, "cannot write the draw list to " + echoed(c.value));
+       }
+       return 0;
+     }},
+    {"redraw", "redraw N (a whole number, 1 or more)",
+     "draws the current frame N times with the game held still; prints redraw frames=N ms=M "
+     "(wall-clock milliseconds a frame, the mean)",
+     [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
+       const auto n = args.size() == 1 ? parseInteger(args[0]) : std::nullopt;
+       if (!n || *n < 1 || *n > INT32_MAX) return usageOf(row);
+       cmd.numbers.push_back(static_cast<double>(*n));
+       return std::string();
+     },
+     [](ScriptRun& r, const Command& c) {
+       const int n = static_cast<int>(c.numbers[0]);
+       const double ms = r.target.redraw(n);
+       if (ms < 0) return r.fail(2, "cannot draw the frame");
+       char buf[64];
+       std::snprintf(buf, sizeof buf, "redraw frames=%d ms=%.3f", n, ms);
+       r.out << buf << '\n';
        return 0;
      }},
 };

@@ -20,6 +20,8 @@ class ScriptTarget {
  public:
   virtual ~ScriptTarget() = default;
   virtual void frames(int n) = 0;
+  // Advances `n` frames as fast as they can be stepped, drawing none of them.
+  virtual void skip(int n) = 0;
   virtual void touchDown(Vec2 view) = 0;
   virtual void touchMove(Vec2 view) = 0;
   virtual void touchUp(Vec2 view) = 0;
@@ -29,6 +31,12 @@ class ScriptTarget {
   virtual void foreground() = 0;
   // Writes the current frame as a PNG at the frame size; false on failure.
   virtual bool shot(const std::filesystem::path& file) = 0;
+  // Draws the current frame and writes what it draws, one item a line (Renderer::recordTo);
+  // false on failure.
+  virtual bool drawList(const std::filesystem::path& file) = 0;
+  // Draws the current frame `n` times as it shows it, the game held still (no time passes);
+  // the mean wall-clock ms a frame, negative when it cannot draw.
+  virtual double redraw(int n) = 0;
   // Recorded lines, oldest first, handed over and cleared.
   virtual std::vector<std::string> takeSounds() = 0;
   virtual std::vector<std::string> takeLog() = 0;

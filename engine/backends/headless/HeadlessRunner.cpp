@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cmath>
+#include <fstream>
 #include <iterator>
 #include <utility>
 
@@ -23,6 +25,52 @@ namespace fw {
 namespace {
 
 constexpr Size kDesignSize{768, 1024};
+
+// The running scene drawn by the software renderer into a plain surface of the view's frame
+// size: no video device is involved.
+class OffscreenFrame {
+ public:
+  OffscreenFrame(Director& director, TextureCache& textures, Size fallbackFrame)
+      : director_(director), textures_(textures) {
+    const View* view = director.getView();
+    frame_ = view ? view->getFrameSize() : fallbackFrame;
+    design_ = view ? view->getDesignResolutionSize() : kDesignSize;
+    if (design_.width <= 0 || design_.height <= 0) design_ = kDesignSize;
+    const int w = static_cast<int>(std::lround(frame_.width));
+    const int h = static_cast<int>(std::lround(frame_.height));
+    if (w <= 0 || h <= 0) return;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_ != nullptr) sdl_ = SDL_CreateSoftwareRenderer(surface_);
+  }
+  ~OffscreenFrame() {
+    if (sdl_ != nullptr) {
+      textures_.releaseGpu(sdl_);
+      SDL_DestroyRenderer(sdl_);
+    }
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+  }
+  OffscreenFrame(const OffscreenFrame&) = delete;
+  OffscreenFrame& operator=(const OffscreenFrame&) = delete;
+
+  bool ok() const { return sdl_ != nullptr; }
+  SDL_Surface* surface() const { return surface_; }
+  // Draws the frame, what it draws written to `record` when given; its blended screens.
+  double draw(std::ostream* record = nullptr) {
+    Renderer renderer(sdl_, frame_, design_, surface_);
+    renderer.recordTo(record);
+    director_.drawFrame(renderer);
+    SDL_RenderFlush(sdl_);
+    return renderer.blendedScreens();
+  }
+
+ private:
+  Director& director_;
+  TextureCache& textures_;
+  Size frame_;
+  Size design_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+};
 
 }  // namespace
 
@@ -103,11 +151,8 @@ bool HeadlessRunner::launch(Application& app) {
 }
 
 void HeadlessRunner::frames(int n) {
+  if (!impl_->stats) return skip(n);
   Director& d = engine_->director();
-  if (!impl_->stats) {
-    for (int i = 0; i < n && !d.hasEnded(); ++i) d.tick();
-    return;
-  }
   Impl& m = *impl_;
   if (m.pixels == nullptr) {
     m.pixels = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(m.frame.width)),
@@ -139,6 +184,11 @@ void HeadlessRunner::frames(int n) {
     m.figures.add(f);
     if (m.firstFrameMs < 0) m.firstFrameMs = FrameStats::msSinceStart();
   }
+}
+
+void HeadlessRunner::skip(int n) {
+  Director& d = engine_->director();
+  for (int i = 0; i < n && !d.hasEnded(); ++i) d.tick();
 }
 
 bool HeadlessRunner::writeFrameStats(const std::filesystem::path& file) {
@@ -195,33 +245,30 @@ void HeadlessRunner::foreground() {
 }
 
 bool HeadlessRunner::shot(const std::filesystem::path& file) {
-  Director& director = engine_->director();
-  const View* view = director.getView();
-  const Size frame = view ? view->getFrameSize() : impl_->frame;
-  Size design = view ? view->getDesignResolutionSize() : kDesignSize;
-  if (design.width <= 0 || design.height <= 0) design = kDesignSize;
-  const int w = static_cast<int>(std::lround(frame.width));
-  const int h = static_cast<int>(std::lround(frame.height));
-  if (w <= 0 || h <= 0) return false;
+  OffscreenFrame frame(engine_->director(), engine_->textures(), impl_->frame);
+  if (!frame.ok()) return false;
+  frame.draw();
+  return IMG_SavePNG(frame.surface(), file.c_str()) == 0;
+}
 
-  // The software renderer draws into a plain surface: no video device is involved.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) return false;
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-  if (!sdl) {
-    SDL_FreeSurface(surface);
-    return false;
-  }
-  {
-    Renderer renderer(sdl, frame, design, surface);
-    director.drawFrame(renderer);
-    SDL_RenderFlush(sdl);
-  }
-  engine_->textures().releaseGpu(sdl);
-  SDL_DestroyRenderer(sdl);
-  const bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
-  SDL_FreeSurface(surface);
-  return ok;
+bool HeadlessRunner::drawList(const std::filesystem::path& file) {
+  OffscreenFrame frame(engine_->director(), engine_->textures(), impl_->frame);
+  if (!frame.ok()) return false;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  const double blended = frame.draw(&out);
+  out << "blended " << blended << '\n';
+  out.close();
+  return static_cast<bool>(out);
+}
+
+double HeadlessRunner::redraw(int n) {
+  OffscreenFrame frame(engine_->director(), engine_->textures(), impl_->frame);
+  if (!frame.ok() || n <= 0) return -1;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) frame.draw();
+  const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+  return spent.count() / n;
 }
 
 std::vector<std::string> HeadlessRunner::takeSounds() {

@@ -58,6 +58,7 @@ class HeadlessRunner : public ScriptTarget {
   bool launch(Application& app);
 
   void frames(int n) override;
+  void skip(int n) override;
   void wait(double seconds);  // round(seconds * 60) frames
 
   // Input at world (design, view) points.
@@ -77,6 +78,8 @@ class HeadlessRunner : public ScriptTarget {
 
   // Writes the current frame as a PNG at the frame size; false on failure.
   bool shot(const std::filesystem::path& file) override;
+  bool drawList(const std::filesystem::path& file) override;
+  double redraw(int n) override;
   // With Options::frameStats: writes the figures of the frames drawn so far; false on failure.
   bool writeFrameStats(const std::filesystem::path& file);
 

@@ -78,6 +78,8 @@ class DesktopSession {
   void run();
   // Runs `count` game frames at real time (fewer when the window closes or the game ends).
   void runFrames(int count);
+  // Steps `count` game frames at once, drawing none; real time starts over after them.
+  void skipFrames(int count);
   // A script plays: the mouse and the back key no longer reach the game (a message box
   // still takes them).
   void setScripted(bool on) { scripted_ = on; }
@@ -88,6 +90,10 @@ class DesktopSession {
   void enterForeground();
   // Draws the frame and writes what the window shows as a PNG.
   bool shot(const std::filesystem::path& file);
+  // Draws the frame and writes what it draws, one item a line.
+  bool drawList(const std::filesystem::path& file);
+  // Draws and shows the frame `n` times, the game held still; mean wall-clock ms a frame.
+  double redraw(int n);
   const FrameStats& figures() const { return figures_; }
   double firstFrameMs() const { return firstFrameMs_; }
 
@@ -105,7 +111,8 @@ class DesktopSession {
   void mouseUp(Vec2 windowPoint);
   void flushMove();
   void backKey();
-  void draw();
+  // Draws and shows the frame; `record`, when given, gets what the game's part of it draws.
+  void draw(std::ostream* record = nullptr);
   bool windowVisible() const {
     return (SDL_GetWindowFlags(view_.window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
   }
@@ -156,6 +163,22 @@ void DesktopSession::runFrames(int count) {
   while (!closed() && (count < 0 || done < count)) {
     if (!pass(count, done, true)) break;
   }
+}
+
+void DesktopSession::skipFrames(int count) {
+  for (int i = 0; i < count && !closed(); ++i) {
+    // The window keeps answering its events now and then.
+    if (i % 60 == 0) {
+      SDL_Event e;
+      while (!quit_ && SDL_PollEvent(&e) != 0) handle(e);
+      audio_.update();
+      platform_.update();
+    }
+    director_.tick();
+    if (recorder_ != nullptr) recorder_->frameStepped();
+  }
+  last_ = SDL_GetPerformanceCounter();
+  pending_ = 0;
 }
 
 bool DesktopSession::pass(int count, int& done, bool mayWait) {
@@ -240,6 +263,27 @@ bool DesktopSession::shot(const std::filesystem::path& file) {
   return ok;
 }
 
+bool DesktopSession::drawList(const std::filesystem::path& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  draw(&out);
+  out << "blended " << blended_ << '\n';
+  out.close();
+  return static_cast<bool>(out);
+}
+
+double DesktopSession::redraw(int n) {
+  if (n <= 0) return -1;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  for (int i = 0; i < n; ++i) {
+    // The window's events are taken in as the loop does, but nothing of the game runs.
+    SDL_PumpEvents();
+    draw();
+  }
+  const Uint64 spent = SDL_GetPerformanceCounter() - start;
+  return static_cast<double>(spent) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()) / n;
+}
+
 // A driver script in the window: its frames pass at real time, with sound.
 class WindowScriptTarget final : public ScriptTarget {
  public:
@@ -247,6 +291,7 @@ class WindowScriptTarget final : public ScriptTarget {
       : session_(session), director_(director) {}
 
   void frames(int n) override { session_.runFrames(n); }
+  void skip(int n) override { session_.skipFrames(n); }
   void touchDown(Vec2 view) override { director_.getEventDispatcher().touchDown(0, view); }
   void touchMove(Vec2 view) override { director_.getEventDispatcher().touchMove(0, view); }
   void touchUp(Vec2 view) override { director_.getEventDispatcher().touchUp(0, view); }
@@ -254,6 +299,8 @@ class WindowScriptTarget final : public ScriptTarget {
   void background() override { session_.enterBackground(); }
   void foreground() override { session_.enterForeground(); }
   bool shot(const std::filesystem::path& file) override { return session_.shot(file); }
+  bool drawList(const std::filesystem::path& file) override { return session_.drawList(file); }
+  double redraw(int n) override { return session_.redraw(n); }
   // The sound is heard and the platform's calls show in the window; neither is listed.
   std::vector<std::string> takeSounds() override { return {}; }
   std::vector<std::string> takeLog() override { return {}; }
@@ -417,7 +464,7 @@ SDL_Rect contentRect(const Director& director, const DesktopView& view, Size des
   return {f.x + x0, f.y + y0, x1 - x0, y1 - y0};
 }
 
-void DesktopSession::draw() {
+void DesktopSession::draw(std::ostream* record) {
   SDL_Renderer* sdl = view_.renderer();
   SDL_RenderSetViewport(sdl, nullptr);
   SDL_RenderSetClipRect(sdl, nullptr);
@@ -428,6 +475,7 @@ void DesktopSession::draw() {
   SDL_RenderSetViewport(sdl, &frame);
   {
     Renderer renderer(sdl, view_.getFrameSize(), design);
+    renderer.recordTo(record);
     director_.drawFrame(renderer);
     blended_ = renderer.blendedScreens();
   }
