@@ -306,8 +306,16 @@ SDL_Texture* Texture::gpuFor(SDL_Renderer* renderer) {
       return gpu;
     }
   }
+  const auto started = std::chrono::steady_clock::now();
   gpu = SDL_CreateTextureFromSurface(renderer, surface);
+  // Making the copy is loading too.
+  if (Engine::exists()) {
+    Engine::get().textures().addLoadMs(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count());
+  }
   if (gpu == nullptr) {
+    gpuRefused = true;
     if (spares.empty()) reg.spares.erase(this);
     return nullptr;
   }
@@ -453,6 +461,30 @@ void TextureCache::releaseUnused() {
     const auto it = cache_.find(name);
     held -= bytesOf(*it->second);
     cache_.erase(it);
+  }
+}
+
+void TextureCache::prepareGpu(SDL_Renderer* renderer, double budgetMs) {
+  if (renderer == nullptr) return;
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<Texture*> waiting;
+  for (const auto& [name, t] : cache_) {
+    if (t->gpu != nullptr || t->gpuRefused || t->undecoded) continue;
+    if (t->decoding.valid() &&
+        t->decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      continue;
+    }
+    waiting.push_back(t.get());
+  }
+  // The newest first: those are the pictures asked for ahead of the next screen.
+  std::sort(waiting.begin(), waiting.end(),
+            [](const Texture* a, const Texture* b) { return a->lastAsked > b->lastAsked; });
+  for (Texture* t : waiting) {
+    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count() >= budgetMs) {
+      break;
+    }
+    t->gpuFor(renderer);
   }
 }
 

@@ -45,6 +45,7 @@ struct Texture {
   SDL_Surface* surface = nullptr;  // owned, the `kept` pixels only
   SDL_Texture* gpu = nullptr;      // owned, made for `gpuOwner`
   SDL_Renderer* gpuOwner = nullptr;
+  bool gpuRefused = false;  // the renderer could not make a copy (too big, out of memory)
 
   Texture();
   Texture(const Texture&) = delete;
@@ -106,6 +107,10 @@ class TextureCache {
   // Drops GPU copies (the renderer that made them is going away). Covers every texture that
   // has a copy for `owner`, cached here or not.
   void releaseGpu(SDL_Renderer* owner);
+  // Makes copies for `renderer` of decoded pictures that have none yet, the most recently asked
+  // for first, for about `budgetMs`: a picture asked for ahead then does not wait for its copy
+  // in the frame that first draws it.
+  void prepareGpu(SDL_Renderer* renderer, double budgetMs);
 
   // Bytes of decoded pixels held now (pictures still decoding count when done) and at most
   // so far, as last counted.

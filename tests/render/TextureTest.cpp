@@ -236,5 +236,32 @@ TEST_F(RenderTest, WithoutDecodingAheadPicturesDecodeWhenFirstDrawn) {
   EXPECT_TRUE(log_.empty());
 }
 
+// Spare frame time makes the renderer's copies of pictures asked for ahead, newest first and
+// within the time given; pictures not decoded, or already copied, are left alone.
+TEST_F(RenderTest, CopiesOfPicturesAskedForAheadAreMadeInSpareTime) {
+  for (const char* name : {"a.png", "b.png", "c.png"}) assets_.writeSolidPng(name, 20, 20, kGreen);
+  const PictureSet ahead = textures().ahead({"a.png", "b.png"});
+  for (const auto& t : ahead) t->settle();
+  textures().setDecodingAhead(false);
+  auto later = textures().get("c.png");
+  Offscreen frame(768, 1024, {768, 1024}, true);
+  textures().prepareGpu(frame.sdl(), 0);
+  EXPECT_EQ(ahead[0]->gpu, nullptr);
+  EXPECT_EQ(ahead[1]->gpu, nullptr);
+  textures().prepareGpu(frame.sdl(), 1000);
+  for (const auto& t : ahead) {
+    EXPECT_EQ(t->gpuOwner, frame.sdl()) << t->name;
+    EXPECT_NE(t->gpu, nullptr) << t->name;
+  }
+  EXPECT_EQ(later->gpu, nullptr);
+  EXPECT_TRUE(later->undecoded);
+  // Drawn with the copies made ahead.
+  auto root = Node::create();
+  root->addChild(Sprite::create("a.png"))->setPosition(50, 50);
+  frame.draw(*root);
+  EXPECT_EQ(frame.at({50, 50}), kGreen);
+  textures().releaseGpu(frame.sdl());
+}
+
 }  // namespace
 }  // namespace fw::render_test

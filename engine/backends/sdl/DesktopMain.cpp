@@ -39,6 +39,8 @@ namespace {
 
 // After a stall (a dragged window, a debugger) the game does not race to catch up.
 constexpr int kMaxFramesPerLoop = 5;
+// At most this long a frame copies pictures asked for ahead onto the renderer.
+constexpr double kGpuCopyMsPerFrame = 2.0;
 
 bool isInvisibleDriver(const std::string& driver) {
   return driver == "offscreen" || driver == "dummy" || driver == "evdev";
@@ -233,6 +235,8 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
     if (recorder_ != nullptr) recorder_->frameStepped();
   }
   draw();
+  // Spare time after the frame goes to copying pictures asked for ahead onto the renderer.
+  engine_.textures().prepareGpu(view_.renderer(), kGpuCopyMsPerFrame);
   if (measured_) {
     FrameStats::Frame f;
     f.cpuMs = FrameStats::processCpuMs() - cpuStart;
