@@ -171,8 +171,8 @@ void Director::finishTransition() {
   setInputEnabled(true);
 }
 
-void Director::drawFrame(Renderer& renderer) {
-  renderer.clear({0, 0, 0, 1});
+void Director::drawFrame(Renderer& renderer, bool clearFirst) {
+  if (clearFirst) renderer.clear({0, 0, 0, 1});
   if (Scene* shown = fade_.shown(running_.get())) shown->visit(renderer, Affine{});
   if (const float black = fade_.blackness(); black > 0) renderer.fillFrame({0, 0, 0, black});
   overlay_->visit(renderer, Affine{});

@@ -65,8 +65,9 @@ class Director {
   double getTotalTime() const { return time_; }
   unsigned long long getFrameCount() const { return frames_; }
 
-  // Draws the current frame: the running scene and the fade over it.
-  void drawFrame(Renderer& renderer);
+  // Draws the current frame: the running scene and the fade over it; on black unless the
+  // caller has painted what lies under it already.
+  void drawFrame(Renderer& renderer, bool clearFirst = true);
 
   // A node drawn over the scene and the fade and stepped every frame whatever scene runs:
   // the desktop's stand-ins for system pop-ups (message box, ads) live here. Its touch

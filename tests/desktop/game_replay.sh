@@ -46,6 +46,11 @@ for y in 10 950; do
   read -r r g b < <("$probe" pixel "$work/before.png" 288 "$y") || fail "cannot read the shot"
   [ $((r + g + b)) -gt 60 ] || fail "the band at y $y is black ($r $g $b)"
 done
+# What the game draws beyond the squeezed screen lies over the bands: the tray's orange panel
+# reaches the window's bottom edge.
+read -r r g b < <("$probe" pixel "$work/before.png" 288 940) || fail "cannot read the shot"
+[ "$r" -gt 200 ] && [ "$g" -gt 100 ] && [ "$g" -lt 200 ] && [ "$b" -lt 130 ] ||
+  fail "the tray's panel at y 940 is covered ($r $g $b, not its orange)"
 
 # Each tool in the tray dragged up into the mouth and around, as a child would; the window is
 # captured while the first tool is held in the mouth.

@@ -476,17 +476,21 @@ void DesktopSession::draw(std::ostream* record) {
   const Size design = gameView != nullptr ? gameView->getDesignResolutionSize() : Size{768, 1024};
   const DesktopView::PixelRect f = view_.frameRect();
   const SDL_Rect frame{f.x, f.y, f.w, f.h};
+  // The bands first, under the frame, so that nothing the game draws is covered by them.
+  SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+  SDL_RenderClear(sdl);
+  bands_.paint(sdl, view_.outputWidth(), view_.outputHeight());
   SDL_RenderSetViewport(sdl, &frame);
   {
     Renderer renderer(sdl, view_.getFrameSize(), design);
     renderer.recordTo(record);
-    director_.drawFrame(renderer);
+    director_.drawFrame(renderer, false);
     blended_ = renderer.blendedScreens();
   }
   SDL_RenderSetClipRect(sdl, nullptr);
   SDL_RenderSetViewport(sdl, nullptr);
   const SDL_Rect content = contentRect(director_, view_, design);
-  bands_.fill(sdl, content, view_.outputWidth(), view_.outputHeight());
+  bands_.capture(sdl, content, view_.outputWidth(), view_.outputHeight());
   SDL_RenderSetViewport(sdl, &frame);
   const Popups::PixelRect area{content.x - f.x, content.y - f.y, content.w, content.h};
   platform_.popups().draw(sdl, view_.getFrameSize(), &area);
