@@ -162,6 +162,7 @@ TEST_F(RenderTest, UnusedPicturesAreReleasedLongestUnusedFirst) {
   TextureCache& cache = textures();
   auto root = Node::create();
   root->addChild(Sprite::create("held.png"));
+  cache.get("held.png")->settle();
   cache.get("old.png")->settle();
   cache.get("nothere.png");
   cache.get("recent.png")->settle();
