@@ -288,10 +288,27 @@ Texture::~Texture() {
   if (surface != nullptr) SDL_FreeSurface(surface);
 }
 
+std::size_t Texture::bytesHeld() const {
+  const std::size_t one = static_cast<std::size_t>(kept.w) * static_cast<std::size_t>(kept.h) * 4;
+  return (surface != nullptr ? one : 0) + (gpu != nullptr ? one : 0);
+}
+
 SDL_Texture* Texture::gpuFor(SDL_Renderer* renderer) {
   if (gpu != nullptr && gpuOwner == renderer) return gpu;
   settle();
-  if (surface == nullptr || renderer == nullptr) return nullptr;
+  if (renderer == nullptr) return nullptr;
+  if (surface == nullptr && pixelsOnGpuOnly) {
+    // Wanted by another renderer than the one that has them: decoded again.
+    const auto started = std::chrono::steady_clock::now();
+    pixelsOnGpuOnly = false;
+    take(decodePicture(source, name, trimSource));
+    if (Engine::exists()) {
+      Engine::get().textures().addLoadMs(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+              .count());
+    }
+  }
+  if (surface == nullptr) return nullptr;
   GpuRegistry& reg = gpuRegistry();
   std::lock_guard lock(reg.mutex);
   std::vector<GpuCopy>& spares = reg.spares[this];
@@ -321,6 +338,11 @@ SDL_Texture* Texture::gpuFor(SDL_Renderer* renderer) {
   }
   gpuOwner = renderer;
   SDL_SetTextureScaleMode(gpu, SDL_ScaleModeLinear);
+  if (!keepPixels && !placeholder && !source.empty()) {
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+    pixelsOnGpuOnly = true;
+  }
   return gpu;
 }
 
@@ -376,7 +398,7 @@ std::size_t TextureCache::bytesHeld() {
       continue;
     }
     t->settle();
-    bytes += static_cast<std::size_t>(t->kept.w) * static_cast<std::size_t>(t->kept.h) * 4;
+    bytes += t->bytesHeld();
   }
   peakBytes_ = std::max(peakBytes_, bytes);
   return bytes;
@@ -392,6 +414,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
   auto texture = std::make_shared<Texture>();
   texture->name = name;
   texture->lastAsked = ++asked_;
+  texture->keepPixels = keepPixels_;
   const std::filesystem::path path = assetDir_ / name;
   std::error_code ec;
   int w = 0, h = 0;
@@ -403,6 +426,8 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     // The size is what layout needs now; the pixels follow from a worker, or when first drawn.
     texture->width = w;
     texture->height = h;
+    texture->source = path;
+    texture->trimSource = trim_;
     if (decodeAhead_ && !workers_.empty()) {
       auto promise = std::make_shared<std::promise<std::unique_ptr<Texture::Decoded>>>();
       texture->decoding = promise->get_future();
@@ -412,8 +437,6 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     } else if (decodeAhead_) {
       texture->take(decodePicture(path, name, trim_));
     } else {
-      texture->source = path;
-      texture->trimSource = trim_;
       texture->undecoded = true;
     }
   } else {
@@ -443,10 +466,10 @@ void TextureCache::releaseUnused() {
   bytesHeld();  // takes in what the workers have finished
   // Pixels still being decoded count at their whole size; pictures not decoded cost nothing.
   const auto bytesOf = [](const Texture& t) -> std::size_t {
-    if (t.undecoded) return 0;
-    const bool decoding = t.decoding.valid();
-    return static_cast<std::size_t>(decoding ? t.width : t.kept.w) *
-           static_cast<std::size_t>(decoding ? t.height : t.kept.h) * 4;
+    if (t.decoding.valid()) {
+      return static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4;
+    }
+    return t.bytesHeld();
   };
   std::size_t held = 0;
   std::vector<std::pair<unsigned long long, std::string>> unused;
@@ -476,9 +499,9 @@ void TextureCache::prepareGpu(SDL_Renderer* renderer, double budgetMs) {
     }
     waiting.push_back(t.get());
   }
-  // The newest first: those are the pictures asked for ahead of the next screen.
+  // In the order they were asked for, which is the order they are needed in.
   std::sort(waiting.begin(), waiting.end(),
-            [](const Texture* a, const Texture* b) { return a->lastAsked > b->lastAsked; });
+            [](const Texture* a, const Texture* b) { return a->lastAsked < b->lastAsked; });
   for (Texture* t : waiting) {
     if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count() >= budgetMs) {

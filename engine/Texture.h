@@ -61,6 +61,12 @@ struct Texture {
   std::filesystem::path source;
   bool trimSource = true;
   bool undecoded = false;
+  // Once copied to the GPU the pixels go (`surface` is null); another renderer's copy decodes
+  // them again from `source`.
+  bool keepPixels = true;
+  bool pixelsOnGpuOnly = false;
+  // Bytes of pixels held, in memory and on the GPU.
+  std::size_t bytesHeld() const;
   // When it was last asked for (the cache's count), for releasing the longest unused first.
   unsigned long long lastAsked = 0;
 
@@ -90,6 +96,9 @@ class TextureCache {
   // Decoding starts when a picture is asked for (on), or only when it is first drawn (off:
   // nothing draws, so pixels would be decoded for nobody).
   void setDecodingAhead(bool on) { decodeAhead_ = on; }
+  // Off: pictures asked for from then on let their pixels go once they are on the GPU (a
+  // window draws only through its renderer's copies).
+  void setPixelsKeptAfterUpload(bool on) { keepPixels_ = on; }
   std::shared_ptr<Texture> get(const std::string& name);
   // Asks for every named picture now, so that it is decoded before it is drawn; the set keeps
   // them while its owner needs them.
@@ -107,8 +116,8 @@ class TextureCache {
   // Drops GPU copies (the renderer that made them is going away). Covers every texture that
   // has a copy for `owner`, cached here or not.
   void releaseGpu(SDL_Renderer* owner);
-  // Makes copies for `renderer` of decoded pictures that have none yet, the most recently asked
-  // for first, for about `budgetMs`: a picture asked for ahead then does not wait for its copy
+  // Makes copies for `renderer` of decoded pictures that have none yet, in the order they were
+  // asked for, for about `budgetMs`: a picture asked for ahead then does not wait for its copy
   // in the frame that first draws it.
   void prepareGpu(SDL_Renderer* renderer, double budgetMs);
 
@@ -125,6 +134,7 @@ class TextureCache {
   std::map<std::string, std::shared_ptr<Texture>> cache_;
   bool trim_ = true;
   bool decodeAhead_ = true;
+  bool keepPixels_ = true;
   // Unused pictures are kept within this, so that going back and forth between two screens
   // does not decode their pictures each time.
   std::size_t keepBytes_ = std::size_t{24} << 20;

@@ -264,5 +264,33 @@ TEST_F(RenderTest, CopiesOfPicturesAskedForAheadAreMadeInSpareTime) {
   textures().releaseGpu(frame.sdl());
 }
 
+// A window lets a picture's pixels go once its renderer has a copy; they count once, on the GPU,
+// and another renderer's copy decodes them again.
+TEST_F(RenderTest, PixelsGoOnceOnTheGpuAndComeBackForAnotherRenderer) {
+  assets_.writeSolidPng("box.png", 20, 20, kGreen);
+  textures().setPixelsKeptAfterUpload(false);
+  auto root = Node::create();
+  root->addChild(Sprite::create("box.png"))->setPosition(50, 50);
+  auto texture = textures().get("box.png");
+  texture->settle();
+  EXPECT_EQ(textures().bytesHeld(), 20u * 20u * 4u);
+  Offscreen a(768, 1024, {768, 1024}, true);
+  a.draw(*root);
+  EXPECT_EQ(a.at({50, 50}), kGreen);
+  EXPECT_EQ(texture->surface, nullptr);
+  EXPECT_NE(texture->gpu, nullptr);
+  EXPECT_EQ(textures().bytesHeld(), 20u * 20u * 4u);
+  a.draw(*root);
+  EXPECT_EQ(a.at({50, 50}), kGreen);
+  Offscreen b(384, 512, {768, 1024}, true);
+  b.draw(*root);
+  EXPECT_EQ(b.at({50, 50}), kGreen);
+  a.draw(*root);
+  EXPECT_EQ(a.at({50, 50}), kGreen);
+  EXPECT_TRUE(log_.empty());
+  textures().releaseGpu(a.sdl());
+  textures().releaseGpu(b.sdl());
+}
+
 }  // namespace
 }  // namespace fw::render_test

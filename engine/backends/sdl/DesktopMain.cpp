@@ -591,6 +591,8 @@ int runDesktop(Application& app, const ProgramOptions& options,
     parts.assetDir = options.assets ? *options.assets : defaultAssetDir();
     parts.seed = options.seed;
     Engine engine(std::move(parts));
+    // The window draws only through its renderer's copies: pixels need not stay in memory too.
+    engine.textures().setPixelsKeptAfterUpload(false);
     setWindowIcon(*view, engine.assetPath("AppIcon.png"));
 
     // The game asks for its view by an inner name; it gets the window, which keeps the
