@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -106,6 +107,14 @@ void writeNumber(std::ostream& out, float v) {
 
 }  // namespace
 
+struct Renderer::Held {
+  SDL_Texture* gpu;
+  int blendMode;
+  SDL_Vertex v[4];
+  ClipState clip;
+  int hides[4];  // x0, y0, x1, y1 in frame pixels; none when x1 <= x0
+};
+
 Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surface* pixels)
     : sdl_(sdl), pixels_(pixels), frame_(frameSize), design_(designSize) {
   // Without a design size the frame is the design.
@@ -118,6 +127,10 @@ Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surfa
     pixels_ = nullptr;
   }
   if (pixels_ != nullptr) clipPx_[2] = pixels_->w, clipPx_[3] = pixels_->h;
+  SDL_RendererInfo info;
+  if (pixels_ == nullptr && sdl_ != nullptr && SDL_GetRendererInfo(sdl_, &info) == 0) {
+    cull_ = info.name != nullptr && SDL_strcmp(info.name, "software") != 0;
+  }
 }
 
 // Pixel centres are mapped back into the whole picture, the same sum for the same pixel
@@ -333,6 +346,7 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
   }
   SDL_Texture* gpu = texture.gpuFor(sdl_);
   if (gpu == nullptr) return;
+  if (cull_) return hold(texture, gpu, blendMode, v, opacity == 255 && !additive);
   queue(gpu, blendMode, v);
 }
 
@@ -400,11 +414,13 @@ void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float 
   }
   SDL_Texture* gpu = texture.gpuFor(sdl_);
   if (gpu == nullptr) return;
+  // Sparks hide nothing (too small to be worth it) but may be hidden.
+  if (cull_) return hold(texture, gpu, blendMode, v, false);
   queue(gpu, blendMode, v);
 }
 
 void Renderer::queue(SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4]) {
-  if (gpu != batchTexture_ || blendMode != batchBlend_) flush();
+  if (gpu != batchTexture_ || blendMode != batchBlend_) sendBatch();
   batchTexture_ = gpu;
   batchBlend_ = blendMode;
   const int base = static_cast<int>(batchVertices_.size());
@@ -414,6 +430,13 @@ void Renderer::queue(SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4]) 
 }
 
 void Renderer::flush() {
+  sendHeld();
+  sendBatch();
+  // Held pictures carry their own clips; what comes next is drawn under the nodes' one.
+  if (cull_) setSdlClip(clip_);
+}
+
+void Renderer::sendBatch() {
   if (batchTexture_ != nullptr && !batchIndices_.empty()) {
     SDL_SetTextureBlendMode(batchTexture_, static_cast<SDL_BlendMode>(batchBlend_));
     SDL_RenderGeometry(sdl_, batchTexture_, batchVertices_.data(),
@@ -445,39 +468,232 @@ void Renderer::popClip() {
 }
 
 void Renderer::applyClip() {
-  flush();
+  // Held pictures keep the clip they were drawn under; without holding, what is queued goes
+  // out under the old clip first.
+  if (!cull_) flush();
   if (clips_.empty()) {
     if (record_ != nullptr) *record_ << "clip none\n";
-    SDL_RenderSetClipRect(sdl_, nullptr);
+    clip_ = {};
     clipPx_[0] = clipPx_[1] = 0;
     clipPx_[2] = pixels_ != nullptr ? pixels_->w : 0;
     clipPx_[3] = pixels_ != nullptr ? pixels_->h : 0;
+  } else {
+    const Rect& r = clips_.back();
+    const Vec2 topLeft = toPixel({r.minX(), r.maxY()});
+    const Vec2 bottomRight = toPixel({r.maxX(), r.minY()});
+    const int x0 = pixelEdge(topLeft.x, frame_.width);
+    const int y0 = pixelEdge(topLeft.y, frame_.height);
+    const int x1 = pixelEdge(bottomRight.x, frame_.width);
+    const int y1 = pixelEdge(bottomRight.y, frame_.height);
+    if (x1 <= x0 || y1 <= y0) {
+      // SDL reads an empty clip rectangle as "no clipping"; the draw calls skip instead.
+      clips_.back().size = {0, 0};
+      if (record_ != nullptr) *record_ << "clip 0 0 0 0\n";
+      clip_ = {true, 0, 0, 1, 1};
+    } else {
+      if (record_ != nullptr) {
+        *record_ << "clip " << x0 << ' ' << y0 << ' ' << x1 - x0 << ' ' << y1 - y0 << '\n';
+      }
+      clip_ = {true, x0, y0, x1 - x0, y1 - y0};
+      clipPx_[0] = x0;
+      clipPx_[1] = y0;
+      clipPx_[2] = x1;
+      clipPx_[3] = y1;
+    }
+  }
+  if (!cull_) setSdlClip(clip_);
+}
+
+void Renderer::setSdlClip(const ClipState& clip) {
+  if (clip == sdlClip_) return;
+  sendBatch();
+  sdlClip_ = clip;
+  if (!clip.on) {
+    SDL_RenderSetClipRect(sdl_, nullptr);
     return;
   }
-  const Rect& r = clips_.back();
-  const Vec2 topLeft = toPixel({r.minX(), r.maxY()});
-  const Vec2 bottomRight = toPixel({r.maxX(), r.minY()});
-  const int x0 = pixelEdge(topLeft.x, frame_.width);
-  const int y0 = pixelEdge(topLeft.y, frame_.height);
-  const int x1 = pixelEdge(bottomRight.x, frame_.width);
-  const int y1 = pixelEdge(bottomRight.y, frame_.height);
-  if (x1 <= x0 || y1 <= y0) {
-    // SDL reads an empty clip rectangle as "no clipping"; the draw calls skip instead.
-    clips_.back().size = {0, 0};
-    if (record_ != nullptr) *record_ << "clip 0 0 0 0\n";
-    SDL_Rect none{0, 0, 1, 1};
-    SDL_RenderSetClipRect(sdl_, &none);
-    return;
+  const SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+  SDL_RenderSetClipRect(sdl_, &r);
+}
+
+double Renderer::hiddenScreens() const {
+  const double area = static_cast<double>(frame_.width) * frame_.height;
+  return area > 0 ? hiddenPixels_ / area : 0;
+}
+
+namespace {
+
+// The frame-to-texture mapping of a quad, from three of its corners.
+struct UvMap {
+  double a = 0, b = 0, c = 0, d = 0, tu = 0, tv = 0;
+  bool ok = false;
+};
+
+UvMap uvMap(const SDL_Vertex (&v)[4]) {
+  const double dx1 = v[1].position.x - v[0].position.x, dy1 = v[1].position.y - v[0].position.y;
+  const double dx3 = v[3].position.x - v[0].position.x, dy3 = v[3].position.y - v[0].position.y;
+  const double det = dx1 * dy3 - dx3 * dy1;
+  UvMap m;
+  if (std::abs(det) < 1e-12) return m;
+  const double du1 = v[1].tex_coord.x - v[0].tex_coord.x, dv1 = v[1].tex_coord.y - v[0].tex_coord.y;
+  const double du3 = v[3].tex_coord.x - v[0].tex_coord.x, dv3 = v[3].tex_coord.y - v[0].tex_coord.y;
+  m.a = (du1 * dy3 - du3 * dy1) / det;
+  m.b = (du3 * dx1 - du1 * dx3) / det;
+  m.c = (dv1 * dy3 - dv3 * dy1) / det;
+  m.d = (dv3 * dx1 - dv1 * dx3) / det;
+  m.tu = v[0].tex_coord.x - m.a * v[0].position.x - m.b * v[0].position.y;
+  m.tv = v[0].tex_coord.y - m.c * v[0].position.x - m.d * v[0].position.y;
+  m.ok = true;
+  return m;
+}
+
+// The quad's bounds when it is an upright rectangle (edges along the frame's axes).
+bool uprightBounds(const SDL_Vertex (&v)[4], float (&box)[4]) {
+  const bool along = v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
+                     v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x;
+  const bool across = v[0].position.x == v[1].position.x && v[1].position.y == v[2].position.y &&
+                      v[2].position.x == v[3].position.x && v[3].position.y == v[0].position.y;
+  if (!along && !across) return false;
+  box[0] = std::min(v[0].position.x, v[2].position.x);
+  box[1] = std::min(v[0].position.y, v[2].position.y);
+  box[2] = std::max(v[0].position.x, v[2].position.x);
+  box[3] = std::max(v[0].position.y, v[2].position.y);
+  return box[2] > box[0] && box[3] > box[1];
+}
+
+// Enough pieces per picture: past this the rest is drawn whole (what it hides is covered
+// again anyway).
+constexpr std::size_t kMaxPieces = 24;
+// Smaller hiding boxes save less filling than their pieces cost.
+constexpr long kMinHidingArea = 48 * 48;
+
+}  // namespace
+
+void Renderer::hold(const Texture& texture, SDL_Texture* gpu, int blendMode,
+                    const SDL_Vertex (&v)[4], bool opaqueDraw) {
+  Held h{gpu, blendMode, {v[0], v[1], v[2], v[3]}, clip_, {0, 0, 0, 0}};
+  float box[4];
+  const PixelBox& s = texture.solid;
+  if (opaqueDraw && v[0].color.a == 255 && s.w > 0 && s.h > 0 && uprightBounds(v, box)) {
+    // The solid box's picture pixels through the quad's own mapping, back to frame pixels
+    // whose centres lie inside it.
+    const UvMap m = uvMap(v);
+    const PixelBox& k = texture.kept;
+    if (m.ok && k.w > 0 && k.h > 0 && (std::abs(m.b) < 1e-12 && std::abs(m.c) < 1e-12)) {
+      // u = a x + tu over the kept box: solve for the frame x of the box's edges.
+      const double u0 = (s.x - k.x) / static_cast<double>(k.w);
+      const double u1 = (s.x + s.w - k.x) / static_cast<double>(k.w);
+      const double w0 = (s.y - k.y) / static_cast<double>(k.h);
+      const double w1 = (s.y + s.h - k.y) / static_cast<double>(k.h);
+      const double xa = (u0 - m.tu) / m.a, xb = (u1 - m.tu) / m.a;
+      const double ya = (w0 - m.tv) / m.d, yb = (w1 - m.tv) / m.d;
+      constexpr double kInside = 1e-3;
+      int px[4] = {static_cast<int>(std::ceil(std::min(xa, xb) - 0.5 + kInside)),
+                   static_cast<int>(std::ceil(std::min(ya, yb) - 0.5 + kInside)),
+                   static_cast<int>(std::floor(std::max(xa, xb) - 0.5 - kInside)) + 1,
+                   static_cast<int>(std::floor(std::max(ya, yb) - 0.5 - kInside)) + 1};
+      px[0] = std::max(px[0], 0);
+      px[1] = std::max(px[1], 0);
+      px[2] = std::min(px[2], static_cast<int>(frame_.width));
+      px[3] = std::min(px[3], static_cast<int>(frame_.height));
+      if (clip_.on) {
+        px[0] = std::max(px[0], clip_.x);
+        px[1] = std::max(px[1], clip_.y);
+        px[2] = std::min(px[2], clip_.x + clip_.w);
+        px[3] = std::min(px[3], clip_.y + clip_.h);
+      }
+      if (px[2] > px[0] && px[3] > px[1]) std::copy(px, px + 4, h.hides);
+    }
   }
-  SDL_Rect px{x0, y0, x1 - x0, y1 - y0};
-  if (record_ != nullptr) {
-    *record_ << "clip " << px.x << ' ' << px.y << ' ' << px.w << ' ' << px.h << '\n';
+  held_.push_back(h);
+}
+
+void Renderer::sendHeld() {
+  if (held_.empty()) return;
+  // Each picture, last first, against the boxes of the pictures drawn after it.
+  // An upright picture goes out as the pieces of it left uncovered; a turned one whole, or
+  // not at all when one box hides all of it.
+  std::vector<std::vector<std::array<float, 4>>> pieces(held_.size());
+  std::vector<bool> wholly(held_.size(), false);
+  std::vector<const int*> later;
+  for (std::size_t i = held_.size(); i-- > 0;) {
+    const Held& h = held_[i];
+    float box[4];
+    std::vector<std::array<float, 4>>& out = pieces[i];
+    if (uprightBounds(h.v, box)) {
+      out.push_back({box[0], box[1], box[2], box[3]});
+      for (const int* o : later) {
+        if (out.size() >= kMaxPieces) break;
+        const float ox0 = static_cast<float>(o[0]), oy0 = static_cast<float>(o[1]);
+        const float ox1 = static_cast<float>(o[2]), oy1 = static_cast<float>(o[3]);
+        std::vector<std::array<float, 4>> next;
+        for (const auto& p : out) {
+          if (p[2] <= ox0 || p[0] >= ox1 || p[3] <= oy0 || p[1] >= oy1) {
+            next.push_back(p);
+            continue;
+          }
+          // Above, below, then left and right of the box within its rows.
+          const float my0 = std::max(p[1], oy0), my1 = std::min(p[3], oy1);
+          if (p[1] < oy0) next.push_back({p[0], p[1], p[2], oy0});
+          if (p[3] > oy1) next.push_back({p[0], oy1, p[2], p[3]});
+          if (p[0] < ox0) next.push_back({p[0], my0, ox0, my1});
+          if (p[2] > ox1) next.push_back({ox1, my0, p[2], my1});
+          hiddenPixels_ += (std::min(p[2], ox1) - std::max(p[0], ox0)) * (my1 - my0);
+        }
+        out.swap(next);
+      }
+    } else {
+      // Turned: left out only when one box hides all of it.
+      float x0 = h.v[0].position.x, x1 = x0, y0 = h.v[0].position.y, y1 = y0;
+      for (const SDL_Vertex& q : h.v) {
+        x0 = std::min(x0, q.position.x), x1 = std::max(x1, q.position.x);
+        y0 = std::min(y0, q.position.y), y1 = std::max(y1, q.position.y);
+      }
+      const bool hidden = std::any_of(later.begin(), later.end(), [&](const int* o) {
+        return x0 >= static_cast<float>(o[0]) && x1 <= static_cast<float>(o[2]) &&
+               y0 >= static_cast<float>(o[1]) && y1 <= static_cast<float>(o[3]);
+      });
+      if (hidden) hiddenPixels_ += coveredPixels(h.v, frame_);
+      wholly[i] = hidden;
+    }
+    // Biggest boxes first: they leave the fewest pieces.
+    const auto area = [](const int* o) { return static_cast<long>(o[2] - o[0]) * (o[3] - o[1]); };
+    if (h.hides[2] > h.hides[0] && area(h.hides) >= kMinHidingArea) {
+      later.insert(std::upper_bound(later.begin(), later.end(), h.hides,
+                                    [&](const int* a, const int* b) { return area(a) > area(b); }),
+                   h.hides);
+    }
   }
-  SDL_RenderSetClipRect(sdl_, &px);
-  clipPx_[0] = x0;
-  clipPx_[1] = y0;
-  clipPx_[2] = x1;
-  clipPx_[3] = y1;
+  for (std::size_t i = 0; i < held_.size(); ++i) {
+    const Held& h = held_[i];
+    setSdlClip(h.clip);
+    float box[4];
+    if (!uprightBounds(h.v, box)) {
+      if (!wholly[i]) queue(h.gpu, h.blendMode, h.v);
+      continue;
+    }
+    // Each piece is the whole quad again under a clip of the piece's pixels, so every pixel
+    // drawn is sampled exactly as the whole quad samples it.
+    for (const auto& p : pieces[i]) {
+      if (p[0] == box[0] && p[1] == box[1] && p[2] == box[2] && p[3] == box[3]) {
+        setSdlClip(h.clip);
+        queue(h.gpu, h.blendMode, h.v);
+        continue;
+      }
+      int x0 = pixelEdge(std::floor(p[0]), frame_.width);
+      int y0 = pixelEdge(std::floor(p[1]), frame_.height);
+      int x1 = pixelEdge(std::ceil(p[2]), frame_.width);
+      int y1 = pixelEdge(std::ceil(p[3]), frame_.height);
+      if (h.clip.on) {
+        x0 = std::max(x0, h.clip.x), y0 = std::max(y0, h.clip.y);
+        x1 = std::min(x1, h.clip.x + h.clip.w), y1 = std::min(y1, h.clip.y + h.clip.h);
+      }
+      if (x1 <= x0 || y1 <= y0) continue;
+      setSdlClip({true, x0, y0, x1 - x0, y1 - y0});
+      queue(h.gpu, h.blendMode, h.v);
+    }
+  }
+  held_.clear();
 }
 
 void Renderer::fillFrame(Color4F color) {

@@ -33,6 +33,13 @@ class Renderer {
   // Quads from one texture with one blend mode in a row go out in one call; this sends the
   // queued ones now (the SDL renderer is about to be used directly).
   void flush();
+  // A window's GPU renderer holds pictures back until the next flush, clear, rectangle or
+  // fill and leaves out the parts of them that a later picture hides wholly (inside its
+  // solid box, drawn opaque): the same pixels with less to fill. On by itself for renderers
+  // other than SDL's software one, whose copies of part of a scaled picture round anew.
+  void setHiddenPartsSkipped(bool on) { cull_ = on && pixels_ == nullptr; }
+  // Pixels left out so far, in frames (whole frame areas).
+  double hiddenScreens() const;
 
   SDL_Renderer* sdl() const { return sdl_; }
   // From now on every item drawn is also written to `out` as one line (null: stops), so
@@ -72,6 +79,19 @@ class Renderer {
   void rasterize(const Texture& texture, const Affine& toFrame, std::uint8_t r, std::uint8_t g,
                  std::uint8_t b, std::uint8_t a, bool additive);
   void queue(SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4]);
+  void sendBatch();
+  // A clip as SDL is told it: off, or a rectangle of frame pixels.
+  struct ClipState {
+    bool on = false;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const ClipState&) const = default;
+  };
+  void setSdlClip(const ClipState& clip);
+  // A picture held back, with the clip it was drawn under and the pixels it hides.
+  struct Held;
+  void hold(const Texture& texture, SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4],
+            bool opaqueDraw);
+  void sendHeld();
   SDL_Renderer* sdl_;
   SDL_Surface* pixels_;
   std::ostream* record_ = nullptr;
@@ -80,6 +100,11 @@ class Renderer {
   std::vector<SDL_Vertex> batchVertices_;
   std::vector<int> batchIndices_;
   double blendedPixels_ = 0;
+  double hiddenPixels_ = 0;
+  bool cull_ = false;
+  std::vector<Held> held_;
+  ClipState clip_;     // as the nodes set it
+  ClipState sdlClip_;  // as SDL has it
   int clipPx_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 of the clip in frame pixels
   Size frame_;
   Size design_;

@@ -110,6 +110,46 @@ bool allOpaque(SDL_Surface* s) {
   return true;
 }
 
+// The largest rectangle of fully opaque pixels, less one pixel round it: smooth scaling of
+// any point inside reads only opaque pixels, so whatever the picture covers there is hidden.
+// In the surface's pixels; empty when there is none.
+PixelBox solidBox(SDL_Surface* s) {
+  const SDL_PixelFormat* f = s->format;
+  if (f->BytesPerPixel != 4) return {};
+  // Per column, how many opaque pixels end at the current row; the largest rectangle under
+  // that histogram, row by row.
+  std::vector<int> run(static_cast<std::size_t>(s->w) + 1, 0);
+  std::vector<int> starts;
+  PixelBox best;
+  long long bestArea = 0;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const bool full = f->Amask == 0 || (row[x] & f->Amask) == f->Amask;
+      run[static_cast<std::size_t>(x)] = full ? run[static_cast<std::size_t>(x)] + 1 : 0;
+    }
+    starts.clear();
+    for (int x = 0; x <= s->w; ++x) {
+      const int height = run[static_cast<std::size_t>(x)];
+      while (!starts.empty() && run[static_cast<std::size_t>(starts.back())] >= height) {
+        const int top = starts.back();
+        starts.pop_back();
+        const int left = starts.empty() ? 0 : starts.back() + 1;
+        const int h = run[static_cast<std::size_t>(top)];
+        const long long area = static_cast<long long>(h) * (x - left);
+        if (area > bestArea) {
+          bestArea = area;
+          best = {left, y - h + 1, x - left, h};
+        }
+      }
+      starts.push_back(x);
+    }
+  }
+  if (best.w <= 2 || best.h <= 2) return {};
+  return {best.x + 1, best.y + 1, best.w - 2, best.h - 2};
+}
+
 // The kept part of a decoded picture as a surface of its own (the same surface when all is
 // kept); null when nothing is kept or it cannot be made.
 SDL_Surface* keepOnly(SDL_Surface* whole, const PixelBox& box) {
@@ -189,13 +229,14 @@ struct Texture::Decoded {
   int width = 0;
   int height = 0;
   PixelBox kept;
+  PixelBox solid;
   bool opaque = false;
   std::string problem;  // not empty: the picture could not be decoded
 
   Decoded() = default;
   Decoded(Decoded&& o) noexcept
       : surface(std::exchange(o.surface, nullptr)), width(o.width), height(o.height),
-        kept(o.kept), opaque(o.opaque), problem(std::move(o.problem)) {}
+        kept(o.kept), solid(o.solid), opaque(o.opaque), problem(std::move(o.problem)) {}
   Decoded& operator=(Decoded&&) = delete;
   ~Decoded() {
     if (surface != nullptr) SDL_FreeSurface(surface);
@@ -228,6 +269,10 @@ Texture::Decoded decodePicture(const std::filesystem::path& path, const std::str
   d.surface = keepOnly(loaded, d.kept);
   if (d.surface == nullptr) d.kept = {};
   d.opaque = d.surface != nullptr && allOpaque(d.surface);
+  if (d.surface != nullptr) {
+    d.solid = solidBox(d.surface);
+    if (d.solid.w > 0) d.solid.x += d.kept.x, d.solid.y += d.kept.y;
+  }
   return d;
 }
 
@@ -271,6 +316,7 @@ void Texture::take(Decoded d) {
   width = d.width;
   height = d.height;
   kept = d.kept;
+  solid = d.solid;
   opaque = d.opaque;
   surface = std::exchange(d.surface, nullptr);
 }

@@ -39,6 +39,9 @@ struct Texture {
   int width = 0;
   int height = 0;
   PixelBox kept;
+  // Inside this box (in the whole picture's pixels, within `kept`) the picture hides what is
+  // under it, even smoothly scaled; empty when no such part is worth it.
+  PixelBox solid;
   // No pixel of it is see-through: it draws without blending.
   bool opaque = false;
   bool placeholder = false;

@@ -1,7 +1,7 @@
 -- Draws a frame's draw list, as Fangwick's `drawlist` command writes it, again and again with
 -- the pictures as they are shipped (whole, not trimmed), and reports the time a frame takes.
---   love DIR LIST ASSETS [WARMUP FRAMES [SHOT]]   prints "love frames=N ms=M" (mean wall-clock
---                                                  ms); SHOT: the last frame as a PNG
+--   love DIR [--mode=M] LIST ASSETS [WARMUP FRAMES [SHOT]]   prints "love frames=N ms=M" (the
+--       mean wall-clock ms); SHOT: the last frame as a PNG; M: whole (default), kept, tilesN
 --   love DIR --check LIST ASSETS           reads the list only: prints what it holds
 --
 -- Timing is the same as Fangwick's `redraw`: each frame takes in the window's events, draws
@@ -135,25 +135,57 @@ local function check(listPath, assets)
   return missing == 0 and 0 or 1
 end
 
-local function loadPicture(assets, name)
+-- The picture and, for tiling, its pixels.
+local function loadPicture(assets, name, withPixels)
   local f = io.open(assets .. "/" .. name, "rb")
   if not f then return nil end
   local bytes = f:read("*a")
   f:close()
-  local ok, image = pcall(function()
-    return love.graphics.newImage(love.filesystem.newFileData(bytes, name))
+  local ok, image, pixels = pcall(function()
+    local data = love.image.newImageData(love.filesystem.newFileData(bytes, name))
+    return love.graphics.newImage(data), withPixels and data or nil
   end)
-  return ok and image or nil
+  if not ok then return nil end
+  return image, pixels
+end
+
+-- The tiles (x, y, w, h in picture pixels, `size` square) of a picture that hold any pixel
+-- that is not wholly clear, for the kept and tiled ways of drawing.
+local function shownTiles(pixels, size)
+  local w, h = pixels:getDimensions()
+  local tiles = {}
+  for ty = 0, h - 1, size do
+    for tx = 0, w - 1, size do
+      local tw, th = math.min(size, w - tx), math.min(size, h - ty)
+      local shown = false
+      for y = ty, ty + th - 1 do
+        for x = tx, tx + tw - 1 do
+          local _, _, _, a = pixels:getPixel(x, y)
+          if a > 0 then shown = true break end
+        end
+        if shown then break end
+      end
+      if shown then tiles[#tiles + 1] = { tx, ty, tw, th } end
+    end
+  end
+  return tiles
 end
 
 local function byte(v) return v / 255 end
 
 -- The list turned into draw steps once: a frame then is only the calls a game would make.
-local function prepare(list, assets)
-  local images = {}
+-- `mode`: "whole" draws every picture whole, as shipped (what a LÖVE game does); "kept" only
+-- the part of the picture the quad covers (the game's trimmed box); "tilesN" only the N x N
+-- tiles of that part that are not wholly clear (an estimate of what finer trimming would buy).
+local function prepare(list, assets, mode)
+  local tileSize = tonumber(mode:match("^tiles(%d+)$") or "")
+  if mode ~= "whole" and mode ~= "kept" and not tileSize then fail("unknown mode " .. mode) end
+  local images, tiles = {}, {}
   for _, name in ipairs(pictureNames(list)) do
-    images[name] = loadPicture(assets, name)
+    local pixels
+    images[name], pixels = loadPicture(assets, name, tileSize ~= nil)
     if not images[name] then io.stderr:write("peer: cannot load picture ", name, "; left out\n") end
+    if pixels then tiles[name] = shownTiles(pixels, tileSize) end
   end
   local g = love.graphics
   local blendModes = { normal = "alpha", additive = "add", none = "replace" }
@@ -187,15 +219,45 @@ local function prepare(list, assets)
       local image = images[item.picture]
       local ta, tb, tc, td, tx, ty = pictureToFrame(item.corners, image:getPixelWidth(),
                                                     image:getPixelHeight())
+      local blend = blendModes[item.blend]
+      local pw, ph = image:getPixelWidth(), image:getPixelHeight()
+      -- Part of the picture (x, y, w, h in its pixels) drawn where it lies.
+      local function drawPart(x, y, w, h)
+        local transform = love.math.newTransform()
+        transform:setMatrix(ta, tc, 0, tx + ta * x + tc * y, tb, td, 0, ty + tb * x + td * y,
+                            0, 0, 1, 0, 0, 0, 0, 1)
+        local quad = g.newQuad(x, y, w, h, pw, ph)
+        steps[#steps + 1] = function()
+          g.setBlendMode(blend, "alphamultiply")
+          g.setColor(r, gr, b, a)
+          g.draw(image, quad, transform)
+        end
+      end
       -- A quad shrunk to a point draws nothing.
-      if ta then
+      if ta and mode == "whole" then
         local transform = love.math.newTransform()
         transform:setMatrix(ta, tc, 0, tx, tb, td, 0, ty, 0, 0, 1, 0, 0, 0, 0, 1)
-        local mode = blendModes[item.blend]
         steps[#steps + 1] = function()
-          g.setBlendMode(mode, "alphamultiply")
+          g.setBlendMode(blend, "alphamultiply")
           g.setColor(r, gr, b, a)
           g.draw(image, transform)
+        end
+      elseif ta then
+        local u0, v0, u1, v1 = 1, 1, 0, 0
+        for k = 3, 16, 4 do
+          u0, u1 = math.min(u0, item.corners[k]), math.max(u1, item.corners[k])
+          v0, v1 = math.min(v0, item.corners[k + 1]), math.max(v1, item.corners[k + 1])
+        end
+        local x0, y0 = math.floor(u0 * pw + 0.5), math.floor(v0 * ph + 0.5)
+        local x1, y1 = math.floor(u1 * pw + 0.5), math.floor(v1 * ph + 0.5)
+        if not tileSize then
+          drawPart(x0, y0, x1 - x0, y1 - y0)
+        else
+          for _, t in ipairs(tiles[item.picture]) do
+            local ax, ay = math.max(x0, t[1]), math.max(y0, t[2])
+            local bx, by = math.min(x1, t[1] + t[3]), math.min(y1, t[2] + t[4])
+            if bx > ax and by > ay then drawPart(ax, ay, bx - ax, by - ay) end
+          end
         end
       end
     end
@@ -210,6 +272,8 @@ local function frame(steps)
   end
   love.graphics.origin()
   love.graphics.setScissor()
+  -- The window is cleared first, as Fangwick's window is before it paints its frame.
+  love.graphics.clear(0, 0, 0, 1)
   for i = 1, #steps do steps[i]() end
   love.graphics.present()
 end
@@ -223,10 +287,10 @@ local function saveShot(path)
   end)
 end
 
-local function bench(listPath, assets, warmup, frames, shot)
+local function bench(listPath, assets, warmup, frames, shot, mode)
   local list = readList(listPath)
   love.window.setMode(list.width, list.height, { vsync = 0, resizable = false, msaa = 0 })
-  local steps = prepare(list, assets)
+  local steps = prepare(list, assets, mode)
   for _ = 1, warmup do frame(steps) end
   local start = love.timer.getTime()
   for _ = 1, frames do frame(steps) end
@@ -243,7 +307,11 @@ local function bench(listPath, assets, warmup, frames, shot)
 end
 
 function love.run()
-  local args = love.arg.parseGameArguments(arg)
+  local args = {}
+  local mode = "whole"
+  for _, a in ipairs(love.arg.parseGameArguments(arg)) do
+    if a:match("^%-%-mode=") then mode = a:sub(8) else args[#args + 1] = a end
+  end
   local code
   if args[1] == "--check" then
     if not args[2] or not args[3] then fail("usage: love DIR --check LIST ASSETS") end
@@ -255,7 +323,7 @@ function love.run()
     if not warmup or warmup < 0 or not frames or frames < 1 then
       fail("WARMUP and FRAMES are whole numbers (FRAMES at least 1)")
     end
-    code = bench(args[1], args[2], math.floor(warmup), math.floor(frames), args[5])
+    code = bench(args[1], args[2], math.floor(warmup), math.floor(frames), args[5], mode)
   end
   return function() return code end
 end

@@ -1,0 +1,89 @@
+// A window's renderer leaves out what a later opaque picture hides: the frame is the same
+// pixel for pixel, with less drawn. Drawn here through SDL's software renderer's own copies at
+// whole pixels, where a part of a picture copies exactly as the whole one does.
+#include "tests/render/RenderFixture.h"
+
+namespace fw::render_test {
+namespace {
+
+// Every pixel of a colour of its own, so a pixel taken from the wrong place shows.
+Rgba pattern(int x, int y, int alpha) {
+  return {(x * 7 + y) % 256, (y * 5) % 256, (x + y * 3) % 256, alpha};
+}
+
+class HiddenParts : public RenderTest {
+ protected:
+  HiddenParts() {
+    assets_.writePng("back.png", 300, 300, [](int x, int y) { return pattern(x, y, 255); });
+    assets_.writePng("glass.png", 150, 150, [](int x, int y) { return pattern(y, x, 128); });
+    // Opaque inside a clear rim, with a clear hole: what hides is its largest solid part.
+    assets_.writePng("cover.png", 220, 120, [](int x, int y) {
+      const bool rim = x < 10 || y < 10 || x >= 210 || y >= 110;
+      const bool hole = x >= 150 && x < 170 && y >= 40 && y < 60;
+      return rim || hole ? Rgba{0, 0, 0, 0} : pattern(x + 50, y, 255);
+    });
+    assets_.writePng("spark.png", 16, 16, [](int x, int y) { return pattern(x, y, 200); });
+  }
+
+  // The same pictures, with or without leaving hidden parts out; what was left out.
+  double draw(Offscreen& frame, bool skip) {
+    Renderer& r = frame.renderer();
+    r.setHiddenPartsSkipped(skip);
+    frame.clear(kBlue);
+    const Color3B white{255, 255, 255};
+    auto back = textures().get("back.png");
+    auto glass = textures().get("glass.png");
+    auto cover = textures().get("cover.png");
+    auto spark = textures().get("spark.png");
+    r.drawTexture(*back, {1, 0, 0, 1, 100, 400}, 255, white, false, false);
+    r.drawTexture(*glass, {1, 0, 0, 1, 180, 450}, 255, white, false, false);
+    r.drawTexture(*back, {1, 0, 0, 1, 500, 300}, 255, white, true, false);
+    r.drawSprite(*spark, {250, 520}, 16, 30, {1, 1, 1, 1}, true);
+    // Hides parts of both backs, the glass and the spark; a hole shows what is under it.
+    r.drawTexture(*cover, {1, 0, 0, 1, 150, 460}, 255, white, false, false);
+    // See-through: hides nothing.
+    r.drawTexture(*cover, {1, 0, 0, 1, 520, 350}, 128, white, false, false);
+    // Hides only inside the clip.
+    r.pushClip({560, 300, 60, 300});
+    r.drawTexture(*cover, {1, 0, 0, 1, 480, 500}, 255, white, false, false);
+    r.popClip();
+    frame.flush();
+    return r.hiddenScreens();
+  }
+};
+
+TEST_F(HiddenParts, LeavesOutOnlyWhatIsHiddenAndDrawsTheSamePixels) {
+  // The cover's largest opaque part is left of its hole, less a pixel round it.
+  auto cover = textures().get("cover.png");
+  cover->settle();
+  EXPECT_EQ(cover->solid.x, 11);
+  EXPECT_EQ(cover->solid.y, 11);
+  EXPECT_EQ(cover->solid.w, 138);
+  EXPECT_EQ(cover->solid.h, 98);
+  Offscreen whole(768, 1024, {768, 1024}, true);
+  Offscreen parts(768, 1024, {768, 1024}, true);
+  ASSERT_TRUE(whole.ok() && parts.ok());
+  EXPECT_EQ(draw(whole, false), 0);
+  const double hidden = draw(parts, true);
+  // The cover's solid part over the first back and the glass, at least.
+  EXPECT_GT(hidden * 768 * 1024, 100 * 60);
+  int differ = 0;
+  for (int y = 0; y < 1024; ++y) {
+    for (int x = 0; x < 768; ++x) {
+      if (!(whole.pixel(x, y) == parts.pixel(x, y)) && differ++ < 5) {
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << whole.pixel(x, y) << " drawn whole, "
+                      << parts.pixel(x, y) << " with hidden parts left out";
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+// Frames drawn straight into pixels never hold pictures back.
+TEST_F(HiddenParts, NotForFramesDrawnIntoPixels) {
+  Offscreen direct(768, 1024);
+  EXPECT_EQ(draw(direct, true), 0);
+}
+
+}  // namespace
+}  // namespace fw::render_test
