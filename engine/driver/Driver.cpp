@@ -102,6 +102,15 @@ std::string readNumbers(const CommandRow& row, const Args& args, std::size_t cou
   return {};
 }
 
+// One whole number, kLeast or more.
+template <int kLeast>
+std::string parseCount(const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
+  const auto n = args.size() == 1 ? parseInteger(args[0]) : std::nullopt;
+  if (!n || *n < kLeast || *n > INT32_MAX) return usageOf(row);
+  cmd.numbers.push_back(static_cast<double>(*n));
+  return std::string();
+}
+
 std::string parsePoint(const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
   return readNumbers(row, args, 2, cmd, 2);
 }
@@ -362,24 +371,14 @@ const CommandRow kCommands[] = {
        return 0;
      }},
     {"frames", "frames N (a whole number, 0 or more)", "advance N frames",
-     [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
-       const auto n = args.size() == 1 ? parseInteger(args[0]) : std::nullopt;
-       if (!n || *n < 0 || *n > INT32_MAX) return usageOf(row);
-       cmd.numbers.push_back(static_cast<double>(*n));
-       return std::string();
-     },
+     parseCount<0>,
      [](ScriptRun& r, const Command& c) {
        r.target.frames(static_cast<int>(c.numbers[0]));
        return 0;
      }},
     {"skip", "skip N (a whole number, 0 or more)",
      "advance N frames at once, drawing none of them (a window does not wait for real time)",
-     [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
-       const auto n = args.size() == 1 ? parseInteger(args[0]) : std::nullopt;
-       if (!n || *n < 0 || *n > INT32_MAX) return usageOf(row);
-       cmd.numbers.push_back(static_cast<double>(*n));
-       return std::string();
-     },
+     parseCount<0>,
      [](ScriptRun& r, const Command& c) {
        r.target.skip(static_cast<int>(c.numbers[0]));
        return 0;
@@ -571,12 +570,7 @@ const CommandRow kCommands[] = {
     {"redraw", "redraw N (a whole number, 1 or more)",
      "draws the current frame N times with the game held still; prints redraw frames=N ms=M "
      "(wall-clock milliseconds a frame, the mean)",
-     [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
-       const auto n = args.size() == 1 ? parseInteger(args[0]) : std::nullopt;
-       if (!n || *n < 1 || *n > INT32_MAX) return usageOf(row);
-       cmd.numbers.push_back(static_cast<double>(*n));
-       return std::string();
-     },
+     parseCount<1>,
      [](ScriptRun& r, const Command& c) {
        const int n = static_cast<int>(c.numbers[0]);
        const double ms = r.target.redraw(n);
