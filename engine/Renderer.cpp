@@ -332,7 +332,26 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
   if (offFrame(v, frame_)) return;
   // An opaque picture drawn whole needs no blending (backdrops, chairs).
   const bool blend = additive || opacity < 255 || !texture.opaque;
-  if (blend) blendedPixels_ += coveredPixels(v, frame_);
+  // Nor does the solid inside of a picture (a body, a face): only the rim round it blends.
+  constexpr int kLeastSplit = 64 * 64;
+  const PixelBox& in = texture.solid;
+  const bool split = blend && !additive && opacity == 255 && in.w * in.h >= kLeastSplit;
+  // A part of the picture in whole-picture pixels, its corners going round as `v`'s do.
+  const auto part = [&](const PixelBox& b, SDL_Vertex (&out)[4]) {
+    const int px[4] = {b.x, b.x + b.w, b.x + b.w, b.x};
+    const int row[4] = {b.y + b.h, b.y + b.h, b.y, b.y};
+    for (int i = 0; i < 4; ++i) {
+      const auto x = static_cast<float>(px[i]);
+      const auto y = static_cast<float>(row[i]);
+      const Vec2 p = toPixel(toWorld.apply({flipX ? w - x : x, flipY ? y : h - y}));
+      out[i] = {{p.x, p.y}, c,
+                {(x - static_cast<float>(k.x)) / static_cast<float>(k.w),
+                 (y - static_cast<float>(k.y)) / static_cast<float>(k.h)}};
+    }
+  };
+  SDL_Vertex inside[4];
+  if (split) part(in, inside);
+  if (blend) blendedPixels_ += coveredPixels(v, frame_) - (split ? coveredPixels(inside, frame_) : 0);
   const int blendMode =
       blend ? (additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND) : SDL_BLENDMODE_NONE;
   if (record_ != nullptr) recordQuad(texture, blendMode, v);
@@ -346,8 +365,21 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
   }
   SDL_Texture* gpu = texture.gpuFor(sdl_);
   if (gpu == nullptr) return;
-  if (cull_) return hold(texture, gpu, blendMode, v, opacity == 255 && !additive);
-  queue(gpu, blendMode, v);
+  if (!cull_) return queue(gpu, blendMode, v);
+  if (!split) return hold(texture, gpu, blendMode, v, opacity == 255 && !additive);
+  // The inside without blending, then the four strips round it; shared corners are worked out
+  // from the same numbers, so the pieces meet without a seam. Only the inside hides anything.
+  hold(texture, gpu, SDL_BLENDMODE_NONE, inside, true);
+  const PixelBox strips[4] = {{k.x, k.y, k.w, in.y - k.y},
+                              {k.x, in.y + in.h, k.w, k.y + k.h - (in.y + in.h)},
+                              {k.x, in.y, in.x - k.x, in.h},
+                              {in.x + in.w, in.y, k.x + k.w - (in.x + in.w), in.h}};
+  for (const PixelBox& s : strips) {
+    if (s.w <= 0 || s.h <= 0) continue;
+    SDL_Vertex piece[4];
+    part(s, piece);
+    hold(texture, gpu, blendMode, piece, false);
+  }
 }
 
 void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F color) {

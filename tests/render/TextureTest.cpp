@@ -292,5 +292,40 @@ TEST_F(RenderTest, PixelsGoOnceOnTheGpuAndComeBackForAnotherRenderer) {
   textures().releaseGpu(b.sdl());
 }
 
+// The solid inside of a picture draws without blending, so it is not counted as blended; a
+// small one is not worth a quad of its own, and nothing is solid at less than full opacity.
+TEST_F(RenderTest, TheSolidInsideOfAPictureIsNotCountedAsBlended) {
+  // 200 x 100: opaque x 40..159, y 20..79; half see-through elsewhere in x 20..179, y 10..89.
+  assets_.writePng("body.png", 200, 100, [](int x, int y) {
+    if (x >= 40 && x < 160 && y >= 20 && y < 80) return kRed;
+    if (x >= 20 && x < 180 && y >= 10 && y < 90) return Rgba{255, 0, 0, 128};
+    return Rgba{0, 0, 0, 0};
+  });
+  assets_.writePng("dot.png", 60, 60, [](int x, int y) {
+    return (x >= 10 && x < 50 && y >= 10 && y < 50) ? kRed : Rgba{255, 0, 0, 128};
+  });
+  auto root = Node::create();
+  Sprite* body = root->addChild(Sprite::create("body.png"));
+  body->setAnchorPoint({0, 0});
+  body->setPosition(100, 100);
+  Sprite* dot = root->addChild(Sprite::create("dot.png"));
+  dot->setPosition(500, 500);
+  const double screen = 768.0 * 1024.0;
+  const double bodyKept = 164.0 * 84.0;  // 160 x 80 and the clear rim
+  const double bodySolid = 118.0 * 58.0;  // the opaque part less a pixel round it
+  for (bool viaTextures : {false, true}) {
+    SCOPED_TRACE(viaTextures ? "through the renderer's copies" : "straight into the frame");
+    body->setOpacity(255);
+    Offscreen frame(768, 1024, {768, 1024}, viaTextures);
+    frame.draw(*root);
+    EXPECT_NEAR(frame.renderer().blendedScreens(), (bodyKept - bodySolid + 60.0 * 60.0) / screen, 1e-6);
+    EXPECT_EQ(frame.at({200, 150}), kRed);
+    body->setOpacity(200);
+    Offscreen faded(768, 1024, {768, 1024}, viaTextures);
+    faded.draw(*root);
+    EXPECT_NEAR(faded.renderer().blendedScreens(), (bodyKept + 60.0 * 60.0) / screen, 1e-6);
+  }
+}
+
 }  // namespace
 }  // namespace fw::render_test
