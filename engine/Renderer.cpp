@@ -617,8 +617,12 @@ void Renderer::hold(const Texture& texture, SDL_Texture* gpu, int blendMode,
       const double u1 = (s.x + s.w - k.x) / static_cast<double>(k.w);
       const double w0 = (s.y - k.y) / static_cast<double>(k.h);
       const double w1 = (s.y + s.h - k.y) / static_cast<double>(k.h);
-      const double xa = (u0 - m.tu) / m.a, xb = (u1 - m.tu) / m.a;
-      const double ya = (w0 - m.tv) / m.d, yb = (w1 - m.tv) / m.d;
+      // Held to just round the frame, so a picture reaching far off it stays in an int.
+      const double w = frame_.width + 1.0, hgt = frame_.height + 1.0;
+      const double xa = std::clamp((u0 - m.tu) / m.a, -1.0, w);
+      const double xb = std::clamp((u1 - m.tu) / m.a, -1.0, w);
+      const double ya = std::clamp((w0 - m.tv) / m.d, -1.0, hgt);
+      const double yb = std::clamp((w1 - m.tv) / m.d, -1.0, hgt);
       constexpr double kInside = 1e-3;
       int px[4] = {static_cast<int>(std::ceil(std::min(xa, xb) - 0.5 + kInside)),
                    static_cast<int>(std::ceil(std::min(ya, yb) - 0.5 + kInside)),
