@@ -340,56 +340,84 @@ std::size_t Texture::bytesHeld() const {
 }
 
 SDL_Texture* Texture::gpuFor(SDL_Renderer* renderer) {
-  if (gpu != nullptr && gpuOwner == renderer) return gpu;
+  if (gpu != nullptr && gpuOwner == renderer && gpuRows == kept.h) return gpu;
+  return copyTo(renderer, nullptr) ? gpu : nullptr;
+}
+
+bool Texture::copyTo(SDL_Renderer* renderer, const Clock::time_point* until) {
+  if (gpu != nullptr && gpuOwner == renderer && gpuRows == kept.h) return true;
   settle();
-  if (renderer == nullptr) return nullptr;
-  if (surface == nullptr && pixelsOnGpuOnly) {
-    // Wanted by another renderer than the one that has them: decoded again.
-    const auto started = std::chrono::steady_clock::now();
-    pixelsOnGpuOnly = false;
-    take(decodePicture(source, name, trimSource));
+  if (renderer == nullptr) return false;
+  const auto started = Clock::now();
+  const auto spent = [&started] {
     if (Engine::exists()) {
       Engine::get().textures().addLoadMs(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-              .count());
+          std::chrono::duration<double, std::milli>(Clock::now() - started).count());
     }
+  };
+  if (surface == nullptr && pixelsOnGpuOnly && !(gpu != nullptr && gpuOwner == renderer)) {
+    // Wanted by another renderer than the one that has them: decoded again.
+    pixelsOnGpuOnly = false;
+    take(decodePicture(source, name, trimSource));
   }
-  if (surface == nullptr) return nullptr;
-  GpuRegistry& reg = gpuRegistry();
-  std::lock_guard lock(reg.mutex);
-  std::vector<GpuCopy>& spares = reg.spares[this];
-  if (gpu != nullptr) spares.push_back({gpuOwner, gpu});
-  gpu = nullptr;
-  gpuOwner = nullptr;
-  for (auto it = spares.begin(); it != spares.end(); ++it) {
-    if (it->owner == renderer) {
-      gpu = it->gpu;
-      gpuOwner = renderer;
-      spares.erase(it);
-      return gpu;
+  if (surface == nullptr) {
+    spent();
+    return false;
+  }
+  if (gpu == nullptr || gpuOwner != renderer) {
+    GpuRegistry& reg = gpuRegistry();
+    std::lock_guard lock(reg.mutex);
+    std::vector<GpuCopy>& spares = reg.spares[this];
+    // Only whole copies are kept for later; one half made for another renderer goes.
+    if (gpu != nullptr && gpuRows == kept.h) spares.push_back({gpuOwner, gpu});
+    else if (gpu != nullptr) SDL_DestroyTexture(gpu);
+    gpu = nullptr;
+    gpuOwner = nullptr;
+    gpuRows = 0;
+    for (auto it = spares.begin(); it != spares.end(); ++it) {
+      if (it->owner == renderer) {
+        gpu = it->gpu;
+        gpuOwner = renderer;
+        gpuRows = kept.h;
+        spares.erase(it);
+        return true;
+      }
     }
+    gpu = SDL_CreateTexture(renderer, surface->format->format, SDL_TEXTUREACCESS_STATIC,
+                            surface->w, surface->h);
+    if (gpu == nullptr) {
+      // A renderer without this format converts the whole picture at once.
+      gpu = SDL_CreateTextureFromSurface(renderer, surface);
+      if (gpu != nullptr) gpuRows = kept.h;
+    }
+    if (gpu == nullptr) {
+      gpuRefused = true;
+      if (spares.empty()) reg.spares.erase(this);
+      spent();
+      return false;
+    }
+    gpuOwner = renderer;
+    SDL_SetTextureScaleMode(gpu, SDL_ScaleModeLinear);
   }
-  const auto started = std::chrono::steady_clock::now();
-  gpu = SDL_CreateTextureFromSurface(renderer, surface);
-  // Making the copy is loading too.
-  if (Engine::exists()) {
-    Engine::get().textures().addLoadMs(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-            .count());
+  // Rows go up a band at a time, so that a big picture can be copied across several frames.
+  constexpr int kRowsAtOnce = 32;
+  while (gpuRows < surface->h) {
+    const int n = std::min(kRowsAtOnce, surface->h - gpuRows);
+    const SDL_Rect band{0, gpuRows, surface->w, n};
+    const auto* from = static_cast<const Uint8*>(surface->pixels) +
+                       static_cast<std::ptrdiff_t>(gpuRows) * surface->pitch;
+    if (SDL_UpdateTexture(gpu, &band, from, surface->pitch) != 0) break;
+    gpuRows += n;
+    if (until != nullptr && Clock::now() >= *until) break;
   }
-  if (gpu == nullptr) {
-    gpuRefused = true;
-    if (spares.empty()) reg.spares.erase(this);
-    return nullptr;
-  }
-  gpuOwner = renderer;
-  SDL_SetTextureScaleMode(gpu, SDL_ScaleModeLinear);
+  spent();
+  if (gpuRows < kept.h) return false;
   if (!keepPixels && !placeholder && !source.empty()) {
     SDL_FreeSurface(surface);
     surface = nullptr;
     pixelsOnGpuOnly = true;
   }
-  return gpu;
+  return true;
 }
 
 TextureCache::TextureCache(std::filesystem::path assetDir) : assetDir_(std::move(assetDir)) {
@@ -535,10 +563,13 @@ void TextureCache::releaseUnused() {
 
 void TextureCache::prepareGpu(SDL_Renderer* renderer, double budgetMs) {
   if (renderer == nullptr) return;
-  const auto started = std::chrono::steady_clock::now();
+  const auto until = Texture::Clock::now() +
+                     std::chrono::duration_cast<Texture::Clock::duration>(
+                         std::chrono::duration<double, std::milli>(budgetMs));
   std::vector<Texture*> waiting;
   for (const auto& [name, t] : cache_) {
-    if (t->gpu != nullptr || t->gpuRefused || t->undecoded) continue;
+    const bool done = t->gpu != nullptr && t->gpuRows == t->kept.h;
+    if (done || t->gpuRefused || t->undecoded) continue;
     if (t->decoding.valid() &&
         t->decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       continue;
@@ -549,11 +580,8 @@ void TextureCache::prepareGpu(SDL_Renderer* renderer, double budgetMs) {
   std::sort(waiting.begin(), waiting.end(),
             [](const Texture* a, const Texture* b) { return a->lastAsked < b->lastAsked; });
   for (Texture* t : waiting) {
-    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-            .count() >= budgetMs) {
-      break;
-    }
-    t->gpuFor(renderer);
+    if (Texture::Clock::now() >= until) break;
+    t->copyTo(renderer, &until);
   }
 }
 
@@ -566,6 +594,7 @@ void TextureCache::releaseGpu(SDL_Renderer* owner) {
       SDL_DestroyTexture(t->gpu);
       t->gpu = nullptr;
       t->gpuOwner = nullptr;
+      t->gpuRows = 0;
     }
     std::vector<GpuCopy>& spares = it->second;
     std::erase_if(spares, [owner](const GpuCopy& c) {

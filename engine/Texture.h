@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <condition_variable>
@@ -76,6 +77,11 @@ struct Texture {
   // The GPU copy for `renderer`, made on first use; null when it cannot be made. Whoever
   // destroys an SDL renderer calls TextureCache::releaseGpu for it first.
   SDL_Texture* gpuFor(SDL_Renderer* renderer);
+  // Makes, or goes on making, the copy for `renderer` until it is whole or `until` (if given)
+  // has passed; true when it is whole. A copy is made a band of rows at a time.
+  using Clock = std::chrono::steady_clock;
+  bool copyTo(SDL_Renderer* renderer, const Clock::time_point* until);
+  int gpuRows = 0;  // rows of `kept` in `gpu` so far
 };
 
 // Pictures held ready: for a screen about to be built, or what a scene shows late in its life.

@@ -327,5 +327,29 @@ TEST_F(RenderTest, TheSolidInsideOfAPictureIsNotCountedAsBlended) {
   }
 }
 
+// A big picture's copy is made a band of rows at a time when time is short, and made whole
+// when it is drawn before it is done.
+TEST_F(RenderTest, ACopyMadeInPartsIsFinishedWhenDrawn) {
+  assets_.writePng("tall.png", 40, 200, [](int, int y) { return y < 100 ? kRed : kGreen; });
+  auto tall = textures().get("tall.png");
+  tall->settle();
+  Offscreen frame(768, 1024, {768, 1024}, true);
+  const auto past = Texture::Clock::now();
+  EXPECT_FALSE(tall->copyTo(frame.sdl(), &past));
+  EXPECT_NE(tall->gpu, nullptr);
+  EXPECT_GT(tall->gpuRows, 0);
+  EXPECT_LT(tall->gpuRows, 200);
+  auto root = Node::create();
+  Sprite* s = root->addChild(Sprite::create("tall.png"));
+  s->setAnchorPoint({0, 0});
+  s->setPosition(100, 100);
+  frame.draw(*root);
+  EXPECT_EQ(tall->gpuRows, 200);
+  EXPECT_EQ(frame.at({120, 290}), kRed);    // picture row 10, from the top
+  EXPECT_EQ(frame.at({120, 110}), kGreen);  // picture row 190
+  textures().releaseGpu(frame.sdl());
+  EXPECT_EQ(tall->gpuRows, 0);
+}
+
 }  // namespace
 }  // namespace fw::render_test
