@@ -18,7 +18,7 @@ std::shared_ptr<fw::Scene> screenNamed(const std::string& name) {
   return createScreen(name);
 }
 
-fw::PictureSet picturesAhead(const std::string& name) {
+std::vector<std::string> screenPictureFiles(const std::string& name) {
   fw::Engine& engine = fw::Engine::get();
   std::vector<std::string> files;
   for (const std::string& entry : screenPictures(name)) {
@@ -39,7 +39,47 @@ fw::PictureSet picturesAhead(const std::string& name) {
   }
   std::sort(files.begin(), files.end());
   files.erase(std::unique(files.begin(), files.end()), files.end());
-  return engine.textures().ahead(files);
+  return files;
+}
+
+namespace {
+
+// Pictures asked for each frame: opening a file for its size takes a little, a screen's
+// hundred of them at once would take a frame's worth.
+constexpr std::size_t kAskedPerFrame = 8;
+
+struct Ahead {
+  std::string screen;
+  std::vector<std::string> files;
+  std::size_t next = 0;
+  bool listed = false;
+};
+
+// One frame's share: the list first, then a few pictures; again next frame until all are in.
+void askAhead(fw::Node* holder, const std::shared_ptr<Ahead>& a, fw::PictureSet* into) {
+  if (!a->listed) {
+    a->files = screenPictureFiles(a->screen);
+    a->listed = true;
+  } else {
+    fw::TextureCache& cache = fw::textures();
+    for (std::size_t k = 0; k < kAskedPerFrame && a->next < a->files.size(); ++k) {
+      into->push_back(cache.get(a->files[a->next++]));
+    }
+  }
+  if (a->next < a->files.size()) {
+    holder->scheduleOnce([holder, a, into](float) { askAhead(holder, a, into); }, 0,
+                         "picturesAhead");
+  }
+}
+
+}  // namespace
+
+void picturesAhead(fw::Node* holder, const std::string& name, fw::PictureSet& into) {
+  into.clear();
+  auto a = std::make_shared<Ahead>();
+  a->screen = name;
+  holder->scheduleOnce([holder, a, into = &into](float) { askAhead(holder, a, into); }, 0,
+                       "picturesAhead");
 }
 
 bool goToScreen(const std::string& name, float fade) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Layer.h"
 #include "engine/Scene.h"
@@ -31,9 +32,12 @@ void adaptScreen(fw::Layer* screen);
 // null for an unknown name.
 std::shared_ptr<fw::Scene> screenNamed(const std::string& name);
 
-// The pictures the named screen may show, asked for now so that they are decoded before they
-// are drawn; they stay while the set is held.
-fw::PictureSet picturesAhead(const std::string& name);
+// The picture files the named screen may show.
+std::vector<std::string> screenPictureFiles(const std::string& name);
+// Asks for them on `holder`'s time, a few each frame from the next one, so that they are decoded
+// before they are drawn and no frame spends long opening files; `into` (the holder's own) keeps
+// them while it lives.
+void picturesAhead(fw::Node* holder, const std::string& name, fw::PictureSet& into);
 
 // Replaces the running screen by the named one through a fade of `fade` seconds; false (and
 // nothing changes) when there is no screen of that name.

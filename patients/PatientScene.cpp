@@ -46,7 +46,7 @@ bool PatientScene::init() {
 
   for (const NodeRow& row : data_.build) buildRow(row);
   // What the treatment shows later (hand tools' pictures, the end, particles) decodes now too.
-  latePictures_ = picturesAhead(data_.sceneName);
+  picturesAhead(this, data_.sceneName, latePictures_);
 
   for (fw::Sprite* icon : trayIcons) iconPictures_.push_back(icon ? icon->pictureName() : "");
   for (const ToolRow& t : data_.tools) {

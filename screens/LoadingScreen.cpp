@@ -36,7 +36,7 @@ bool LoadingScreen::init() {
   name->setName("name");
 
   scheduleOnce([this](float) { replace(); }, 3.0f, "replace");
-  mainScreenPictures = picturesAhead("MainScreen");
+  picturesAhead(this, "MainScreen", mainScreenPictures);
 
   name->runAction(fw::repeatForever(fw::sequence(fw::scaleTo(0.5, 0.9f), fw::scaleTo(0.5, 0.8f))));
   logo->runAction(fw::repeatForever(fw::sequence(fw::scaleTo(0.5, 1.3f), fw::scaleTo(0.5, 1.2f))));

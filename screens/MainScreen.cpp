@@ -256,7 +256,7 @@ void MainScreen::pick(int slot) {
   char file[32];
   std::snprintf(file, sizeof file, "Plov_MS_AnimalS%d.png", n);
   walkingPatient->setPicture(file);
-  nextScreenPictures = picturesAhead("View" + std::to_string(n));
+  picturesAhead(this, "View" + std::to_string(n), nextScreenPictures);
 
   // The patient just picked waits at the back of the queue next time.
   queueBeforePick = CURRENTCHARNO;
@@ -302,6 +302,7 @@ bool MainScreen::enterPatientScene(int patientNo) {
 
 void MainScreen::undoPick(int slot) {
   CURRENTCHARNO = queueBeforePick;
+  unschedule("picturesAhead");
   nextScreenPictures.clear();
   sceneryLayer->stopAllActions();
   sceneryLayer->setPosition(0, 0);

@@ -18,10 +18,9 @@
 
 namespace {
 
-std::set<std::string> namesOf(const fw::PictureSet& set) {
-  std::set<std::string> out;
-  for (const auto& t : set) out.insert(t->name);
-  return out;
+std::set<std::string> filesOf(const std::string& screen) {
+  const std::vector<std::string> files = screenPictureFiles(screen);
+  return {files.begin(), files.end()};
 }
 
 // What is in `asked` and not in `named`.
@@ -40,6 +39,13 @@ TEST_P(PicturesAhead, ATreatmentAsksForNothingLaterThanItsBuilding) {
   patienttest::Game g(5, scene);
   fw::TextureCache& cache = g.runner().engine().textures();
   const std::vector<std::string> built = cache.names();
+  // Within half a second every picture the treatment names has been asked for.
+  g.frames(30);
+  const std::set<std::string> named = filesOf(scene);
+  EXPECT_EQ(notNamed(std::vector<std::string>(named.begin(), named.end()),
+                     [&] { const auto n = cache.names(); return std::set<std::string>(n.begin(), n.end()); }()),
+            std::vector<std::string>{})
+      << scene << ": named but not asked for";
   patienttest::Bot bot(g, 17);
   std::vector<std::string> late;
   fw::Director& d = g.runner().engine().director();
@@ -50,9 +56,10 @@ TEST_P(PicturesAhead, ATreatmentAsksForNothingLaterThanItsBuilding) {
   };
   ASSERT_TRUE(bot.playToEnd()) << bot.problem();
   // The screens the next button leads to are built (and name theirs) as it is tapped.
-  std::set<std::string> named(built.begin(), built.end());
-  for (const char* next : {"LoadingScreen", "MainScreen"}) named.merge(namesOf(picturesAhead(next)));
-  EXPECT_EQ(notNamed(late, named), std::vector<std::string>{}) << scene;
+  std::set<std::string> expected(built.begin(), built.end());
+  expected.insert(named.begin(), named.end());
+  for (const char* next : {"LoadingScreen", "MainScreen"}) expected.merge(filesOf(next));
+  EXPECT_EQ(notNamed(late, expected), std::vector<std::string>{}) << scene;
 }
 
 INSTANTIATE_TEST_SUITE_P(Patients, PicturesAhead,
@@ -64,10 +71,7 @@ TEST(PicturesAheadOfScreens, TheMainScreenAndTheLoadingScreenNameWhatTheyBuild) 
     fw::TextureCache& cache = g.runner().engine().textures();
     const std::vector<std::string> built = cache.names();
     ASSERT_FALSE(built.empty()) << screen;
-    std::set<std::string> named = namesOf(picturesAhead(screen));
-    // The loading screen builds with the main screen's pictures ahead.
-    if (std::string(screen) == "LoadingScreen") named.merge(namesOf(picturesAhead("MainScreen")));
-    EXPECT_EQ(notNamed(built, named), std::vector<std::string>{}) << screen;
+    EXPECT_EQ(notNamed(built, filesOf(screen)), std::vector<std::string>{}) << screen;
   }
 }
 
