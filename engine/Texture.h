@@ -61,7 +61,8 @@ struct Texture {
   Texture& settle();
   std::future<std::unique_ptr<Decoded>> decoding;
   void take(Decoded d);
-  // Not decoded yet, nor being decoded: settle() decodes it from here.
+  // The file it is decoded from: when first drawn, if nothing decoded it ahead (`undecoded`),
+  // and again for another renderer once its pixels have gone to the GPU.
   std::filesystem::path source;
   bool trimSource = true;
   bool undecoded = false;
