@@ -108,11 +108,12 @@ void writeNumber(std::ostream& out, float v) {
 }  // namespace
 
 struct Renderer::Held {
-  SDL_Texture* gpu;
+  SDL_Texture* gpu;  // null: drawn into the frame's pixels, as `into` says
   int blendMode;
   SDL_Vertex v[4];
   ClipState clip;
   int hides[4];  // x0, y0, x1, y1 in frame pixels; none when x1 <= x0
+  Into into;
 };
 
 Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surface* pixels)
@@ -127,6 +128,8 @@ Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surfa
     pixels_ = nullptr;
   }
   if (pixels_ != nullptr) clipPx_[2] = pixels_->w, clipPx_[3] = pixels_->h;
+  // Drawn into pixels, a part of a picture is the same pixels as the whole one.
+  cull_ = pixels_ != nullptr;
   SDL_RendererInfo info;
   if (pixels_ == nullptr && sdl_ != nullptr && SDL_GetRendererInfo(sdl_, &info) == 0) {
     cull_ = info.name != nullptr && SDL_strcmp(info.name, "software") != 0;
@@ -136,8 +139,11 @@ Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surfa
 // Pixel centres are mapped back into the whole picture, the same sum for the same pixel
 // whatever part of the picture is kept; a pixel whose picture pixel is clear (or not kept,
 // which is clear) is left alone, so the kept box only decides where to look.
-void Renderer::rasterize(const Texture& texture, const Affine& toFrame, std::uint8_t r,
-                         std::uint8_t g, std::uint8_t b, std::uint8_t a, bool additive) {
+void Renderer::rasterize(const Into& into) {
+  const Texture& texture = *into.texture;
+  const Affine& toFrame = into.toFrame;
+  const std::uint8_t r = into.r, g = into.g, b = into.b, a = into.a;
+  const bool additive = into.additive;
   const PixelBox& k = texture.kept;
   const Affine back = toFrame.inverted();
   if (back.a == 0 && back.b == 0 && back.c == 0 && back.d == 0) return;
@@ -149,9 +155,9 @@ void Renderer::rasterize(const Texture& texture, const Affine& toFrame, std::uin
   const int x1 = std::min(clipPx_[2], pixelEdge(std::ceil(bounds.maxX()) + 1, frame_.width));
   const int y1 = std::min(clipPx_[3], pixelEdge(std::ceil(bounds.maxY()) + 1, frame_.height));
   if (x1 <= x0 || y1 <= y0) return;
-  // Pending renderer work (clears, rectangles) lands first.
+  // Pending renderer work (clears, rectangles, pictures it copies) lands first.
   if (sdl_ != nullptr) {
-    flush();
+    sendBatch();
     SDL_RenderFlush(sdl_);
   }
 
@@ -189,13 +195,14 @@ void Renderer::rasterize(const Texture& texture, const Affine& toFrame, std::uin
     }
     d = (nr << dr) | (ng << dg) | (nb << db) | ((na << da) & dstAlphaMask);
   };
-  const auto texel = [&](int tx, int ty) {
-    return static_cast<const Uint32*>(src->pixels)[ty * (src->pitch / 4) + tx];
-  };
-  const auto dstRow = [&](int y) {
-    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels_->pixels) +
-                                     static_cast<std::ptrdiff_t>(y) * pixels_->pitch);
-  };
+  // Read once: the frame's pixels are written through pointers the compiler cannot tell
+  // apart from these.
+  const auto* const texels = static_cast<const Uint32*>(src->pixels);
+  const std::ptrdiff_t texelPitch = src->pitch / 4;
+  auto* const frameBytes = static_cast<Uint8*>(pixels_->pixels);
+  const std::ptrdiff_t framePitch = pixels_->pitch;
+  const auto srcRow = [&](int ty) { return texels + ty * texelPitch; };
+  const auto dstRow = [&](int y) { return reinterpret_cast<Uint32*>(frameBytes + y * framePitch); };
   // A picture pixel index of a mapped coordinate, or -1 outside the kept part.
   const auto index = [](float v, int from, int count) {
     if (!(v >= 0)) return -1;
@@ -218,9 +225,11 @@ void Renderer::rasterize(const Texture& texture, const Affine& toFrame, std::uin
       const int ty = index(back.d * cy + back.ty, k.y, k.h);
       if (ty < 0) continue;
       Uint32* row = dstRow(y);
+      const Uint32* from = srcRow(ty);
+      const int* column = columns.data();
       for (int x = first; x < last; ++x) {
-        const int tx = columns[static_cast<std::size_t>(x - x0)];
-        if (tx >= 0) put(row[x], texel(tx, ty));
+        const int tx = column[x - x0];
+        if (tx >= 0) put(row[x], from[tx]);
       }
     }
     return;
@@ -233,7 +242,7 @@ void Renderer::rasterize(const Texture& texture, const Affine& toFrame, std::uin
       const int tx = index(back.a * cx + back.c * cy + back.tx, k.x, k.w);
       if (tx < 0) continue;
       const int ty = index(back.b * cx + back.d * cy + back.ty, k.y, k.h);
-      if (ty >= 0) put(row[x], texel(tx, ty));
+      if (ty >= 0) put(row[x], srcRow(ty)[tx]);
     }
   }
 }
@@ -359,17 +368,21 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
     // Whole-picture pixels (x right, y down) to content, then to the frame.
     const Affine toContent{flipX ? -1.0f : 1.0f, 0, 0, flipY ? 1.0f : -1.0f, flipX ? w : 0,
                            flipY ? 0 : h};
-    rasterize(texture, frameFromWorld() * toWorld * toContent, color.r, color.g, color.b,
-              opacity, additive);
-    return;
+    const Into into{&texture, frameFromWorld() * toWorld * toContent, c.r, c.g, c.b, c.a,
+                    additive};
+    if (!cull_) return rasterize(into);
+    return hold(texture, nullptr, blendMode, v, opacity == 255 && !additive, into);
   }
   SDL_Texture* gpu = texture.gpuFor(sdl_);
   if (gpu == nullptr) return;
   if (!cull_) return queue(gpu, blendMode, v);
-  if (!split) return hold(texture, gpu, blendMode, v, opacity == 255 && !additive);
+  // Into pixels a picture goes whole: the software renderer's copy of a piece rounds anew.
+  if (!split || pixels_ != nullptr) {
+    return hold(texture, gpu, blendMode, v, opacity == 255 && !additive, {});
+  }
   // The inside without blending, then the four strips round it; shared corners are worked out
   // from the same numbers, so the pieces meet without a seam. Only the inside hides anything.
-  hold(texture, gpu, SDL_BLENDMODE_NONE, inside, true);
+  hold(texture, gpu, SDL_BLENDMODE_NONE, inside, true, {});
   const PixelBox strips[4] = {{k.x, k.y, k.w, in.y - k.y},
                               {k.x, in.y + in.h, k.w, k.y + k.h - (in.y + in.h)},
                               {k.x, in.y, in.x - k.x, in.h},
@@ -378,7 +391,7 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
     if (s.w <= 0 || s.h <= 0) continue;
     SDL_Vertex piece[4];
     part(s, piece);
-    hold(texture, gpu, blendMode, piece, false);
+    hold(texture, gpu, blendMode, piece, false, {});
   }
 }
 
@@ -441,13 +454,14 @@ void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float 
     // Whole-picture pixels to the particle's own frame (centred, y up, rotated), then out.
     const Affine toLocal{sx, 0, 0, -sy, -half, half};
     const Affine spin{cs, -sn, sn, cs, worldCentre.x, worldCentre.y};
-    rasterize(texture, frameFromWorld() * spin * toLocal, c.r, c.g, c.b, c.a, additive);
-    return;
+    const Into into{&texture, frameFromWorld() * spin * toLocal, c.r, c.g, c.b, c.a, additive};
+    if (!cull_) return rasterize(into);
+    return hold(texture, nullptr, blendMode, v, false, into);
   }
   SDL_Texture* gpu = texture.gpuFor(sdl_);
   if (gpu == nullptr) return;
   // Sparks hide nothing (too small to be worth it) but may be hidden.
-  if (cull_) return hold(texture, gpu, blendMode, v, false);
+  if (cull_) return hold(texture, gpu, blendMode, v, false, {});
   queue(gpu, blendMode, v);
 }
 
@@ -602,8 +616,8 @@ constexpr long kMinHidingArea = 48 * 48;
 }  // namespace
 
 void Renderer::hold(const Texture& texture, SDL_Texture* gpu, int blendMode,
-                    const SDL_Vertex (&v)[4], bool opaqueDraw) {
-  Held h{gpu, blendMode, {v[0], v[1], v[2], v[3]}, clip_, {0, 0, 0, 0}};
+                    const SDL_Vertex (&v)[4], bool opaqueDraw, const Into& into) {
+  Held h{gpu, blendMode, {v[0], v[1], v[2], v[3]}, clip_, {0, 0, 0, 0}, into};
   float box[4];
   const PixelBox& s = texture.solid;
   if (opaqueDraw && v[0].color.a == 255 && s.w > 0 && s.h > 0 && uprightBounds(v, box)) {
@@ -638,6 +652,9 @@ void Renderer::hold(const Texture& texture, SDL_Texture* gpu, int blendMode,
         px[2] = std::min(px[2], clip_.x + clip_.w);
         px[3] = std::min(px[3], clip_.y + clip_.h);
       }
+      // Drawn into pixels, each pixel is mapped back on its own, in floats: a pixel on the
+      // box's edge is not trusted to land inside it.
+      if (gpu == nullptr) px[0] += 1, px[1] += 1, px[2] -= 1, px[3] -= 1;
       if (px[2] > px[0] && px[3] > px[1]) std::copy(px, px + 4, h.hides);
     }
   }
@@ -702,18 +719,16 @@ void Renderer::sendHeld() {
   }
   for (std::size_t i = 0; i < held_.size(); ++i) {
     const Held& h = held_[i];
-    setSdlClip(h.clip);
     float box[4];
     if (!uprightBounds(h.v, box)) {
-      if (!wholly[i]) queue(h.gpu, h.blendMode, h.v);
+      if (!wholly[i]) drawHeld(h, h.clip);
       continue;
     }
     // Each piece is the whole quad again under a clip of the piece's pixels, so every pixel
     // drawn is sampled exactly as the whole quad samples it.
     for (const auto& p : pieces[i]) {
       if (p[0] == box[0] && p[1] == box[1] && p[2] == box[2] && p[3] == box[3]) {
-        setSdlClip(h.clip);
-        queue(h.gpu, h.blendMode, h.v);
+        drawHeld(h, h.clip);
         continue;
       }
       int x0 = pixelEdge(std::floor(p[0]), frame_.width);
@@ -725,11 +740,26 @@ void Renderer::sendHeld() {
         x1 = std::min(x1, h.clip.x + h.clip.w), y1 = std::min(y1, h.clip.y + h.clip.h);
       }
       if (x1 <= x0 || y1 <= y0) continue;
-      setSdlClip({true, x0, y0, x1 - x0, y1 - y0});
-      queue(h.gpu, h.blendMode, h.v);
+      drawHeld(h, {true, x0, y0, x1 - x0, y1 - y0});
     }
   }
   held_.clear();
+  clipPx_[0] = clip_.on ? clip_.x : 0;
+  clipPx_[1] = clip_.on ? clip_.y : 0;
+  clipPx_[2] = clip_.on ? clip_.x + clip_.w : (pixels_ != nullptr ? pixels_->w : 0);
+  clipPx_[3] = clip_.on ? clip_.y + clip_.h : (pixels_ != nullptr ? pixels_->h : 0);
+}
+
+void Renderer::drawHeld(const Held& h, const ClipState& clip) {
+  if (h.gpu != nullptr) {
+    setSdlClip(clip);
+    return queue(h.gpu, h.blendMode, h.v);
+  }
+  clipPx_[0] = clip.on ? clip.x : 0;
+  clipPx_[1] = clip.on ? clip.y : 0;
+  clipPx_[2] = clip.on ? clip.x + clip.w : pixels_->w;
+  clipPx_[3] = clip.on ? clip.y + clip.h : pixels_->h;
+  rasterize(h.into);
 }
 
 void Renderer::fillFrame(Color4F color) {

@@ -37,7 +37,8 @@ class Renderer {
   // fill and leaves out the parts of them that a later picture hides wholly (inside its
   // solid box, drawn opaque): the same pixels with less to fill. On by itself for renderers
   // other than SDL's software one, whose copies of part of a scaled picture round anew.
-  void setHiddenPartsSkipped(bool on) { cull_ = on && pixels_ == nullptr; }
+  // Frames drawn into pixels leave them out too.
+  void setHiddenPartsSkipped(bool on) { cull_ = on; }
   // Pixels left out so far, in frames (whole frame areas).
   double hiddenScreens() const;
 
@@ -76,8 +77,13 @@ class Renderer {
   void recordFill(const char* kind, SDL_Color color, const SDL_Vertex* corners) const;
   // A picture drawn into `pixels_`: `toFrame` maps whole-picture pixels (x right, y down) to
   // frame pixels.
-  void rasterize(const Texture& texture, const Affine& toFrame, std::uint8_t r, std::uint8_t g,
-                 std::uint8_t b, std::uint8_t a, bool additive);
+  struct Into {
+    const Texture* texture = nullptr;
+    Affine toFrame;
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool additive = false;
+  };
+  void rasterize(const Into& into);
   void queue(SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4]);
   void sendBatch();
   // A clip as SDL is told it: off, or a rectangle of frame pixels.
@@ -90,8 +96,10 @@ class Renderer {
   // A picture held back, with the clip it was drawn under and the pixels it hides.
   struct Held;
   void hold(const Texture& texture, SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4],
-            bool opaqueDraw);
+            bool opaqueDraw, const Into& into);
   void sendHeld();
+  // A held picture, or a piece of it, under `clip`.
+  void drawHeld(const Held& h, const ClipState& clip);
   SDL_Renderer* sdl_;
   SDL_Surface* pixels_;
   std::ostream* record_ = nullptr;

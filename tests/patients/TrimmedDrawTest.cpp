@@ -1,5 +1,6 @@
-// Pictures trimmed to their opaque box draw exactly the pixels whole pictures draw: frames
-// along a bot's playthrough of each treatment, drawn both ways, are compared pixel for pixel.
+// Pictures trimmed to their opaque box, with the parts later pictures hide left out, draw
+// exactly the pixels whole pictures drawn whole draw: frames along a bot's playthrough of each
+// treatment, drawn both ways, are compared pixel for pixel.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -37,6 +38,9 @@ Frames play(const char* scene, bool trim, int keep = -1) {
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
   {
     fw::Renderer renderer(sdl, {768, 1024}, {768, 1024}, surface);
+    // Whole pictures are drawn whole, every pixel of each; trimmed ones as the game draws them,
+    // what later pictures hide left out.
+    renderer.setHiddenPartsSkipped(trim);
     int frame = 0;
     auto draw = [&] {
       d.drawFrame(renderer);

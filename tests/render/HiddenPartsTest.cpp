@@ -1,6 +1,7 @@
-// A window's renderer leaves out what a later opaque picture hides: the frame is the same
-// pixel for pixel, with less drawn. Drawn here through SDL's software renderer's own copies at
-// whole pixels, where a part of a picture copies exactly as the whole one does.
+// A renderer leaves out what a later opaque picture hides: the frame is the same pixel for
+// pixel, with less drawn. Drawn here through SDL's software renderer's own copies at whole
+// pixels, where a part of a picture copies exactly as the whole one does, and straight into
+// pixels, also scaled, turned and tinted off whole pixels.
 #include "tests/render/RenderFixture.h"
 
 namespace fw::render_test {
@@ -25,8 +26,9 @@ class HiddenParts : public RenderTest {
     assets_.writePng("spark.png", 16, 16, [](int x, int y) { return pattern(x, y, 200); });
   }
 
-  // The same pictures, with or without leaving hidden parts out; what was left out.
-  double draw(Offscreen& frame, bool skip) {
+  // The same pictures, with or without leaving hidden parts out; what was left out. `offGrid`
+  // adds pictures scaled, turned and tinted off whole pixels.
+  double draw(Offscreen& frame, bool skip, bool offGrid = false) {
     Renderer& r = frame.renderer();
     r.setHiddenPartsSkipped(skip);
     frame.clear(kBlue);
@@ -39,6 +41,15 @@ class HiddenParts : public RenderTest {
     r.drawTexture(*glass, {1, 0, 0, 1, 180, 450}, 255, white, false, false);
     r.drawTexture(*back, {1, 0, 0, 1, 500, 300}, 255, white, true, false);
     r.drawSprite(*spark, {250, 520}, 16, 30, {1, 1, 1, 1}, true);
+    if (offGrid) {
+      r.drawTexture(*glass, {1.37f, 0, 0, 0.81f, 101.3f, 655.7f}, 255, white, false, true);
+      r.drawTexture(*back, {0.9f, 0.3f, -0.3f, 0.9f, 420.6f, 610.2f}, 200, white, false, false);
+      r.drawSprite(*spark, {333.3f, 700.1f}, 23.7f, 12, {1, 0.5f, 1, 0.8f}, false);
+      // Scaled and tinted, opaque: hides what is under its solid part, edges off the grid.
+      r.drawTexture(*cover, {1.73f, 0, 0, 2.21f, 90.45f, 590.35f}, 255, {200, 255, 90}, true,
+                    false);
+      r.drawTexture(*cover, {0.61f, 0, 0, 0.59f, 377.77f, 700.13f}, 255, white, false, false);
+    }
     // Hides parts of both backs, the glass and the spark; a hole shows what is under it.
     r.drawTexture(*cover, {1, 0, 0, 1, 150, 460}, 255, white, false, false);
     // See-through: hides nothing.
@@ -51,6 +62,20 @@ class HiddenParts : public RenderTest {
     return r.hiddenScreens();
   }
 };
+
+// The pixels of two frames, the same everywhere.
+void expectSamePixels(Offscreen& whole, Offscreen& parts) {
+  int differ = 0;
+  for (int y = 0; y < 1024; ++y) {
+    for (int x = 0; x < 768; ++x) {
+      if (!(whole.pixel(x, y) == parts.pixel(x, y)) && differ++ < 5) {
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << whole.pixel(x, y) << " drawn whole, "
+                      << parts.pixel(x, y) << " with hidden parts left out";
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
+}
 
 TEST_F(HiddenParts, LeavesOutOnlyWhatIsHiddenAndDrawsTheSamePixels) {
   // The cover's largest opaque part is left of its hole, less a pixel round it.
@@ -67,22 +92,21 @@ TEST_F(HiddenParts, LeavesOutOnlyWhatIsHiddenAndDrawsTheSamePixels) {
   const double hidden = draw(parts, true);
   // The cover's solid part over the first back and the glass, at least.
   EXPECT_GT(hidden * 768 * 1024, 100 * 60);
-  int differ = 0;
-  for (int y = 0; y < 1024; ++y) {
-    for (int x = 0; x < 768; ++x) {
-      if (!(whole.pixel(x, y) == parts.pixel(x, y)) && differ++ < 5) {
-        ADD_FAILURE() << "pixel " << x << "," << y << ": " << whole.pixel(x, y) << " drawn whole, "
-                      << parts.pixel(x, y) << " with hidden parts left out";
-      }
-    }
-  }
-  EXPECT_EQ(differ, 0);
+  expectSamePixels(whole, parts);
 }
 
-// Frames drawn straight into pixels never hold pictures back.
-TEST_F(HiddenParts, NotForFramesDrawnIntoPixels) {
-  Offscreen direct(768, 1024);
-  EXPECT_EQ(draw(direct, true), 0);
+// Frames drawn straight into pixels leave hidden parts out too, each pixel the same, also
+// under pictures scaled and tinted off whole pixels.
+TEST_F(HiddenParts, FramesDrawnIntoPixelsToo) {
+  Offscreen whole(768, 1024);
+  Offscreen parts(768, 1024);
+  Offscreen onGrid(768, 1024);
+  ASSERT_TRUE(whole.ok() && parts.ok() && onGrid.ok());
+  EXPECT_EQ(draw(whole, false, true), 0);
+  const double hidden = draw(parts, true, true);
+  // The scaled covers hide parts of the glass and the turned back beneath them too.
+  EXPECT_GT(hidden, draw(onGrid, true) + 100.0 * 100 / (768 * 1024));
+  expectSamePixels(whole, parts);
 }
 
 }  // namespace
