@@ -114,6 +114,7 @@ struct Renderer::Held {
   ClipState clip;
   int hides[4];  // x0, y0, x1, y1 in frame pixels; none when x1 <= x0
   Into into;
+  bool whole;  // not to be drawn in pieces, only left out when hidden wholly
 };
 
 Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surface* pixels)
@@ -132,7 +133,10 @@ Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surfa
   cull_ = pixels_ != nullptr;
   SDL_RendererInfo info;
   if (pixels_ == nullptr && sdl_ != nullptr && SDL_GetRendererInfo(sdl_, &info) == 0) {
-    cull_ = info.name != nullptr && SDL_strcmp(info.name, "software") != 0;
+    cull_ = true;
+    // SDL's software renderer copies a clipped part of a picture exactly only when it copies
+    // the picture pixel for pixel; scaled, it rounds the part's edges anew.
+    unscaledPiecesOnly_ = info.name != nullptr && SDL_strcmp(info.name, "software") == 0;
   }
 }
 
@@ -376,8 +380,9 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
   SDL_Texture* gpu = texture.gpuFor(sdl_);
   if (gpu == nullptr) return;
   if (!cull_) return queue(gpu, blendMode, v);
-  // Into pixels a picture goes whole: the software renderer's copy of a piece rounds anew.
-  if (!split || pixels_ != nullptr) {
+  // Into pixels, or through the software renderer, a picture goes whole: a copy of a piece of
+  // it would round anew.
+  if (!split || pixels_ != nullptr || unscaledPiecesOnly_) {
     return hold(texture, gpu, blendMode, v, opacity == 255 && !additive, {});
   }
   // The inside without blending, then the four strips round it; shared corners are worked out
@@ -617,10 +622,22 @@ constexpr long kMinHidingArea = 48 * 48;
 
 void Renderer::hold(const Texture& texture, SDL_Texture* gpu, int blendMode,
                     const SDL_Vertex (&v)[4], bool opaqueDraw, const Into& into) {
-  Held h{gpu, blendMode, {v[0], v[1], v[2], v[3]}, clip_, {0, 0, 0, 0}, into};
+  Held h{gpu, blendMode, {v[0], v[1], v[2], v[3]}, clip_, {0, 0, 0, 0}, into, false};
   float box[4];
+  const bool upright = uprightBounds(v, box);
+  if (unscaledPiecesOnly_) {
+    // Copied pixel for pixel: upright, not mirrored, the kept part's own size.
+    const PixelBox& k = texture.kept;
+    const bool unscaled = upright && v[0].tex_coord.x == 0 && v[0].tex_coord.y == 1 &&
+                          v[2].tex_coord.x == 1 && v[2].tex_coord.y == 0 &&
+                          v[0].position.x < v[2].position.x && v[0].position.y > v[2].position.y &&
+                          std::abs(box[2] - box[0] - static_cast<float>(k.w)) < 1e-3f &&
+                          std::abs(box[3] - box[1] - static_cast<float>(k.h)) < 1e-3f;
+    h.whole = !unscaled;
+    opaqueDraw = opaqueDraw && unscaled;
+  }
   const PixelBox& s = texture.solid;
-  if (opaqueDraw && v[0].color.a == 255 && s.w > 0 && s.h > 0 && uprightBounds(v, box)) {
+  if (opaqueDraw && v[0].color.a == 255 && s.w > 0 && s.h > 0 && upright) {
     // The solid box's picture pixels through the quad's own mapping, back to frame pixels
     // whose centres lie inside it.
     const UvMap m = uvMap(v);
@@ -652,9 +669,10 @@ void Renderer::hold(const Texture& texture, SDL_Texture* gpu, int blendMode,
         px[2] = std::min(px[2], clip_.x + clip_.w);
         px[3] = std::min(px[3], clip_.y + clip_.h);
       }
-      // Drawn into pixels, each pixel is mapped back on its own, in floats: a pixel on the
-      // box's edge is not trusted to land inside it.
-      if (gpu == nullptr) px[0] += 1, px[1] += 1, px[2] -= 1, px[3] -= 1;
+      // Drawn into pixels, each pixel is mapped back on its own, in floats; the software
+      // renderer rounds the copy's corners to whole pixels: a pixel on the box's edge is not
+      // trusted to land inside it.
+      if (gpu == nullptr || unscaledPiecesOnly_) px[0] += 1, px[1] += 1, px[2] -= 1, px[3] -= 1;
       if (px[2] > px[0] && px[3] > px[1]) std::copy(px, px + 4, h.hides);
     }
   }
@@ -673,7 +691,7 @@ void Renderer::sendHeld() {
     const Held& h = held_[i];
     float box[4];
     std::vector<std::array<float, 4>>& out = pieces[i];
-    if (uprightBounds(h.v, box)) {
+    if (!h.whole && uprightBounds(h.v, box)) {
       out.push_back({box[0], box[1], box[2], box[3]});
       for (const int* o : later) {
         if (out.size() >= kMaxPieces) break;
@@ -696,7 +714,7 @@ void Renderer::sendHeld() {
         out.swap(next);
       }
     } else {
-      // Turned: left out only when one box hides all of it.
+      // Turned (or to be drawn whole): left out only when one box hides all of it.
       float x0 = h.v[0].position.x, x1 = x0, y0 = h.v[0].position.y, y1 = y0;
       for (const SDL_Vertex& q : h.v) {
         x0 = std::min(x0, q.position.x), x1 = std::max(x1, q.position.x);
@@ -720,7 +738,7 @@ void Renderer::sendHeld() {
   for (std::size_t i = 0; i < held_.size(); ++i) {
     const Held& h = held_[i];
     float box[4];
-    if (!uprightBounds(h.v, box)) {
+    if (h.whole || !uprightBounds(h.v, box)) {
       if (!wholly[i]) drawHeld(h, h.clip);
       continue;
     }

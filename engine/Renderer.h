@@ -33,11 +33,11 @@ class Renderer {
   // Quads from one texture with one blend mode in a row go out in one call; this sends the
   // queued ones now (the SDL renderer is about to be used directly).
   void flush();
-  // A window's GPU renderer holds pictures back until the next flush, clear, rectangle or
-  // fill and leaves out the parts of them that a later picture hides wholly (inside its
-  // solid box, drawn opaque): the same pixels with less to fill. On by itself for renderers
-  // other than SDL's software one, whose copies of part of a scaled picture round anew.
-  // Frames drawn into pixels leave them out too.
+  // Pictures are held back until the next flush, clear, rectangle or fill, and the parts of
+  // them that a later picture hides wholly (inside its solid box, drawn opaque) are left out:
+  // the same pixels with less to fill. On by itself; through SDL's software renderer, whose
+  // copies of part of a scaled picture round anew, only pictures copied pixel for pixel are
+  // cut into parts or hide anything.
   void setHiddenPartsSkipped(bool on) { cull_ = on; }
   // Pixels left out so far, in frames (whole frame areas).
   double hiddenScreens() const;
@@ -110,6 +110,7 @@ class Renderer {
   double blendedPixels_ = 0;
   double hiddenPixels_ = 0;
   bool cull_ = false;
+  bool unscaledPiecesOnly_ = false;
   std::vector<Held> held_;
   ClipState clip_;     // as the nodes set it
   ClipState sdlClip_;  // as SDL has it

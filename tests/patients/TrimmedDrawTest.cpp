@@ -1,6 +1,7 @@
 // Pictures trimmed to their opaque box, with the parts later pictures hide left out, draw
 // exactly the pixels whole pictures drawn whole draw: frames along a bot's playthrough of each
-// treatment, drawn both ways, are compared pixel for pixel.
+// treatment, drawn both ways, are compared pixel for pixel. So do the software renderer's own
+// copies (a window's without a GPU), with hidden parts left out and without.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -28,19 +29,30 @@ struct Frames {
   std::vector<std::string> where;
 };
 
+// How frames are drawn: pictures trimmed or whole, straight into the frame's pixels or through
+// the software renderer's copies, hidden parts left out or not.
+struct Way {
+  bool trim;
+  bool intoPixels;
+  bool skipHidden;
+  std::string name() const {
+    return std::string(trim ? "trimmed" : "whole") + (intoPixels ? "" : "-copies") +
+           (skipHidden ? "-skipping" : "");
+  }
+};
+
 // Plays `scene` to its end with the bot, drawing every kEvery-th frame offscreen. On frame
 // `keep` the picture is saved (to look at a difference).
-Frames play(const char* scene, bool trim, int keep = -1) {
+Frames play(const char* scene, const Way& way, int keep = -1) {
+  const bool trim = way.trim;
   Frames out;
   patienttest::Game g(3, scene, trim);
   fw::Director& d = g.runner().engine().director();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
   {
-    fw::Renderer renderer(sdl, {768, 1024}, {768, 1024}, surface);
-    // Whole pictures are drawn whole, every pixel of each; trimmed ones as the game draws them,
-    // what later pictures hide left out.
-    renderer.setHiddenPartsSkipped(trim);
+    fw::Renderer renderer(sdl, {768, 1024}, {768, 1024}, way.intoPixels ? surface : nullptr);
+    renderer.setHiddenPartsSkipped(way.skipHidden);
     int frame = 0;
     auto draw = [&] {
       d.drawFrame(renderer);
@@ -50,8 +62,8 @@ Frames play(const char* scene, bool trim, int keep = -1) {
           std::hash<std::string_view>{}({px, static_cast<std::size_t>(surface->pitch) * 1024}));
       out.where.push_back(g.sceneName() + " frame " + std::to_string(frame));
       if (static_cast<int>(out.hashes.size()) - 1 == keep) {
-        IMG_SavePNG(surface, (patienttest::shotDir() / (std::string("trim-") + (trim ? "on-" : "off-") +
-                                                   scene + ".png")).c_str());
+        IMG_SavePNG(surface,
+                    (patienttest::shotDir() / (way.name() + "-" + scene + ".png")).c_str());
       }
     };
     draw();
@@ -72,22 +84,32 @@ Frames play(const char* scene, bool trim, int keep = -1) {
   return out;
 }
 
+// The two ways' frames, the same one by one; a difference is saved from both.
+void expectSameFrames(const char* scene, const Way& a, const Way& b) {
+  const Frames first = play(scene, a);
+  const Frames second = play(scene, b);
+  ASSERT_EQ(first.hashes.size(), second.hashes.size()) << "the two plays went differently";
+  ASSERT_GT(first.hashes.size(), 20u);
+  for (std::size_t i = 0; i < first.hashes.size(); ++i) {
+    if (first.hashes[i] != second.hashes[i]) {
+      play(scene, a, static_cast<int>(i));
+      play(scene, b, static_cast<int>(i));
+      FAIL() << "frames differ at " << second.where[i] << " (saved as " << a.name() << "-" << scene
+             << ".png and " << b.name() << "-" << scene << ".png in "
+             << patienttest::shotDir().string() << ")";
+    }
+  }
+}
+
 class TrimmedDraw : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TrimmedDraw, FramesOfAPlaythroughMatchWholePictures) {
-  const char* scene = GetParam();
-  const Frames whole = play(scene, false);
-  const Frames trimmed = play(scene, true);
-  ASSERT_EQ(whole.hashes.size(), trimmed.hashes.size()) << "the two plays went differently";
-  ASSERT_GT(whole.hashes.size(), 20u);
-  for (std::size_t i = 0; i < whole.hashes.size(); ++i) {
-    if (whole.hashes[i] != trimmed.hashes[i]) {
-      play(scene, false, static_cast<int>(i));
-      play(scene, true, static_cast<int>(i));
-      FAIL() << "frames differ at " << trimmed.where[i] << " (both saved as trim-*-" << scene
-             << ".png in " << patienttest::shotDir().string() << ")";
-    }
-  }
+  // Whole pictures drawn whole, every pixel of each; trimmed ones as the game draws them.
+  expectSameFrames(GetParam(), {false, true, false}, {true, true, true});
+}
+
+TEST_P(TrimmedDraw, SoftwareCopiesMatchWithHiddenPartsLeftOut) {
+  expectSameFrames(GetParam(), {true, false, false}, {true, false, true});
 }
 
 INSTANTIATE_TEST_SUITE_P(Patients, TrimmedDraw,

@@ -49,6 +49,8 @@ class HiddenParts : public RenderTest {
       r.drawTexture(*cover, {1.73f, 0, 0, 2.21f, 90.45f, 590.35f}, 255, {200, 255, 90}, true,
                     false);
       r.drawTexture(*cover, {0.61f, 0, 0, 0.59f, 377.77f, 700.13f}, 255, white, false, false);
+      // Not scaled, half a pixel off: over the first back and the scaled glass.
+      r.drawTexture(*cover, {1, 0, 0, 1, 200.5f, 560.5f}, 255, white, false, false);
     }
     // Hides parts of both backs, the glass and the spark; a hole shows what is under it.
     r.drawTexture(*cover, {1, 0, 0, 1, 150, 460}, 255, white, false, false);
