@@ -762,10 +762,14 @@ void Renderer::sendHeld() {
     }
   }
   held_.clear();
-  clipPx_[0] = clip_.on ? clip_.x : 0;
-  clipPx_[1] = clip_.on ? clip_.y : 0;
-  clipPx_[2] = clip_.on ? clip_.x + clip_.w : (pixels_ != nullptr ? pixels_->w : 0);
-  clipPx_[3] = clip_.on ? clip_.y + clip_.h : (pixels_ != nullptr ? pixels_->h : 0);
+  if (pixels_ != nullptr) clipPixelsTo(clip_);
+}
+
+void Renderer::clipPixelsTo(const ClipState& clip) {
+  clipPx_[0] = clip.on ? clip.x : 0;
+  clipPx_[1] = clip.on ? clip.y : 0;
+  clipPx_[2] = clip.on ? clip.x + clip.w : pixels_->w;
+  clipPx_[3] = clip.on ? clip.y + clip.h : pixels_->h;
 }
 
 void Renderer::drawHeld(const Held& h, const ClipState& clip) {
@@ -773,10 +777,7 @@ void Renderer::drawHeld(const Held& h, const ClipState& clip) {
     setSdlClip(clip);
     return queue(h.gpu, h.blendMode, h.v);
   }
-  clipPx_[0] = clip.on ? clip.x : 0;
-  clipPx_[1] = clip.on ? clip.y : 0;
-  clipPx_[2] = clip.on ? clip.x + clip.w : pixels_->w;
-  clipPx_[3] = clip.on ? clip.y + clip.h : pixels_->h;
+  clipPixelsTo(clip);
   rasterize(h.into);
 }
 

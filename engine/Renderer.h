@@ -100,6 +100,8 @@ class Renderer {
   void sendHeld();
   // A held picture, or a piece of it, under `clip`.
   void drawHeld(const Held& h, const ClipState& clip);
+  // Pictures drawn into `pixels_` from now on stay inside `clip`.
+  void clipPixelsTo(const ClipState& clip);
   SDL_Renderer* sdl_;
   SDL_Surface* pixels_;
   std::ostream* record_ = nullptr;
