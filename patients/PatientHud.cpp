@@ -130,6 +130,10 @@ void PatientScene::offerNextButton() {
   if (!nextButton || nextButton->getTag() != kUntagged) return;
   nextButton->setTag(1);
   fw::Sprite* b = nextButton;
+  // The loading screen comes next: its pictures are decoded, and copied to the window's
+  // renderer, while the child looks at the treated patient, not in the fade's first frame.
+  // Asked for on the button's own timers, beside the scene's own asking ahead.
+  picturesAhead(b, "LoadingScreen", nextScreenPictures_);
   b->runAction(fw::sequence(
       fw::delayTime(0.5),
       fw::place({kNextButtonAt.x, kNextButtonAt.y + static_cast<float>(nextOffsetY)}),

@@ -154,6 +154,7 @@ class PatientScene : public fw::Layer {
   std::vector<std::string> iconPictures_;  // each tray icon's own picture
   std::vector<bool> framesStarted_;        // per tool row
   fw::PictureSet latePictures_;            // decoded with the scene, shown later
+  fw::PictureSet nextScreenPictures_;      // the loading screen's, once the end is offered
   std::vector<int> flags_;                 // toolInHand index per tool row, -1 none
   std::vector<fw::Vec2> homes_;            // per tool row: its hand tool's place as built
   fw::Vec2 spikeTrayHome_;

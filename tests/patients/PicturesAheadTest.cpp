@@ -1,6 +1,7 @@
 // Every picture a screen shows is among the pictures it names ahead, so that they are decoded
 // before they are drawn: a treatment played to its end by the bot asks for nothing it did not
-// have from its building, and the main screen's building asks for nothing it does not name.
+// have from its building (and asks for the loading screen's while its next button is on offer),
+// and the main screen's building asks for nothing it does not name.
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,13 @@ TEST_P(PicturesAhead, ATreatmentAsksForNothingLaterThanItsBuilding) {
   expected.insert(named.begin(), named.end());
   for (const char* next : {"LoadingScreen", "MainScreen"}) expected.merge(filesOf(next));
   EXPECT_EQ(notNamed(late, expected), std::vector<std::string>{}) << scene;
+  // The loading screen's pictures were asked for while the next button was on offer, before it
+  // was tapped.
+  const std::set<std::string> loading = filesOf("LoadingScreen");
+  EXPECT_EQ(notNamed(std::vector<std::string>(loading.begin(), loading.end()),
+                     std::set<std::string>(late.begin(), late.end())),
+            std::vector<std::string>{})
+      << scene << ": the loading screen's pictures were not asked for before the next button";
 }
 
 INSTANTIATE_TEST_SUITE_P(Patients, PicturesAhead,
