@@ -128,7 +128,6 @@ Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surfa
        pixels_->h != static_cast<int>(std::lround(frame_.height)))) {
     pixels_ = nullptr;
   }
-  if (pixels_ != nullptr) clipPx_[2] = pixels_->w, clipPx_[3] = pixels_->h;
   // Drawn into pixels, a part of a picture is the same pixels as the whole one.
   cull_ = pixels_ != nullptr;
   SDL_RendererInfo info;
@@ -143,7 +142,7 @@ Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surfa
 // Pixel centres are mapped back into the whole picture, the same sum for the same pixel
 // whatever part of the picture is kept; a pixel whose picture pixel is clear (or not kept,
 // which is clear) is left alone, so the kept box only decides where to look.
-void Renderer::rasterize(const Into& into) {
+void Renderer::rasterize(const Into& into, const ClipState& clip) {
   const Texture& texture = *into.texture;
   const Affine& toFrame = into.toFrame;
   const std::uint8_t r = into.r, g = into.g, b = into.b, a = into.a;
@@ -154,10 +153,14 @@ void Renderer::rasterize(const Into& into) {
   const Rect bounds = toFrame.applyToRect(
       {static_cast<float>(k.x), static_cast<float>(k.y), static_cast<float>(k.w),
        static_cast<float>(k.h)});
-  const int x0 = std::max(clipPx_[0], pixelEdge(std::floor(bounds.minX()) - 1, frame_.width));
-  const int y0 = std::max(clipPx_[1], pixelEdge(std::floor(bounds.minY()) - 1, frame_.height));
-  const int x1 = std::min(clipPx_[2], pixelEdge(std::ceil(bounds.maxX()) + 1, frame_.width));
-  const int y1 = std::min(clipPx_[3], pixelEdge(std::ceil(bounds.maxY()) + 1, frame_.height));
+  const int x0 = std::max(clip.on ? clip.x : 0,
+                          pixelEdge(std::floor(bounds.minX()) - 1, frame_.width));
+  const int y0 = std::max(clip.on ? clip.y : 0,
+                          pixelEdge(std::floor(bounds.minY()) - 1, frame_.height));
+  const int x1 = std::min(clip.on ? clip.x + clip.w : pixels_->w,
+                          pixelEdge(std::ceil(bounds.maxX()) + 1, frame_.width));
+  const int y1 = std::min(clip.on ? clip.y + clip.h : pixels_->h,
+                          pixelEdge(std::ceil(bounds.maxY()) + 1, frame_.height));
   if (x1 <= x0 || y1 <= y0) return;
   // Pending renderer work (clears, rectangles, pictures it copies) lands first.
   if (sdl_ != nullptr) {
@@ -374,7 +377,7 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
                            flipY ? 0 : h};
     const Into into{&texture, frameFromWorld() * toWorld * toContent, c.r, c.g, c.b, c.a,
                     additive};
-    if (!cull_) return rasterize(into);
+    if (!cull_) return rasterize(into, clip_);
     return hold(texture, nullptr, blendMode, v, opacity == 255 && !additive, into);
   }
   SDL_Texture* gpu = texture.gpuFor(sdl_);
@@ -460,7 +463,7 @@ void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float 
     const Affine toLocal{sx, 0, 0, -sy, -half, half};
     const Affine spin{cs, -sn, sn, cs, worldCentre.x, worldCentre.y};
     const Into into{&texture, frameFromWorld() * spin * toLocal, c.r, c.g, c.b, c.a, additive};
-    if (!cull_) return rasterize(into);
+    if (!cull_) return rasterize(into, clip_);
     return hold(texture, nullptr, blendMode, v, false, into);
   }
   SDL_Texture* gpu = texture.gpuFor(sdl_);
@@ -525,9 +528,6 @@ void Renderer::applyClip() {
   if (clips_.empty()) {
     if (record_ != nullptr) *record_ << "clip none\n";
     clip_ = {};
-    clipPx_[0] = clipPx_[1] = 0;
-    clipPx_[2] = pixels_ != nullptr ? pixels_->w : 0;
-    clipPx_[3] = pixels_ != nullptr ? pixels_->h : 0;
   } else {
     const Rect& r = clips_.back();
     const Vec2 topLeft = toPixel({r.minX(), r.maxY()});
@@ -546,10 +546,6 @@ void Renderer::applyClip() {
         *record_ << "clip " << x0 << ' ' << y0 << ' ' << x1 - x0 << ' ' << y1 - y0 << '\n';
       }
       clip_ = {true, x0, y0, x1 - x0, y1 - y0};
-      clipPx_[0] = x0;
-      clipPx_[1] = y0;
-      clipPx_[2] = x1;
-      clipPx_[3] = y1;
     }
   }
   if (!cull_) setSdlClip(clip_);
@@ -762,14 +758,6 @@ void Renderer::sendHeld() {
     }
   }
   held_.clear();
-  if (pixels_ != nullptr) clipPixelsTo(clip_);
-}
-
-void Renderer::clipPixelsTo(const ClipState& clip) {
-  clipPx_[0] = clip.on ? clip.x : 0;
-  clipPx_[1] = clip.on ? clip.y : 0;
-  clipPx_[2] = clip.on ? clip.x + clip.w : pixels_->w;
-  clipPx_[3] = clip.on ? clip.y + clip.h : pixels_->h;
 }
 
 void Renderer::drawHeld(const Held& h, const ClipState& clip) {
@@ -777,8 +765,7 @@ void Renderer::drawHeld(const Held& h, const ClipState& clip) {
     setSdlClip(clip);
     return queue(h.gpu, h.blendMode, h.v);
   }
-  clipPixelsTo(clip);
-  rasterize(h.into);
+  rasterize(h.into, clip);
 }
 
 void Renderer::fillFrame(Color4F color) {

@@ -83,7 +83,6 @@ class Renderer {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
     bool additive = false;
   };
-  void rasterize(const Into& into);
   void queue(SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4]);
   void sendBatch();
   // A clip as SDL is told it: off, or a rectangle of frame pixels.
@@ -93,6 +92,8 @@ class Renderer {
     bool operator==(const ClipState&) const = default;
   };
   void setSdlClip(const ClipState& clip);
+  // Draws into `pixels_`, inside `clip`.
+  void rasterize(const Into& into, const ClipState& clip);
   // A picture held back, with the clip it was drawn under and the pixels it hides.
   struct Held;
   void hold(const Texture& texture, SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4],
@@ -100,8 +101,6 @@ class Renderer {
   void sendHeld();
   // A held picture, or a piece of it, under `clip`.
   void drawHeld(const Held& h, const ClipState& clip);
-  // Pictures drawn into `pixels_` from now on stay inside `clip`.
-  void clipPixelsTo(const ClipState& clip);
   SDL_Renderer* sdl_;
   SDL_Surface* pixels_;
   std::ostream* record_ = nullptr;
@@ -116,7 +115,6 @@ class Renderer {
   std::vector<Held> held_;
   ClipState clip_;     // as the nodes set it
   ClipState sdlClip_;  // as SDL has it
-  int clipPx_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 of the clip in frame pixels
   Size frame_;
   Size design_;
   std::vector<Rect> clips_;
