@@ -53,9 +53,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   const fw::RunMode mode = fw::runModeOf(givenArgs);
-  bool fromRecording = false;
-  const std::vector<std::string> args =
-      fw::withRecordedOptions(givenArgs, fromRecording, mode == fw::RunMode::Headless);
+  const fw::RecordedRun recorded = fw::withRecordedOptions(givenArgs, mode == fw::RunMode::Headless);
+  if (!recorded.error.empty()) {
+    std::cerr << "fangwick: " << recorded.error << '\n';
+    return 2;
+  }
+  const std::vector<std::string>& args = recorded.args;
+  const bool fromRecording = recorded.fromRecording;
   fw::ProgramOptions options;
   if (std::string error = fw::parseOptions(args, mode, options); !error.empty()) {
     std::cerr << "fangwick: " << error << "\n(see fangwick --help)\n";

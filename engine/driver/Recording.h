@@ -27,11 +27,20 @@ std::string recordOptionsLine(const std::vector<std::string>& args);
 // The options of such a line; empty for any other line.
 std::vector<std::string> parseRecordOptions(std::string_view line);
 
+// The options a recording's options line may give: only those the recorder writes, each with
+// its value. A script from someone else must not name files the run would write.
+const std::vector<std::string>& recordableOptions();
+
 // A script given with --script that is a recording names the seed, frame size and options it
-// was played with: they apply unless the command line gives its own. Returns the arguments
-// to parse; `fromRecording` tells whether the script was a recording. In a window the
-// recorded frame is the window's size.
-std::vector<std::string> withRecordedOptions(const std::vector<std::string>& args,
-                                             bool& fromRecording, bool headless = true);
+// was played with: they apply unless the command line gives its own. In a window the recorded
+// frame is the window's size.
+struct RecordedRun {
+  std::vector<std::string> args;  // the arguments to parse
+  bool fromRecording = false;     // the script is a recording
+  // A recording whose options line gives anything but recordableOptions(): one message, and
+  // the run must stop before it opens anything.
+  std::string error;
+};
+RecordedRun withRecordedOptions(const std::vector<std::string>& args, bool headless = true);
 
 }  // namespace fw

@@ -59,9 +59,15 @@ int main(int argc, char** argv) {
   DemoApp app(settings);
 
   const fw::RunMode mode = fw::runModeOf(args);
-  bool fromRecording = false;
   // A recording names its seed and frame; options given on the line win.
-  if (mode == fw::RunMode::Headless) args = fw::withRecordedOptions(args, fromRecording);
+  if (mode == fw::RunMode::Headless) {
+    fw::RecordedRun recorded = fw::withRecordedOptions(args);
+    if (!recorded.error.empty()) {
+      std::cerr << "demo: " << recorded.error << '\n';
+      return 2;
+    }
+    args = std::move(recorded.args);
+  }
   fw::ProgramOptions options;
   if (const std::string error = fw::parseOptions(args, mode, options); !error.empty()) {
     std::cerr << "demo: " << error << '\n';

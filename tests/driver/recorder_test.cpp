@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "engine/driver/Driver.h"
 #include "engine/driver/InputRecorder.h"
@@ -93,6 +96,49 @@ TEST(InputRecorder, ARecordingIsAScriptTheDriverAccepts) {
   std::istringstream script(out.str());
   std::ostringstream err;
   EXPECT_TRUE(fw::checkScript(script, "rec", err)) << err.str();
+}
+
+// A recording's options line gives only what the recorder writes; the command line wins.
+TEST(RecordedOptions, OnlyWhatTheRecorderWritesIsTaken) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("fw-recorded-" + std::to_string(::getpid()) + ".fws");
+  using Args = std::vector<std::string>;
+  struct Case {
+    std::string optionsLine;  // the script's second line
+    Args given;               // besides --script FILE
+    Args added;               // what the recording adds after the seed and the frame
+    const char* error;        // part of the message, or empty
+  };
+  const Case cases[] = {
+      {"# fangwick-options --start View1 --ads banner=90", {}, {"--start", "View1", "--ads", "banner=90"}, ""},
+      {"# fangwick-options --start View1", {"--start", "View2"}, {}, ""},
+      {"frames 3", {}, {}, ""},
+      {"# fangwick-optionsX --store x", {}, {}, ""},
+      {"# fangwick-options --frame-stats f.txt", {}, {}, "not '--frame-stats'"},
+      {"# fangwick-options --start View1 --store s.txt", {}, {}, "not '--store'"},
+      {"# fangwick-options --record r.txt", {}, {}, "not '--record'"},
+      {"# fangwick-options --start=View1", {}, {}, "not '--start=View1'"},
+      {"# fangwick-options --start --ads banner=1", {}, {}, "gives --start no value"},
+      {"# fangwick-options --ads", {}, {}, "gives --ads no value"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(file) << "# fangwick-record seed=5 frame=576x960\n" << c.optionsLine << "\nframes 1\n";
+    Args args = {"--headless", "--script", file.string()};
+    args.insert(args.end(), c.given.begin(), c.given.end());
+    const fw::RecordedRun run = fw::withRecordedOptions(args);
+    EXPECT_TRUE(run.fromRecording) << c.optionsLine;
+    if (*c.error != '\0') {
+      EXPECT_NE(run.error.find(c.error), std::string::npos) << c.optionsLine << ": " << run.error;
+      EXPECT_EQ(run.error.rfind(file.filename().string() + ":2: ", 0), 0u) << run.error;
+      continue;
+    }
+    EXPECT_EQ(run.error, "") << c.optionsLine;
+    Args want = args;
+    want.insert(want.end(), {"--seed", "5", "--frame", "576x960"});
+    want.insert(want.end(), c.added.begin(), c.added.end());
+    EXPECT_EQ(run.args, want) << c.optionsLine;
+  }
+  std::filesystem::remove(file);
 }
 
 }  // namespace
