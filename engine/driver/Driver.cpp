@@ -31,8 +31,14 @@ namespace {
 
 // Expected and actual numbers agree within this.
 constexpr double kTolerance = 0.01;
-// Keeps the frame count of one wait well inside an int.
-constexpr double kMaxWaitSeconds = 24 * 60 * 60;
+// One command steps or draws at most a day of frames at 60 a second: more is a typo, and a
+// count stays well inside an int.
+constexpr long long kMaxFrames = 24LL * 60 * 60 * 60;
+
+std::string overTheLimit(const char* command) {
+  return std::string(command) + " is limited to a day of game time (" + std::to_string(kMaxFrames) +
+         " frames, " + std::to_string(kMaxFrames / 60) + " s)";
+}
 
 using Args = std::vector<std::string>;
 
@@ -102,11 +108,12 @@ std::string readNumbers(const CommandRow& row, const Args& args, std::size_t cou
   return {};
 }
 
-// One whole number, kLeast or more.
+// One whole number, kLeast or more, up to a day of frames.
 template <int kLeast>
 std::string parseCount(const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
   const auto n = args.size() == 1 ? parseInteger(args[0]) : std::nullopt;
-  if (!n || *n < kLeast || *n > INT32_MAX) return usageOf(row);
+  if (!n || *n < kLeast) return usageOf(row);
+  if (*n > kMaxFrames) return overTheLimit(row.name);
   cmd.numbers.push_back(static_cast<double>(*n));
   return std::string();
 }
@@ -362,7 +369,8 @@ const CommandRow kCommands[] = {
      [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
        if (auto e = readNumbers(row, args, 1, cmd, 1); !e.empty()) return e;
        if (cmd.numbers[0] < 0) return std::string("wait needs a time of 0 or more seconds");
-       if (cmd.numbers[0] > kMaxWaitSeconds) return std::string("wait is limited to a day of game time");
+       // Past this, round(S*60) is more than a day of frames.
+       if (cmd.numbers[0] * 60.0 >= static_cast<double>(kMaxFrames) + 0.5) return overTheLimit("wait");
        return std::string();
      },
      [](ScriptRun& r, const Command& c) {
