@@ -156,14 +156,12 @@ std::uint64_t freshSeed() {
   return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
 }
 
-// Wraps `text` at word ends so no line passes `width` columns; later lines start at `indent`.
-std::string wrapped(const std::string& text, std::size_t indent, std::size_t width) {
+// Joins `words` with spaces, starting a new line (at `indent`) before a word that would pass
+// `width` columns.
+std::string wrappedWords(const std::vector<std::string>& words, std::size_t indent, std::size_t width) {
   std::string out;
   std::size_t column = indent;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find(' ', at), text.size());
-    const std::string word = text.substr(at, end - at);
+  for (const std::string& word : words) {
     if (column > indent && column + 1 + word.size() > width) {
       out += '\n' + std::string(indent, ' ');
       column = indent;
@@ -173,9 +171,20 @@ std::string wrapped(const std::string& text, std::size_t indent, std::size_t wid
     }
     out += word;
     column += word.size();
-    at = end + 1;
   }
   return out;
+}
+
+// Wraps `text` at word ends so no line passes `width` columns; later lines start at `indent`.
+std::string wrapped(const std::string& text, std::size_t indent, std::size_t width) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return wrappedWords(words, indent, width);
 }
 
 }  // namespace
@@ -274,17 +283,21 @@ std::string helpEntry(const std::string& left, const std::string& text, std::siz
 
 std::string optionsHelpText(RunMode mode, const HelpNotes& notes) {
   constexpr std::size_t kHelpColumn = 20;
-  std::string usage = notes.program + (mode == RunMode::Headless ? " --headless" : "");
+  // The usage wraps between options, never inside one ("[--script FILE|-]").
+  std::vector<std::string> usage;
+  if (mode == RunMode::Headless) usage.emplace_back("--headless");
   std::string lines;
   for (const OptionRow& row : kOptions) {
     const std::string help = row.help(mode, notes);
     if (!takenIn(row, mode) || help.empty()) continue;
     std::string left = std::string(row.name) + (row.value ? std::string(" ") + row.value : "");
-    const bool required = std::string(row.name) == "--script";
-    usage += required ? " " + left : " [" + left + "]";
+    // Only a headless run needs a script; a window plays one if it is given.
+    const bool required = mode == RunMode::Headless && std::string(row.name) == "--script";
+    usage.push_back(required ? left : "[" + left + "]");
     lines += helpEntry("  " + left, help, kHelpColumn);
   }
-  return wrapped(usage, notes.program.size() + 1, kHelpWidth) + "\n\n" + lines;
+  return notes.program + " " + wrappedWords(usage, notes.program.size() + 1, kHelpWidth) + "\n\n" +
+         lines;
 }
 
 std::filesystem::path defaultAssetDir() {

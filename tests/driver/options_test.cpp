@@ -76,7 +76,15 @@ TEST(HeadlessOptions, HelpNeedsNothingElse) {
   HeadlessArgs a;
   EXPECT_EQ(parseHeadlessArgs({"--help"}, a), "");
   EXPECT_TRUE(a.help);
-  EXPECT_NE(fw::optionsHelpText(fw::RunMode::Headless, {}).find("--script FILE|-"), std::string::npos);
+}
+
+// The usage line shows --script as required only where it is: a window plays a script if given.
+TEST(HelpText, TheScriptIsRequiredOnlyHeadless) {
+  const std::string headless = fw::optionsHelpText(fw::RunMode::Headless, {});
+  const std::string window = fw::optionsHelpText(fw::RunMode::Window, {});
+  EXPECT_NE(headless.find(" --script FILE|-"), std::string::npos) << headless;
+  EXPECT_EQ(headless.find("[--script FILE|-]"), std::string::npos) << headless;
+  EXPECT_NE(window.find("[--script FILE|-]"), std::string::npos) << window;
 }
 
 TEST(HeadlessOptions, SplitsTheAdsList) {
