@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/Printable.h"
 
 namespace {
 
@@ -38,9 +39,12 @@ void setJavaSeam(JavaSeam* seam) {
 }
 
 void adLog(const std::string& text) {
+  // Java hands over texts of any length (a placement id of 100 MB): the log keeps a line's head.
+  const std::size_t cut = fw::cutAt(text, kAdLogLimit);
+  const std::string line = text.substr(0, cut) + fw::cutNote(text, cut);
   if (fw::Engine::exists()) {
-    fw::platform().log(fw::LogPriority::Debug, "UnityAdsJNI", text);
+    fw::platform().log(fw::LogPriority::Debug, "UnityAdsJNI", line);
   } else {
-    std::fprintf(stderr, "D/UnityAdsJNI: %s\n", text.c_str());
+    std::fprintf(stderr, "D/UnityAdsJNI: %s\n", line.c_str());
   }
 }

@@ -36,6 +36,8 @@ JavaSeam& javaSeam();
 // Installs a seam (not owned; it must outlive its use). Null uninstalls it.
 void setJavaSeam(JavaSeam* seam);
 
+// Lines of the ad log are cut after this many bytes, saying how long they were.
+inline constexpr std::size_t kAdLogLimit = 200;
 // A debug line on the Android log under the first network's tag "UnityAdsJNI" (stderr when no
 // engine runs).
 void adLog(const std::string& text);

@@ -53,14 +53,8 @@ const Property kProperties[] = {
 }  // namespace
 
 std::string echoed(std::string_view text) {
-  std::size_t cut = std::min(text.size(), kEchoLimit);
-  // Never in the middle of a UTF-8 character.
-  while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
-    --cut;
-  }
-  std::string out = "'" + printable(text.substr(0, cut)) + "'";
-  if (cut < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
-  return out;
+  const std::size_t cut = cutAt(text, kEchoLimit);
+  return "'" + printable(text.substr(0, cut)) + "'" + cutNote(text, cut);
 }
 
 const std::vector<std::string>& nodeProperties() {

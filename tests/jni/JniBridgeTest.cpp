@@ -358,6 +358,23 @@ TEST_F(JniBridges, ThePlacementTextEndsAtItsFirstZeroByte) {
                                 "placement id = ", "gameScene is still NULL"}));
 }
 
+TEST_F(JniBridges, ALongPlacementIsLoggedByItsHeadAndLength) {
+  OutputCapture capture;
+  Java::callWithString("UnityAdsJNI", "loadLibrary", FW_JNI_LIBRARY);
+  // 4 MB, with a two-byte character across the place where the line is cut.
+  const std::string head = "placement id = " + std::string(kAdLogLimit - 16, 'p');
+  const std::string placement = std::string(kAdLogLimit - 16, 'p') + "\xC3\xA9" + std::string(4 << 20, 'q');
+  Java::callWithString("UnityAdsJNI", "sendReward", placement);
+  const std::string out = capture.finish();
+  EXPECT_FALSE(mentionsJniTrouble(out)) << out.substr(0, 2000);
+  const std::size_t whole = std::string("placement id = ").size() + placement.size();
+  const Lines log = takeAdLog();
+  ASSERT_EQ(log.size(), 2u);
+  ASSERT_LT(log[0].size(), 2 * kAdLogLimit) << "the log kept a line of " << log[0].size() << " bytes";
+  EXPECT_EQ(log[0], head + "... (" + std::to_string(whole) + " bytes)");
+  EXPECT_EQ(log[1], "gameScene is still NULL");
+}
+
 TEST_F(JniBridges, AThreadOfItsOwnIsAttachedForItsCalls) {
   setFacebookAnswers(false, false, 77);
   int banner = -1;
