@@ -1,6 +1,9 @@
 // The desktop program as a user starts it, on SDL's dummy video driver (no X server needed).
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+
 #include "engine/driver/InputRecorder.h"
 #include "tests/desktop/Subprocess.h"
 
@@ -137,6 +140,24 @@ TEST(DesktopProgram, MessagesStayShortAndAMissingOrEmptyAssetsFolderIsSaidOnce) 
   EXPECT_EQ(none.exitCode, 0) << none.err;
   EXPECT_EQ(countOf(none.err, "\n"), 1) << none.err;
   EXPECT_NE(none.err.find("no asset folder"), std::string::npos) << none.err;
+}
+
+// A signal that ends the program ends the game as closing its window does: the game's own end
+// runs (the demo writes its state there, just before the exit save) and the exit code is 0.
+TEST(DesktopProgram, ASignalThatEndsTheProgramEndsTheGameWithItsExitSave) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    TempDir dir;
+    const auto store = dir / "settings.txt";
+    const auto state = dir / "state.txt";
+    // The demo saves its settings once it has launched: then the window's loop runs.
+    const ProgramResult r = runProgram(
+        {FW_DEMO_PROGRAM, "--store", store.string(), "--state-out", state.string()},
+        quietDesktop(dir), 60, SignalOnce{signal, store});
+    EXPECT_FALSE(r.timedOut) << strsignal(signal);
+    EXPECT_EQ(r.exitCode, 0) << strsignal(signal) << "\n" << r.err;
+    EXPECT_NE(readFile(state).find("expect $updates"), std::string::npos)
+        << strsignal(signal) << ": the game's end did not run";
+  }
 }
 
 TEST(DesktopProgram, FrameFiguresAreWrittenOnRequest) {

@@ -43,7 +43,7 @@ int countOf(const std::string& text, const std::string& needle) {
 
 ProgramResult runProgram(const std::vector<std::string>& argv,
                          const std::map<std::string, std::optional<std::string>>& env,
-                         int timeoutSeconds) {
+                         int timeoutSeconds, const std::optional<SignalOnce>& signal) {
   TempDir io;
   const std::string outFile = (io / "out").string();
   const std::string errFile = (io / "err").string();
@@ -79,7 +79,13 @@ ProgramResult runProgram(const std::vector<std::string>& argv,
   }
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  bool signalled = false;
   while (::waitpid(pid, &status, WNOHANG) == 0) {
+    std::error_code ec;
+    if (signal && !signalled && std::filesystem::exists(signal->whenExists, ec)) {
+      ::kill(pid, signal->signal);
+      signalled = true;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);

@@ -27,11 +27,17 @@ struct ProgramResult {
   std::string err;
 };
 
+// A signal sent to the program once a file exists (it has come that far).
+struct SignalOnce {
+  int signal = 0;
+  std::filesystem::path whenExists;
+};
+
 // Runs a program to its end (killed after `timeoutSeconds`). `env` changes the environment
 // for it: a value sets a variable, nothing removes it.
 ProgramResult runProgram(const std::vector<std::string>& argv,
                          const std::map<std::string, std::optional<std::string>>& env = {},
-                         int timeoutSeconds = 60);
+                         int timeoutSeconds = 60, const std::optional<SignalOnce>& signal = {});
 
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& text);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -542,6 +543,14 @@ int runDesktop(Application& app, const ProgramOptions& options,
     }
     return 1;
   }
+#ifndef __EMSCRIPTEN__
+  // SDL turns SIGINT and SIGTERM into a quit; a closed terminal (SIGHUP) ends the game the same
+  // way, with the exit save. A SIGHUP ignored by whoever started the program (nohup) stays so.
+  struct sigaction hangup {};
+  if (::sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler == SIG_DFL) {
+    std::signal(SIGHUP, [](int) { std::raise(SIGTERM); });
+  }
+#endif
   // With no display SDL falls back to drivers that show nothing; only someone who asks for
   // one by name (tests) gets it.
   if (const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
