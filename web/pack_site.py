@@ -6,7 +6,8 @@
   pack_site.py icons DIR SITE  SITE/icon-192.png and icon-512.png: the game's icon when DIR has
                                 one (AppIcon.png), else its first patient on the bands' colour
   pack_site.py index SITE       SITE/bundle.json: the files the page fetches and the service
-                                worker keeps, with their sizes and one version for them all
+                                worker keeps, each with its size and SHA-256 (the page checks
+                                both before it uses or keeps a file), and one version for all
 """
 import hashlib
 import json
@@ -64,7 +65,7 @@ def write_index(site):
         with open(os.path.join(site, name), 'rb') as f:
             data = f.read()
         digest.update(name.encode() + b'\0' + data)
-        sizes[name] = len(data)
+        sizes[name] = {'size': len(data), 'sha256': hashlib.sha256(data).hexdigest()}
     bundle = {'version': digest.hexdigest()[:16], 'files': sizes}
     tmp = os.path.join(site, 'bundle.json.tmp')
     with open(tmp, 'w') as f:

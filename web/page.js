@@ -55,6 +55,14 @@
   // --- what the page shows before and around the game ---
 
   function say(text) { $('message').textContent = text; }
+  // A line over the game for a few seconds, for what the player should know but need not act on.
+  function notice(text) {
+    const n = $('notice');
+    n.textContent = text;
+    n.classList.remove('gone');
+    clearTimeout(notice.timer);
+    notice.timer = setTimeout(() => n.classList.add('gone'), 8000);
+  }
   function showBar(fraction) {
     $('bar').hidden = fraction === null;
     if (fraction !== null) {
@@ -85,8 +93,8 @@
 
   // --- the bundle ---
 
-  async function fetchBytes(url, onBytes) {
-    const response = await fetch(url);
+  async function fetchBytes(url, onBytes, init = undefined) {
+    const response = await fetch(url, init);
     if (!response.ok) throw new Error(url.split('?')[0] + ' answered ' + response.status);
     if (!response.body || !response.body.getReader) {
       const all = new Uint8Array(await response.arrayBuffer());
@@ -110,6 +118,51 @@
   }
 
   const versioned = (name) => name + '?v=' + bundle.version;
+
+  // Hex SHA-256 of the bytes; null where the browser offers no digest (a page served over
+  // plain http from another machine, which also gets no offline copy): then sizes are checked.
+  async function sha256(bytes) {
+    if (!(window.crypto && crypto.subtle && crypto.subtle.digest)) return null;
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+  }
+
+  // Why these bytes are not the file bundle.json describes; '' when they are.
+  async function damageOf(name, bytes) {
+    const want = bundle.files[name];
+    if (!want) return name + ' is not in bundle.json';
+    if (bytes.length !== want.size) {
+      return name + ' arrived with ' + bytes.length + ' of its ' + want.size + ' bytes';
+    }
+    const got = await sha256(bytes);
+    if (got !== null && got !== want.sha256) return name + ' arrived damaged';
+    return '';
+  }
+
+  // A file of the bundle, checked against bundle.json. A copy that fails the check (cut short
+  // on the way, or damaged where it was kept) is dropped and asked of the network once more;
+  // what fails again is an error, never used and never kept.
+  async function fetchChecked(name, onBytes) {
+    let bytes = await fetchBytes(versioned(name), onBytes);
+    let problem = await damageOf(name, bytes);
+    if (!problem) return bytes;
+    console.info('fangwick: ' + problem + '; fetching it again');
+    await dropKept(name);
+    onBytes(-bytes.length);
+    bytes = await fetchBytes(versioned(name), onBytes, {cache: 'no-store'});
+    problem = await damageOf(name, bytes);
+    if (problem) throw new Error(problem);
+    return bytes;
+  }
+
+  async function dropKept(name) {
+    if (!('caches' in window)) return;
+    try {
+      for (const key of await caches.keys()) {
+        if (key.startsWith(CACHE_PREFIX)) await (await caches.open(key)).delete(versioned(name));
+      }
+    } catch (e) { /* nothing kept, or no access: the network answers anyway */ }
+  }
 
   // Keeps what was fetched for offline play; a browser without the Cache API (or a private
   // window that refuses it) simply plays online.
@@ -139,12 +192,24 @@
     return 'application/octet-stream';
   }
 
-  function unpackAssets(bytes) {
+  // The files of a pack; every one must lie whole inside it.
+  function unpackAssets(bytes, packName) {
+    const bad = (why) => new Error(packName + ' is damaged (' + why + ')');
+    if (bytes.length < 4) throw bad('no index');
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     const headLength = view.getUint32(0, true);
-    const index = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + headLength)));
+    if (4 + headLength > bytes.length) throw bad('its index is cut short');
+    let index;
+    try {
+      index = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + headLength)));
+    } catch (e) {
+      throw bad('its index does not read');
+    }
     const base = 4 + headLength;
-    return index.map(([name, offset, size]) => [name, bytes.subarray(base + offset, base + offset + size)]);
+    return index.map(([name, offset, size]) => {
+      if (!(offset >= 0 && size >= 0 && base + offset + size <= bytes.length)) throw bad(name + ' is cut short');
+      return [name, bytes.subarray(base + offset, base + offset + size)];
+    });
   }
 
   async function download() {
@@ -155,14 +220,14 @@
     if (!b.ok) throw new Error('bundle.json answered ' + b.status);
     bundle = await b.json();
     const wanted = ['fangwick.js', 'fangwick.wasm', 'assets.pack'];
-    const total = wanted.reduce((sum, f) => sum + (bundle.files[f] || 0), 0) || 1;
+    const total = wanted.reduce((sum, f) => sum + (bundle.files[f] ? bundle.files[f].size : 0), 0) || 1;
     let got = 0;
     const onBytes = (n) => { got += n; showBar(got / total); };
-    const fetched = await Promise.all(wanted.map(async (f) => [f, await fetchBytes(versioned(f), onBytes)]));
+    const fetched = await Promise.all(wanted.map(async (f) => [f, await fetchChecked(f, onBytes)]));
     const byName = Object.fromEntries(fetched);
     say('Starting\u2026');
     wasmModule = await WebAssembly.compile(byName['fangwick.wasm']);
-    assetFiles = unpackAssets(byName['assets.pack']);
+    assetFiles = unpackAssets(byName['assets.pack'], 'assets.pack');
     factory = await loadFactory(byName['fangwick.js']);
     keepForOffline(fetched);
   }
@@ -206,37 +271,118 @@
 
   // --- the settings store: IndexedDB through emscripten's IDBFS ---
 
+  // How long the browser's storage may take to open before the game plays without it.
+  const STORE_WAIT_MS = 4000;
+  // A damaged settings file the game sets aside is kept only up to this (the game reads no
+  // settings file larger): a huge one would otherwise be loaded on every later visit.
+  const SET_ASIDE_MAX = 64 * 1024;
+  const SETTINGS_FILE = STORE_DIR + '/settings.txt';
+
+  // Opens the settings database as IDBFS does, giving up after STORE_WAIT_MS: storage that
+  // never answers must not hold the game on its loading page. Resolves {db} or {why}.
+  function openStore(m) {
+    return new Promise((resolve) => {
+      let settled = false;
+      const give = (result) => {
+        if (settled) {
+          if (result.db) result.db.close();  // it answered after the game went on without it
+          return;
+        }
+        settled = true;
+        clearTimeout(timer);
+        resolve(result);
+      };
+      const timer = setTimeout(() => give({why: 'the browser\'s storage did not answer', late: true}),
+                               STORE_WAIT_MS);
+      let request;
+      try {
+        request = indexedDB.open(STORE_DIR, m.IDBFS.DB_VERSION);
+      } catch (e) {
+        give({why: String(e)});
+        return;
+      }
+      request.onupgradeneeded = () => {
+        const db = request.result;
+        const name = m.IDBFS.DB_STORE_NAME;
+        const store = db.objectStoreNames.contains(name) ? request.transaction.objectStore(name)
+                                                         : db.createObjectStore(name);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      request.onsuccess = () => give({db: request.result});
+      request.onerror = (e) => {
+        e.preventDefault();
+        give({why: String(request.error)});
+      };
+    });
+  }
+
+  // Cuts what the game set aside beside its settings down to SET_ASIDE_MAX; true if it did.
+  function trimSetAside(m) {
+    let trimmed = false;
+    for (const name of m.FS.readdir(STORE_DIR)) {
+      const file = STORE_DIR + '/' + name;
+      if (name === '.' || name === '..' || file === SETTINGS_FILE) continue;
+      try {
+        if (m.FS.isFile(m.FS.stat(file).mode) && m.FS.stat(file).size > SET_ASIDE_MAX) {
+          m.FS.truncate(file, SET_ASIDE_MAX);
+          console.info('fangwick: ' + file + ' is kept only up to ' + SET_ASIDE_MAX + ' bytes');
+          trimmed = true;
+        }
+      } catch (e) { /* gone meanwhile */ }
+    }
+    return trimmed;
+  }
+
+  function visitOnly(why, loud) {
+    console.info('fangwick: settings kept for this visit only (' + why + ')');
+    if (loud) notice('Settings are kept for this visit only: the browser\'s storage did not answer.');
+  }
+
   function mountStore(m) {
     m.FS.mkdir(STORE_DIR);
-    try {
-      m.FS.mount(m.IDBFS, {}, STORE_DIR);
-    } catch (e) {
-      console.info('fangwick: settings kept for this visit only (' + e + ')');
-      return;
-    }
     m.addRunDependency('fangwick-store');
-    const loaded = (err) => {
-      if (err) {
-        // Private windows and damaged databases: the game starts as on a first launch, and
-        // its settings live for this visit.
-        console.info('fangwick: settings kept for this visit only (' + err + ')');
-      } else {
-        storePersistent = true;
+    const ready = () => m.removeRunDependency('fangwick-store');
+    openStore(m).then(({db, why, late}) => {
+      if (!db) {
+        // Private windows, damaged databases and storage that never answers: the game starts
+        // as on a first launch, and its settings live for this visit.
+        visitOnly(why, late);
+        ready();
+        return;
       }
-      m.removeRunDependency('fangwick-store');
-    };
-    try {
-      m.FS.syncfs(true, loaded);
-    } catch (e) {
-      loaded(e);
-    }
+      m.IDBFS.dbs[STORE_DIR] = db;
+      try {
+        m.FS.mount(m.IDBFS, {}, STORE_DIR);
+      } catch (e) {
+        visitOnly(String(e), false);
+        ready();
+        return;
+      }
+      const loaded = (err) => {
+        if (err) {
+          visitOnly(String(err), false);
+        } else {
+          storePersistent = true;
+          if (trimSetAside(m)) saveStore(m);
+        }
+        ready();
+      };
+      try {
+        m.FS.syncfs(true, loaded);
+      } catch (e) {
+        loaded(e);
+      }
+    });
     // The store writes a temporary file and renames it over the settings: once the rename is
     // done the whole file goes to IndexedDB in one transaction, started at once (a page being
     // hidden or closed may run no more timers).
     const rename = m.FS.rename;
     m.FS.rename = function (from, to) {
       const result = rename.apply(this, arguments);
-      if (String(to).startsWith(STORE_DIR + '/')) saveStore(m);
+      if (String(to).startsWith(STORE_DIR + '/')) {
+        trimSetAside(m);
+        saveStore(m);
+      }
       return result;
     };
   }

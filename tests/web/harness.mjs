@@ -11,16 +11,24 @@ const TYPES = {
   '.json': 'application/json', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves `site`; `fail(urlPath)` may answer true to make a request fail (a broken network).
+// Serves `site`; `fail(urlPath)` may answer true to make a request fail (a broken network),
+// 'short' to answer 200 with the first half of the file, or 'garbled' to answer 200 with the
+// file's length but some bytes changed in its middle.
 export async function serve(site, fail = () => false) {
   const server = http.createServer((req, res) => {
     let p = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (p.endsWith('/')) p += 'index.html';
-    if (fail(p)) { res.writeHead(503); res.end(); return; }
+    const how = fail(p);
+    if (how === true) { res.writeHead(503); res.end(); return; }
     const file = path.join(site, path.normalize(p));
     if (!file.startsWith(site)) { res.writeHead(403); res.end(); return; }
     fs.readFile(file, (err, data) => {
       if (err) { res.writeHead(404); res.end(); return; }
+      if (how === 'short') data = data.subarray(0, data.length >> 1);
+      if (how === 'garbled') {
+        data = Buffer.from(data);
+        for (let i = data.length >> 1; i < Math.min(data.length, (data.length >> 1) + 64); i++) data[i] ^= 0x5a;
+      }
       res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
       res.end(data);
     });
@@ -130,6 +138,29 @@ export async function storedSettings(page, change = null) {
     db.close();
     return was;
   }, change);
+}
+
+// A record of the settings database (the page must not run the game), by its path
+// ('/persist/settings.txt.bad'): its length in bytes, or null when there is none. `text`, when
+// given, is put in its place first (made like the settings file's record if it is new).
+export async function storedRecord(page, key, text = null) {
+  return page.evaluate(async ([key, text]) => {
+    const db = await new Promise((resolve, reject) => {
+      const req = indexedDB.open('/persist');
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => reject(req.error);
+    });
+    const store = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+    const get = (k) => new Promise((resolve) => { const r = store.get(k); r.onsuccess = () => resolve(r.result); });
+    let entry = await get(key);
+    if (text !== null) {
+      const like = entry || await get('/persist/settings.txt');
+      entry = {...like, contents: new TextEncoder().encode(text), timestamp: new Date()};
+      await new Promise((resolve) => { const r = store.put(entry, key); r.onsuccess = resolve; });
+    }
+    db.close();
+    return entry ? entry.contents.length : null;
+  }, [key, text]);
 }
 
 export function figure(name, value) { console.log(`figure ${name}=${value}`); }

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   assert, assertEqual, check, figure, finish, launch, openPage, pagePoint, runHeadless, runInPage,
-  serve, storedSettings, waitForScene,
+  serve, storedRecord, storedSettings, waitForScene,
 } from './harness.mjs';
 
 const [group, site, program, assets, ...scripts] = process.argv.slice(2);
@@ -244,6 +244,42 @@ const groups = {
       assertEqual(page.problems, [], 'console errors');
       await context.close();
     });
+    // Whatever is set aside beside the settings is kept only up to the size of a settings file
+    // the game would read, whether the game sets it aside now or it was kept so before.
+    const huge = 'FIRSTTIME=\u0000' + 'x'.repeat(3 << 20) + '\n';
+    for (const [what, key] of [['a huge damaged settings file', '/persist/settings.txt'],
+                               ['a huge copy set aside before', '/persist/settings.txt.bad']]) {
+      await check(`${what} is set aside only up to 64 KiB, not loaded again on every visit`, async () => {
+        const context = await browser.newContext();
+        const page = await openPage(context, url);
+        await waitForScene(page, 'MainScreen');
+        await page.evaluate(() => window.fangwick.settingsSaved());
+        await page.goto(server.url + 'bundle.json');
+        await storedRecord(page, key, huge);
+        await page.goto(url);
+        await waitForScene(page, 'MainScreen');
+        await page.evaluate(() => window.fangwick.settingsSaved());
+        await page.goto(server.url + 'bundle.json');
+        const kept = await storedRecord(page, '/persist/settings.txt.bad');
+        assert(kept !== null && kept <= 64 * 1024, 'IndexedDB keeps ' + kept + ' bytes set aside');
+        assert(/^MULTILANGNO=6$/m.test(await storedSettings(page)), 'the settings were not saved');
+        assertEqual(page.problems, [], 'console errors');
+        await context.close();
+      });
+    }
+    await check('storage that never answers: the game plays with settings for this visit, and says so', async () => {
+      const context = await browser.newContext();
+      await context.addInitScript(() => { IDBFactory.prototype.open = function () { return {}; }; });
+      const page = await openPage(context, url);
+      await waitForScene(page, 'MainScreen', 20000);
+      assertEqual(await page.evaluate(() => window.fangwick.storePersistent()), false, 'persistent');
+      assert(/^FIRSTTIME=true$/m.test(await page.evaluate(() => window.fangwick.settingsText())),
+             'no settings in memory');
+      const said = await page.locator('#notice').evaluate((e) => [e.classList.contains('gone'), e.textContent]);
+      assert(!said[0] && /this visit only/.test(said[1]), 'the page says ' + JSON.stringify(said));
+      assertEqual(page.problems, [], 'console errors');
+      await context.close();
+    });
     await check('a private window without persistent storage plays, settings in memory, quietly', async () => {
       const context = await browser.newContext();
       await context.addInitScript(() => {
@@ -385,6 +421,74 @@ const groups = {
       await page.goto(server.url + 'index.html?start=NoSuchScreen');
       await page.waitForFunction(() => document.getElementById('message').textContent.includes('could not start'),
                                  null, {timeout: 15000});
+      await context.close();
+    });
+    // The files the page keeps for offline play, by path.
+    const keptFiles = (page) => page.evaluate(async () => {
+      const out = {};
+      for (const key of await caches.keys()) {
+        const cache = await caches.open(key);
+        for (const r of await cache.keys()) out[new URL(r.url).pathname] = (await (await cache.match(r)).arrayBuffer()).byteLength;
+      }
+      return out;
+    });
+    const bundle = JSON.parse(fs.readFileSync(path.join(site, 'bundle.json'), 'utf8'));
+    for (const [what, how] of [['cut short', 'short'], ['with bytes changed', 'garbled']]) {
+      await check(`assets.pack ${what} under status 200 is a retry message, never used or kept`, async () => {
+        let broken = true;
+        const flaky = await serve(path.resolve(site), (p) => broken && p === '/assets.pack' && how);
+        const context = await browser.newContext();
+        const page = await context.newPage();
+        await page.goto(flaky.url + 'index.html?start=MainScreen');
+        await page.waitForSelector('#retry:not([hidden])', {timeout: 15000});
+        const text = await page.locator('#message').textContent();
+        assert(/could not be downloaded/.test(text) && /assets\.pack/.test(text), 'message: ' + text);
+        assertEqual(await page.evaluate(() => window.fangwick.scene()), '', 'the game started');
+        assert(!('/assets.pack' in await keptFiles(page)), 'the broken copy was kept');
+        broken = false;
+        await page.click('#retry');
+        await waitForScene(page, 'MainScreen');
+        await page.waitForFunction(async () => {
+          for (const key of await caches.keys()) if (await (await caches.open(key)).match('assets.pack', {ignoreSearch: true})) return true;
+          return false;
+        }, null, {timeout: 10000, polling: 100});
+        assertEqual((await keptFiles(page))['/assets.pack'], bundle.files['assets.pack'].size, 'the kept copy');
+        await context.close();
+        flaky.close();
+      });
+    }
+    await check('a damaged copy kept for offline play is fetched again, and the game plays whole', async () => {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      await page.goto(server.url + 'index.html?start=MainScreen');
+      await waitForScene(page, 'MainScreen');
+      await page.waitForFunction(async () => {
+        await navigator.serviceWorker.ready;
+        for (const key of await caches.keys()) if (await (await caches.open(key)).match('assets.pack', {ignoreSearch: true})) return !!navigator.serviceWorker.controller;
+        return false;
+      }, null, {timeout: 10000, polling: 100});
+      await page.evaluate(async (version) => {
+        for (const key of await caches.keys()) {
+          const cache = await caches.open(key);
+          const kept = await cache.match('assets.pack?v=' + version);
+          const half = (await kept.arrayBuffer()).slice(0, 1000);
+          await cache.put('assets.pack?v=' + version, new Response(half));
+        }
+      }, bundle.version);
+      await page.reload();
+      await waitForScene(page, 'MainScreen');
+      const sizes = await page.evaluate(() => {
+        const fs = window.fangwick.module().FS;
+        return fs.readdir('/assets').filter((n) => n !== '.' && n !== '..').map((n) => fs.stat('/assets/' + n).size);
+      });
+      assert(sizes.length > 0 && sizes.every((n) => n > 0), 'empty files in the game: ' + sizes.filter((n) => n === 0).length);
+      await page.waitForFunction(async (want) => {
+        for (const key of await caches.keys()) {
+          const kept = await (await caches.open(key)).match('assets.pack', {ignoreSearch: true});
+          if (kept && (await kept.arrayBuffer()).byteLength === want) return true;
+        }
+        return false;
+      }, bundle.files['assets.pack'].size, {timeout: 10000, polling: 100});
       await context.close();
     });
     await check('a failed download says so and offers a retry that then plays', async () => {
