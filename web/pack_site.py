@@ -4,7 +4,9 @@
   pack_site.py assets DIR OUT   every file of DIR in one bundle: a 4-byte little-endian length,
                                 a JSON index [[name, offset, size], ...], then the bytes
   pack_site.py icons DIR SITE  SITE/icon-192.png and icon-512.png: the game's icon when DIR has
-                                one (AppIcon.png), else its first patient on the bands' colour
+                                one (AppIcon.png), else its first patient on the bands' colour;
+                                icon-maskable-512.png: the same, small on a full square of that
+                                colour, for launchers that cut icons to their own shape
   pack_site.py index SITE       SITE/bundle.json: the files the page fetches and the service
                                 worker keeps, each with its size and SHA-256 (the page checks
                                 both before it uses or keeps a file), and one version for all
@@ -35,6 +37,9 @@ def pack_assets(src, out):
     os.replace(tmp, out)
 
 
+BAND_COLOUR = (188, 217, 232, 255)
+
+
 def write_icons(src, site):
     from PIL import Image, ImageDraw
     icon = os.path.join(src, 'AppIcon.png')
@@ -44,7 +49,7 @@ def write_icons(src, site):
         else:
             out = Image.new('RGBA', (size, size), (0, 0, 0, 0))
             ImageDraw.Draw(out).rounded_rectangle((0, 0, size - 1, size - 1), radius=size // 5,
-                                                  fill=(188, 217, 232, 255))
+                                                  fill=BAND_COLOUR)
             face = os.path.join(src, 'Plov_MS_Animal1.png')
             if os.path.exists(face):
                 pic = Image.open(face).convert('RGBA')
@@ -53,11 +58,20 @@ def write_icons(src, site):
         tmp = os.path.join(site, 'icon-%d.png.tmp' % size)
         out.save(tmp, 'PNG')
         os.replace(tmp, os.path.join(site, 'icon-%d.png' % size))
+    # A maskable icon is cut to a circle or a rounded square: what matters stays within the
+    # middle 80 %, the rest is plain colour.
+    whole = Image.open(os.path.join(site, 'icon-512.png')).convert('RGBA')
+    whole.thumbnail((320, 320), Image.LANCZOS)
+    out = Image.new('RGBA', (512, 512), BAND_COLOUR)
+    out.alpha_composite(whole, ((512 - whole.width) // 2, (512 - whole.height) // 2))
+    tmp = os.path.join(site, 'icon-maskable-512.png.tmp')
+    out.save(tmp, 'PNG')
+    os.replace(tmp, os.path.join(site, 'icon-maskable-512.png'))
 
 
 def write_index(site):
     files = ['index.html', 'page.js', 'fangwick.js', 'fangwick.wasm', 'assets.pack',
-             'manifest.webmanifest', 'icon-192.png', 'icon-512.png']
+             'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png']
     files = [f for f in files if os.path.exists(os.path.join(site, f))]
     digest = hashlib.sha256()
     sizes = {}

@@ -175,7 +175,7 @@
         await cache.put(versioned(file), new Response(bytes, {headers: {'Content-Type': mimeOf(file)}}));
       }
       const shell = ['./', 'index.html', 'page.js', 'bundle.json', 'manifest.webmanifest',
-                     'icon-192.png', 'icon-512.png'].filter((f) => f === './' || f in bundle.files ||
+                     'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'].filter((f) => f === './' || f in bundle.files ||
                                                                    f === 'bundle.json');
       await cache.addAll(shell);
       for (const key of await caches.keys()) {
@@ -482,6 +482,31 @@
     if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume().catch(() => {});
   }
 
+  // The game keeps its 3:5 frame centred in the canvas, as in a desktop window.
+  const FRAME_ASPECT = 768 / 1280;
+  function frameBox() {
+    const c = $('canvas').getBoundingClientRect();
+    const w = Math.min(c.width, c.height * FRAME_ASPECT);
+    const h = Math.min(c.height, c.width / FRAME_ASPECT);
+    return {canvas: c, x: c.left + (c.width - w) / 2, y: c.top + (c.height - h) / 2, w, h};
+  }
+
+  // The full-screen button sits in a band beside the game's frame where one is wide enough,
+  // else in the top right corner: never over the tools' tray at the bottom.
+  function placeFullscreenButton() {
+    const b = $('fullscreen');
+    const size = 44;
+    const gap = 10;
+    const {canvas: c, x, y, w} = frameBox();
+    let left = c.right - size - gap;
+    let top = c.top + gap;
+    if (y - c.top >= size + 2 * gap) top = c.top + (y - c.top - size) / 2;
+    else if (c.right - (x + w) >= size + 2 * gap) left = x + w + (c.right - (x + w) - size) / 2;
+    b.style.left = Math.round(left) + 'px';
+    b.style.top = Math.round(top) + 'px';
+    b.style.right = 'auto';
+  }
+
   function toggleFullscreen() {
     if (!document.fullscreenEnabled) return;
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
@@ -501,6 +526,9 @@
     });
     // Full screen: the button, F or F11 (the game's own F11 would stretch the canvas).
     $('fullscreen').addEventListener('click', toggleFullscreen);
+    placeFullscreenButton();
+    window.addEventListener('resize', placeFullscreenButton);
+    window.addEventListener('orientationchange', placeFullscreenButton);
     window.addEventListener('keydown', (e) => {
       if (e.key === 'F11' || ((e.key === 'f' || e.key === 'F') && !e.ctrlKey && !e.metaKey && !e.altKey)) {
         e.preventDefault();

@@ -4,6 +4,7 @@ import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 
 const TYPES = {
@@ -46,14 +47,25 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH (scripts/setup installs Debian\'s)');
 }
 
+const LAUNCH = {
+  // Software WebGL, as on a machine without a GPU; sound only after a gesture, as on phones.
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+         '--autoplay-policy=user-gesture-required', '--no-sandbox'],
+  ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
+};
+
 export async function launch() {
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    // Software WebGL, as on a machine without a GPU; sound only after a gesture, as on phones.
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--autoplay-policy=user-gesture-required', '--no-sandbox'],
-    ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
-  });
+  return chromium.launch({executablePath: chromiumPath(), ...LAUNCH});
+}
+
+// A browser with a profile of its own in a fresh folder, not a private window (a page can only
+// be installed from a profile); `close()` also removes the folder.
+export async function launchProfile(options = {}) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'fangwick-profile-'));
+  const context = await chromium.launchPersistentContext(dir, {executablePath: chromiumPath(), ...LAUNCH, ...options});
+  const close = context.close.bind(context);
+  context.close = async () => { await close(); fs.rmSync(dir, {recursive: true, force: true}); };
+  return context;
 }
 
 // A page whose console problems are gathered in `problems`.
@@ -73,9 +85,17 @@ export async function waitForScene(page, name, timeout = 20000) {
                              {timeout, polling: 20});
 }
 
+// The game's 3:5 frame on the page: centred in the canvas, as large as it allows.
+export async function frameBox(page) {
+  const c = await page.locator('#canvas').boundingBox();
+  const w = Math.min(c.width, c.height * 0.6);
+  const h = Math.min(c.height, c.width / 0.6);
+  return {x: c.x + (c.width - w) / 2, y: c.y + (c.height - h) / 2, width: w, height: h};
+}
+
 // A point in the game's design coordinates (768 x 1024, y up) on the page.
 export async function pagePoint(page, x, y) {
-  const box = await page.locator('#canvas').boundingBox();
+  const box = await frameBox(page);
   return {x: box.x + (x / 768) * box.width, y: box.y + (1 - y / 1024) * box.height};
 }
 

@@ -5,7 +5,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  assert, assertEqual, check, figure, finish, launch, openPage, pagePoint, runHeadless, runInPage,
+  assert, assertEqual, check, figure, finish, frameBox, launch, launchProfile, openPage, pagePoint, runHeadless, runInPage,
   serve, storedRecord, storedSettings, waitForScene,
 } from './harness.mjs';
 
@@ -93,6 +93,82 @@ const groups = {
         await context.close();
       });
     }
+    // The canvas takes the page; the game's frame keeps 3:5 inside it, the rest bands.
+    const tablet = {viewport: {width: 820, height: 1180}, deviceScaleFactor: 2, hasTouch: true, isMobile: true};
+    for (const [name, device] of [['phone', phone], ['tablet', tablet]]) {
+      await check(`on a ${name} the canvas takes the page and the game keeps its 3:5 frame, also turned`, async () => {
+        const context = await browser.newContext(device);
+        const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
+        await waitForScene(page, 'MainScreen');
+        for (const [width, height] of [[device.viewport.width, device.viewport.height],
+                                       [device.viewport.height, device.viewport.width]]) {
+          await page.setViewportSize({width, height});
+          await page.waitForFunction(([w, h]) => {
+            const c = document.getElementById('canvas');
+            return c.width === w * devicePixelRatio && c.height === h * devicePixelRatio;
+          }, [width, height], {timeout: 5000, polling: 50});
+          const canvas = await page.locator('#canvas').boundingBox();
+          const frame = await frameBox(page);
+          const share = (canvas.width * canvas.height) / (width * height);
+          const picture = (frame.width * frame.height) / (width * height);
+          figure(`page_share_${name}_${width}x${height}`, share.toFixed(3));
+          figure(`picture_share_${name}_${width}x${height}`, picture.toFixed(3));
+          assert(share > 0.99, `the canvas takes ${(share * 100).toFixed(1)} % of the page`);
+          // Nothing of the page's own over the tools' tray, the bottom fifth of the frame.
+          const button = await page.locator('#fullscreen').boundingBox();
+          if (button) {
+            const overTray = button.x < frame.x + frame.width && button.x + button.width > frame.x &&
+                             button.y + button.height > frame.y + 0.8 * frame.height && button.y < frame.y + frame.height;
+            assert(!overTray, 'the full-screen button is over the tray: ' + JSON.stringify(button));
+          }
+          if (shots) await page.screenshot({path: path.join(shots, `web-${name}-${width}x${height}.png`)});
+        }
+        // Turned back, a tap still lands where it is aimed.
+        await page.setViewportSize(device.viewport);
+        await sleep(300);
+        const p = await pagePoint(page, 620, 700);
+        await page.touchscreen.tap(p.x, p.y);
+        await waitForMember(page, 'picked', '1');
+        assertEqual(page.problems, [], 'console errors');
+        await context.close();
+      });
+    }
+    await check('a second finger never disturbs the first', async () => {
+      const context = await browser.newContext(phone);
+      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
+      await waitForScene(page, 'MainScreen');
+      await sleep(300);
+      const cdp = await context.newCDPSession(page);
+      const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+      const patient = await pagePoint(page, 620, 700);
+      const floor = await pagePoint(page, 150, 420);
+      const one = {x: patient.x, y: patient.y, id: 1};
+      const two = {x: floor.x, y: floor.y, id: 2};
+      // The first finger rests on a patient; a second lands on the floor, wanders and lifts
+      // before the first: the tap is the first finger's, on the patient.
+      await touch('touchStart', [one]);
+      await touch('touchStart', [one, two]);
+      for (let i = 1; i <= 5; i++) await touch('touchMove', [one, {...two, x: floor.x + 10 * i, y: floor.y - 8 * i}]);
+      await touch('touchEnd', [one]);
+      await touch('touchEnd', []);
+      await waitForMember(page, 'picked', '1');
+      await context.close();
+    });
+    await check('the page stays installable, with a maskable icon and a theme colour', async () => {
+      const context = await launchProfile(phone);
+      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
+      await waitForScene(page, 'MainScreen');
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const cdp = await context.newCDPSession(page);
+      const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+      assertEqual(installabilityErrors, [], 'installability errors');
+      const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+      assert(manifest.icons.some((i) => i.purpose === 'maskable'), 'no maskable icon');
+      assert(/^#[0-9a-f]{6}$/i.test(manifest.theme_color), 'theme colour ' + manifest.theme_color);
+      const meta = await page.evaluate(() => document.querySelector('meta[name=theme-color]').content);
+      assertEqual(meta, manifest.theme_color, 'the page\'s theme colour');
+      await context.close();
+    });
     await check('Escape and the browser\'s back gesture are the back key', async () => {
       const context = await browser.newContext({viewport: {width: 600, height: 800}});
       const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
@@ -357,11 +433,10 @@ const groups = {
       const suspended = said('suspended');
       await page.goto(server.url + 'index.html?start=MainScreen&seed=7');
       await suspended;
-      // The floor of the waiting room, where nothing is to press: the canvas is 3:4, centred.
-      const {width, height} = phone.viewport;
-      const w = Math.min(width, height * 0.75);
+      // The floor of the waiting room, where nothing is to press.
+      const floor = await pagePoint(page, 384, 420);
       const running = said('running');
-      await page.touchscreen.tap(width / 2, (height - w / 0.75) / 2 + (1 - 420 / 1024) * (w / 0.75));
+      await page.touchscreen.tap(floor.x, floor.y);
       await running;
       assertEqual([heard[0], heard[heard.length - 1], heard.indexOf('running') === heard.length - 1],
                   ['suspended', 'running', true], 'sound states ' + heard.join(' '));
