@@ -21,22 +21,33 @@ std::string joined(const auto& values) {
   return out;
 }
 
-std::optional<std::string> globalValue(const std::string& name) {
-  if (name == "MUSIC") return std::to_string(MUSIC);
-  if (name == "MULTILANGNO") return std::to_string(MULTILANGNO);
-  if (name == "LEVEL") return std::to_string(LEVEL);
-  if (name == "IPhone5") return IPhone5 ? "1" : "0";
-  if (name == "ResSize") {
-    return fw::formatNumber(ResSize.width) + "," + fw::formatNumber(ResSize.height);
-  }
-  if (name == "ResHeight") return fw::formatNumber(ResHeight);
-  if (name == "ISREWARDLOADED") return ISREWARDLOADED ? "1" : "0";
-  if (name == "REMOVE_AD_FLAG") return REMOVE_AD_FLAG ? "1" : "0";
-  if (name == "LVLVIDCHK") return joined(LVLVIDCHK);
-  if (name == "CURRENTCHARNO") return joined(CURRENTCHARNO);
-  return std::nullopt;
+// A global's value as the driver prints it.
+std::string shown(int v) {
+  return std::to_string(v);
+}
+std::string shown(bool v) {
+  return v ? "1" : "0";
+}
+std::string shown(float v) {
+  return fw::formatNumber(v);
+}
+std::string shown(fw::Size v) {
+  return fw::formatNumber(v.width) + "," + fw::formatNumber(v.height);
+}
+std::string shown(const VideoFlags& v) {
+  return joined(v);
+}
+std::string shown(const std::vector<int>& v) {
+  return joined(v);
 }
 
+std::optional<std::string> globalValue(const std::string& name) {
+#define FW_GLOBAL_VALUE(type, global, start) \
+  if (name == #global) return shown(global);
+  FW_GLOBALS(FW_GLOBAL_VALUE)
+#undef FW_GLOBAL_VALUE
+  return std::nullopt;
+}
 
 std::string adsCommand(const std::vector<std::string>& args) {
   DesktopJavaSide& side = desktopJavaSide();

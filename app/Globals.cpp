@@ -4,28 +4,28 @@
 
 #include "helpers/SpriteHelper.h"
 
-int MUSIC = 1;
-int MULTILANGNO = 6;
-int LEVEL = 0;
-bool IPhone5 = false;
-fw::Size ResSize{0, 0};
-float ResHeight = 0;
-bool ISREWARDLOADED = false;
-bool REMOVE_AD_FLAG = false;
-bool LVLVIDCHK[25] = {};
-std::vector<int> CURRENTCHARNO;
-// Built when the program loads, before any engine exists.
+#define FW_DEFINE_GLOBAL(type, name, start) type name{start};
+FW_GLOBALS(FW_DEFINE_GLOBAL)
+#undef FW_DEFINE_GLOBAL
+
 SpriteHelper SH;
 
+namespace {
+
+template <class T>
+void resetTo(T& global, const T& start) {
+  global = start;
+}
+
+template <class T, std::size_t N>
+void resetTo(T (&global)[N], const T (&start)[N]) {
+  std::copy(std::begin(start), std::end(start), std::begin(global));
+}
+
+}  // namespace
+
 void resetGlobals() {
-  MUSIC = 1;
-  MULTILANGNO = 6;
-  LEVEL = 0;
-  IPhone5 = false;
-  ResSize = {0, 0};
-  ResHeight = 0;
-  ISREWARDLOADED = false;
-  REMOVE_AD_FLAG = false;
-  std::fill(std::begin(LVLVIDCHK), std::end(LVLVIDCHK), false);
-  CURRENTCHARNO.clear();
+#define FW_RESET_GLOBAL(type, name, start) resetTo(name, type{start});
+  FW_GLOBALS(FW_RESET_GLOBAL)
+#undef FW_RESET_GLOBAL
 }

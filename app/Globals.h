@@ -6,19 +6,31 @@
 
 class SpriteHelper;
 
+// The patients' unlocked-by-video flags, one per patient number.
+using VideoFlags = bool[25];
+
 // Program-wide state: the only state that survives a change of screen. Main thread only.
-extern int MUSIC;
-extern int MULTILANGNO;
-extern int LEVEL;
-extern bool IPhone5;
-extern fw::Size ResSize;
-extern float ResHeight;
-extern bool ISREWARDLOADED;
-extern bool REMOVE_AD_FLAG;
-extern bool LVLVIDCHK[25];
-extern std::vector<int> CURRENTCHARNO;
+// Listed once, X(type, name, value at load): the list declares them, defines them, puts them
+// back (resetGlobals) and gives the driver their values by name (GameHooks).
+#define FW_GLOBALS(X)                      \
+  X(int, MUSIC, 1)                         \
+  X(int, MULTILANGNO, 6)                   \
+  X(int, LEVEL, 0)                         \
+  X(bool, IPhone5, false)                  \
+  X(fw::Size, ResSize, )                   \
+  X(float, ResHeight, 0)                   \
+  X(bool, ISREWARDLOADED, false)           \
+  X(bool, REMOVE_AD_FLAG, false)           \
+  X(VideoFlags, LVLVIDCHK, )               \
+  X(std::vector<int>, CURRENTCHARNO, )
+
+#define FW_DECLARE_GLOBAL(type, name, start) extern type name;
+FW_GLOBALS(FW_DECLARE_GLOBAL)
+#undef FW_DECLARE_GLOBAL
+
+// Built when the program loads, before any engine exists; never put back.
 extern SpriteHelper SH;
 
-// Puts every global above except SH back to its value at load (several launches in one
-// process, as the tests make).
+// Puts every global of the list back to its value at load (several launches in one process,
+// as the tests make).
 void resetGlobals();

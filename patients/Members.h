@@ -1,9 +1,11 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace fw {
 class ClippingNode;
+class Node;
 class DrawNode;
 class Layer;
 class ParticleSystem;
@@ -80,19 +82,28 @@ class Sprite;
   X(fw::Sprite*, soundButton)                          \
   X(fw::Sprite*, nextButton)
 
-// The state the treatment keeps, shown to the driver as "$name".
-#define PATIENT_STATE(X)          \
-  X(int, step)                    \
-  X(bool, toolBusy)               \
-  X(std::vector<bool>, toolInHand) \
-  X(int, progressCount)           \
-  X(int, holdingSpike)            \
-  X(int, heldSpikeNo)             \
-  X(int, loopPlaying)             \
-  X(unsigned int, loopSoundId)    \
-  X(bool, hudLock)                \
-  X(int, hudOffsetY)              \
+// The state the treatment keeps, shown to the driver as "$name", listed by the part of the
+// scene that keeps it: the step cycle (PatientScene), the tray and the hand tool (ToolTray),
+// the strokes (Strokes) and the HUD (Hud).
+#define PATIENT_CYCLE_STATE(X) \
+  X(int, step)                 \
+  X(bool, toolBusy)
+#define PATIENT_TRAY_STATE(X) X(std::vector<bool>, toolInHand)
+#define PATIENT_STROKE_STATE(X) \
+  X(int, progressCount)         \
+  X(int, holdingSpike)          \
+  X(int, heldSpikeNo)           \
+  X(int, loopPlaying)           \
+  X(unsigned int, loopSoundId)
+#define PATIENT_HUD_STATE(X) \
+  X(bool, hudLock)           \
+  X(int, hudOffsetY)         \
   X(int, nextOffsetY)
+#define PATIENT_STATE(X)  \
+  PATIENT_CYCLE_STATE(X)  \
+  PATIENT_TRAY_STATE(X)   \
+  PATIENT_STROKE_STATE(X) \
+  PATIENT_HUD_STATE(X)
 
 namespace patient {
 
@@ -106,5 +117,43 @@ enum class Member {
 
 // The member's name, also the name of its node ("name[i]" for an element of an array).
 const char* memberName(Member m);
+
+using Sprites = std::vector<fw::Sprite*>;
+
+// The scene's nodes, one member each. They point into the scene graph, which owns the nodes,
+// and stay valid for the life of the scene; only building the scene puts nodes in.
+struct Nodes {
+#define PATIENT_DECLARE_NODE(type, name) type name{};
+  PATIENT_NODES(PATIENT_DECLARE_NODE)
+#undef PATIENT_DECLARE_NODE
+
+  // The nodes of a member: all elements of an array, the node of a single member, none.
+  std::vector<fw::Node*> of(Member m) const;
+  // Puts the node into the member (element `index` of an array); false when the member cannot
+  // hold a node of its kind.
+  bool put(Member m, fw::Node* node, int index);
+};
+
+// Puts the node into the member (element `index` of an array) and names it after the member,
+// with "[index]" when `indexed`; a node the member cannot hold is reported in `scene`'s name.
+void bindNode(Nodes& nodes, Member m, fw::Node* node, const char* scene, int index = 0,
+              bool indexed = false);
+
+// The value of a state member as the driver shows it.
+std::string shown(int v);
+std::string shown(unsigned int v);
+std::string shown(bool v);
+std::string shown(const std::vector<bool>& v);
+// A state member set from the driver's text; false (and nothing changes) when it does not read.
+bool readInto(int& v, const std::string& text);
+bool readInto(unsigned int& v, const std::string& text);
+bool readInto(bool& v, const std::string& text);
+bool readInto(std::vector<bool>& v, const std::string& text);
+
+// What a part of the scene answers for its own state members; X-list `list` names them.
+#define PATIENT_STATE_VALUE(type, member) \
+  if (name == #member) return ::patient::shown(member);
+#define PATIENT_STATE_SET(type, member) \
+  if (name == #member) return ::patient::readInto(member, text);
 
 }  // namespace patient

@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "helpers/SpriteHelper.h"
 #include "patients/PatientScene.h"
@@ -40,7 +41,7 @@ const StepRow* stepRow(const PatientData& data, int s) {
   return nullptr;
 }
 
-fw::Node* armedBy(const PatientScene& v, const StepRow& row) {
+fw::Node* armedBy(const Nodes& v, const StepRow& row) {
   switch (row.armed) {
     case Armed::None:
       return nullptr;
@@ -56,28 +57,29 @@ fw::Node* armedBy(const PatientScene& v, const StepRow& row) {
   return nullptr;
 }
 
-void showHint(PatientScene& v, const Hint& h, fw::Node* armed) {
+void showHint(fw::Layer& layer, const Nodes& v, const Hint& h, fw::Node* armed) {
   switch (h.kind) {
     case HintKind::None:
       return;
     case HintKind::TapArmed:
-      if (armed) SH.SetScaleIndication(&v, armed->getPosition() + h.offset, 0);
+      if (armed) SH.SetScaleIndication(&layer, armed->getPosition() + h.offset, 0);
       return;
     case HintKind::TapFirst:
-      if (fw::Node* n = firstOf(v.nodesOf(h.group), h.rule)) {
-        SH.SetScaleIndication(&v, n->getPosition(), 0);
+      if (fw::Node* n = firstOf(v.of(h.group), h.rule)) {
+        SH.SetScaleIndication(&layer, n->getPosition(), 0);
       }
       return;
     case HintKind::DragTo:
-      if (fw::Node* n = firstOf(v.nodesOf(h.group), h.rule); n && armed) {
-        SH.setMoveIndication(&v, armed->getPosition(), n->getPosition(), 0);
+      if (fw::Node* n = firstOf(v.of(h.group), h.rule); n && armed) {
+        SH.setMoveIndication(&layer, armed->getPosition(), n->getPosition(), 0);
       }
       return;
     case HintKind::DragVia: {
-      fw::Node* via = firstOf(v.nodesOf(h.group), h.rule);
-      fw::Node* to = firstOf(v.nodesOf(h.to), Rule::Any);
+      fw::Node* via = firstOf(v.of(h.group), h.rule);
+      fw::Node* to = firstOf(v.of(h.to), Rule::Any);
       if (via && to && armed) {
-        SH.setMoveIndication(&v, armed->getPosition(), via->getPosition(), to->getPosition(), 0);
+        SH.setMoveIndication(&layer, armed->getPosition(), via->getPosition(), to->getPosition(),
+                             0);
       }
       return;
     }
@@ -92,19 +94,19 @@ const StepRow* PatientScene::currentStep() const {
 
 fw::Node* PatientScene::armedNode() const {
   const StepRow* row = currentStep();
-  return row ? armedBy(*this, *row) : nullptr;
+  return row ? armedBy(nodes_, *row) : nullptr;
 }
 
 void PatientScene::AllTouchSet(float) {
   const StepRow* row = currentStep();
   if (!row) return;
   toolBusy = false;
-  if (row->marker && targetMarker) targetMarker->setPosition(*row->marker);
+  if (row->marker && nodes_.targetMarker) nodes_.targetMarker->setPosition(*row->marker);
   fw::Node* armed = armedNode();
   if (armed) armed->setOpacity(kMarkedReady);
   // One hint at a time, whatever armed the step before.
   SH.ClearIndication(this);
-  showHint(*this, row->hint, armed);
+  showHint(*this, nodes_, row->hint, armed);
 }
 
 void PatientScene::armAfter(float delay) {

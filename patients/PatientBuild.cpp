@@ -61,22 +61,22 @@ fw::Node* PatientScene::parentNode(const NodeRow& row) const {
     case Parent::Scene:
       return const_cast<PatientScene*>(this);
     case Parent::Overview:
-      p = overviewLayer;
+      p = nodes_.overviewLayer;
       break;
     case Parent::Mouth:
-      p = mouthLayer;
+      p = nodes_.mouthLayer;
       break;
     case Parent::Popup:
-      p = popupLayer;
+      p = nodes_.popupLayer;
       break;
     case Parent::SpikeTray:
-      p = spikeTray;
+      p = nodes_.spikeTray;
       break;
     case Parent::HandTool:
-      p = at(handTools, row.parentIndex);
+      p = at(nodes_.handTools, row.parentIndex);
       break;
     case Parent::Clip:
-      p = xrayClip;
+      p = nodes_.xrayClip;
       break;
   }
   if (!p) {
@@ -98,13 +98,13 @@ void PatientScene::buildRow(const NodeRow& row) {
       layer->setVisible(row.visible);
       layer->setScale(row.scale);
       if (!row.at.empty()) layer->setPosition(row.at.front());
-      bind(row.member, parent->addChild(layer, row.z));
+      bindNode(nodes_, row.member, parent->addChild(layer, row.z), data_.sceneName);
       return;
     }
     case Make::Particle: {
       auto ps = fw::ParticleSystem::create(row.picture);
       if (!row.at.empty()) ps->setPosition(row.at.front());
-      bind(row.member, parent->addChild(ps, row.z));
+      bindNode(nodes_, row.member, parent->addChild(ps, row.z), data_.sceneName);
       return;
     }
     case Make::XrayWindow: {
@@ -113,13 +113,13 @@ void PatientScene::buildRow(const NodeRow& row) {
       auto stencil = fw::DrawNode::create(2);
       stencil->drawSolidRect(x.corner1, x.corner2, fw::Color4F{0, 1, 0, 1});
       stencil->setPosition(kParkingPoint);
-      bind(Member::xrayStencil, stencil.get());
+      bindNode(nodes_, Member::xrayStencil, stencil.get(), data_.sceneName);
       auto clip = fw::ClippingNode::create(stencil);
       clip->setPosition(x.clipAt);
-      bind(row.member, parent->addChild(clip, row.z));
+      bindNode(nodes_, row.member, parent->addChild(clip, row.z), data_.sceneName);
       auto pic = fw::Sprite::create(x.picture);
       pic->setPosition(x.pictureAt);
-      bind(Member::skeleton, xrayClip->addChild(pic, 0));
+      bindNode(nodes_, Member::skeleton, nodes_.xrayClip->addChild(pic, 0), data_.sceneName);
       return;
     }
     case Make::Sprite:
@@ -137,7 +137,8 @@ void PatientScene::buildRow(const NodeRow& row) {
       const auto [d1, d2] = germWobble();
       s->runAction(fw::repeatForever(fw::sequence(fw::rotateTo(d1, -10), fw::rotateTo(d2, 10))));
     }
-    bind(row.member, s, row.index >= 0 ? row.index : i, row.index >= 0 || count > 1);
+    bindNode(nodes_, row.member, s, data_.sceneName, row.index >= 0 ? row.index : i,
+             row.index >= 0 || count > 1);
   }
 }
 

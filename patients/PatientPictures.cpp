@@ -41,6 +41,8 @@ std::vector<std::string> PatientScene::picturesOf(const PatientData& data) {
   }
   add(data.treatedPatient);
   if (data.xray) add(data.xray->picture);
-  if (data.popup) addFrames(data.popup->injectFrames);
+  for (const ToolRow& t : data.tools) {
+    for (const FindStep& s : t.sequence) addFrames(s.frames);
+  }
   return names;
 }

@@ -10,50 +10,42 @@
 #include "helpers/SpriteHelper.h"
 #include "patients/SceneParts.h"
 
-// The core of the scene: its state, the touch entry points, the picks and the returns. The other
-// parts live in PatientBuild, PatientArming, PatientStrokes, PatientPopup and PatientHud.
+// The core of the scene: the step cycle, the touch entry points and the tool let go. The other
+// parts live in PatientBuild, PatientArming, ToolTray, Strokes, WoundPopup and Hud.
 
 using namespace patient;
 using fw::Vec2;
 
 namespace {
 
-constexpr float kReturnSeconds = 0.5f;
 constexpr float kReleaseRearm = 0.7f;
 constexpr float kLyingRearm = 0.3f;
 constexpr float kFirstTapRearm = 1.4f;
+// The HUD row and the next button on a tall screen.
+constexpr int kTallScreenRaise = 120;
 
 }  // namespace
 
-PatientScene::PatientScene(const PatientData& data) : data_(data) {}
+PatientScene::PatientScene(const PatientData& data)
+    : data_(data),
+      tray_(data, nodes_, *this),
+      popup_(data, nodes_, tray_, *this),
+      strokes_(nodes_, tray_, popup_, *this),
+      hud_(data, nodes_, *this) {}
 
 PatientScene::~PatientScene() = default;
 
 bool PatientScene::init() {
   if (!fw::Layer::init()) return false;
 
-  int flags = 0;
-  for (const ToolRow& t : data_.tools) flags_.push_back(t.kind == Kind::Tap ? -1 : flags++);
-  toolInHand.assign(static_cast<std::size_t>(flags), false);
-  framesStarted_.assign(data_.tools.size(), false);
-
   listenToInput();
   adaptScreen(this);
-  if (IPhone5) {
-    hudOffsetY = 120;
-    nextOffsetY = 120;
-  }
+  if (IPhone5) hud_.raise(kTallScreenRaise);
 
   for (const NodeRow& row : data_.build) buildRow(row);
   // What the treatment shows later (hand tools' pictures, the end, particles) decodes now too.
   picturesAhead(this, data_.sceneName, latePictures_);
-
-  for (fw::Sprite* icon : trayIcons) iconPictures_.push_back(icon ? icon->pictureName() : "");
-  for (const ToolRow& t : data_.tools) {
-    fw::Sprite* hand = handOf(t);
-    homes_.push_back(hand ? hand->getPosition() : kParkingPoint);
-  }
-  if (spikeTray) spikeTrayHome_ = spikeTray->getPosition();
+  tray_.keepHomes();
 
   toolBusy = true;
   step = 0;
@@ -61,106 +53,64 @@ bool PatientScene::init() {
   return true;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Tool rows
-
-const ToolRow* PatientScene::toolRow(Role role) const {
-  for (const ToolRow& t : data_.tools) {
-    if (t.role == role) return &t;
-  }
-  return nullptr;
+void PatientScene::setsetting() {
+  hud_.build();
 }
 
-std::size_t PatientScene::rowIndex(const ToolRow& t) const {
-  return static_cast<std::size_t>(&t - data_.tools.data());
-}
-
-int PatientScene::flagOf(const ToolRow& t) const {
-  return flags_[rowIndex(t)];
-}
-
-fw::Sprite* PatientScene::handOf(const ToolRow& t) const {
-  return at(t.popup ? popupHandTools : handTools, t.tool - 1);
-}
-
-fw::Sprite* PatientScene::iconOf(const ToolRow& t) const {
-  return at(t.popup ? popupIcons : trayIcons, t.icon - 1);
-}
-
-const ToolRow* PatientScene::inHand() const {
-  for (const ToolRow& t : data_.tools) {
-    const int f = flagOf(t);
-    if (f >= 0 && toolInHand[static_cast<std::size_t>(f)]) return &t;
-  }
-  return nullptr;
+void PatientScene::SetTouch(float) {
+  hud_.unlock();
 }
 
 // ---------------------------------------------------------------------------------------------
-// Sounds, bursts, returns
+// State by name
 
-void PatientScene::startLoop(const std::string& sound) {
-  if (loopPlaying != 0) return;
-  loopPlaying = 1;
-  loopSoundId = fw::audio().playEffect(sound, true, 1.0f, 0.0f, 1.0f);
+std::optional<std::string> PatientScene::memberValue(const std::string& name) const {
+  if (name == "sceneName") return std::string(data_.sceneName);
+  PATIENT_CYCLE_STATE(PATIENT_STATE_VALUE)
+  if (auto v = tray_.memberValue(name)) return v;
+  if (auto v = strokes_.memberValue(name)) return v;
+  if (auto v = hud_.memberValue(name)) return v;
+  return fw::Layer::memberValue(name);
 }
 
-void PatientScene::stopLoop() {
-  if (loopPlaying != 1) return;
-  loopPlaying = 0;
-  fw::audio().stopEffect(loopSoundId);
+bool PatientScene::setMemberValue(const std::string& name, const std::string& text) {
+  PATIENT_CYCLE_STATE(PATIENT_STATE_SET)
+  return tray_.setMemberValue(name, text) || strokes_.setMemberValue(name, text) ||
+         hud_.setMemberValue(name, text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step cycle
+
+void PatientScene::goOn(const ToolRow& t) {
+  if (t.next == kEnd) return;
+  rearm(t.next, t.delay);
+}
+
+void PatientScene::rearm(int s, float delay) {
+  step = s;
+  armAfter(delay);
+}
+
+void PatientScene::holdTools() {
+  toolBusy = true;
 }
 
 void PatientScene::burst(Vec2 where) {
   SH.PlayParticleComp(this, where, true);
 }
 
-fw::ActionPtr PatientScene::backToIcon(const ToolRow& t, std::function<void()> after) {
-  fw::Sprite* icon = iconOf(t);
+void PatientScene::finishTreatment(const ToolRow& t) {
   const ToolRow* row = &t;
-  return fw::sequence(fw::moveTo(kReturnSeconds, icon->getPosition()), fw::place(kParkingPoint),
-                      fw::callFunc([this, row, icon, after = std::move(after)] {
-                        if (row->inUseIcon) {
-                          icon->setPicture(iconPictures_[static_cast<std::size_t>(row->icon - 1)]);
-                        } else {
-                          icon->setVisible(true);
-                        }
-                        if (after) after();
-                      }));
-}
-
-void PatientScene::returnTool(const ToolRow& t, std::function<void()> after) {
-  fw::Sprite* hand = handOf(t);
-  if (!hand || !iconOf(t)) return;
-  hand->runAction(backToIcon(t, std::move(after)));
-}
-
-void PatientScene::goOn(const ToolRow& t) {
-  if (t.next == kEnd) return;
-  step = t.next;
-  armAfter(t.delay);
-}
-
-void PatientScene::showPage(int page, float delay, bool in) {
-  if (page < 1 || page > static_cast<int>(data_.trayPages.size())) return;
-  for (int n : data_.trayPages[static_cast<std::size_t>(page - 1)]) {
-    if (fw::Sprite* icon = at(trayIcons, n - 1)) {
-      icon->runAction(
-          fw::sequence(fw::delayTime(delay), fw::easeBackIn(fw::scaleTo(0.5, in ? 1.0f : 0.0f))));
-    }
-  }
-}
-
-void PatientScene::turnPages(const ToolRow& t) {
-  if (t.pageOut) showPage(t.pageOut, t.pageDelay, false);
-  if (t.pageIn) showPage(t.pageIn, t.pageDelay, true);
+  tray_.returnTool(t, [this, row] { popup_.close(*row); });
 }
 
 void PatientScene::endOfTreatment() {
-  for (fw::Sprite* icon : trayIcons) icon->setScale(0);
-  overviewPatient->setPicture(data_.treatedPatient);
-  if (overviewLayer) overviewLayer->setVisible(true);
-  if (mouthLayer) mouthLayer->setVisible(false);
-  offerNextButton();
+  for (fw::Sprite* icon : nodes_.trayIcons) icon->setScale(0);
+  nodes_.overviewPatient->setPicture(data_.treatedPatient);
+  if (nodes_.overviewLayer) nodes_.overviewLayer->setVisible(true);
+  if (nodes_.mouthLayer) nodes_.mouthLayer->setVisible(false);
+  hud_.offerNextButton();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -168,7 +118,7 @@ void PatientScene::endOfTreatment() {
 
 bool PatientScene::onTouchBegan(const fw::Touch& touch) {
   const Vec2 p = convertToNodeSpace(touch.location);
-  if (!hudTouch(p)) toolTouch(touch, p);
+  if (!hud_.touch(p)) toolTouch(touch, p);
   // Always claimed, so the moves and the end follow.
   return true;
 }
@@ -180,36 +130,37 @@ bool PatientScene::ready(fw::Node* node, Vec2 p) const {
 
 void PatientScene::toolTouch(const fw::Touch& touch, Vec2 p) {
   if (toolBusy) return;
-  if (overviewPatient && overviewPatient->getParent()) {
-    const Vec2 q = overviewPatient->getParent()->convertToNodeSpace(touch.location);
-    if (ready(overviewPatient, q)) {
+  fw::Sprite* patientInChair = nodes_.overviewPatient;
+  if (patientInChair && patientInChair->getParent()) {
+    const Vec2 q = patientInChair->getParent()->convertToNodeSpace(touch.location);
+    if (ready(patientInChair, q)) {
       firstTap();
       return;
     }
   }
   for (const ToolRow& t : data_.tools) {
     if (t.kind == Kind::Tap) {
-      if (t.tappedItself && ready(handOf(t), p)) {
-        tapAlone(t);
+      if (t.tappedItself && ready(tray_.handOf(t), p)) {
+        strokes_.tapAlone(t);
         return;
       }
       continue;
     }
-    if (ready(iconOf(t), p)) {
-      pick(t, p);
+    if (ready(tray_.iconOf(t), p)) {
+      tray_.pick(t, p);
       return;
     }
-    if (t.lyingStep != 0 && ready(handOf(t), p)) {
-      retake(t, p);
+    if (t.lyingStep != 0 && ready(tray_.handOf(t), p)) {
+      tray_.retake(t, p);
       return;
     }
   }
   // Targets tapped one by one come after every tool.
   for (const ToolRow& t : data_.tools) {
     if (t.kind != Kind::Tap || t.tappedItself) continue;
-    for (fw::Node* target : nodesOf(t.targets)) {
+    for (fw::Node* target : nodes_.of(t.targets)) {
       if (ready(target, p)) {
-        tapTarget(t, target);
+        strokes_.tapTarget(t, target);
         return;
       }
     }
@@ -219,55 +170,13 @@ void PatientScene::toolTouch(const fw::Touch& touch, Vec2 p) {
 void PatientScene::firstTap() {
   playOnce(kToolTap);
   SH.ClearIndication(this);
-  overviewPatient->setOpacity(kMarkedUsed);
+  nodes_.overviewPatient->setOpacity(kMarkedUsed);
   toolBusy = true;
-  if (overviewLayer) overviewLayer->setVisible(false);
-  if (mouthLayer) mouthLayer->setVisible(true);
-  if (!data_.trayPages.empty()) {
-    for (int n : data_.trayPages.front()) {
-      if (fw::Sprite* icon = at(trayIcons, n - 1))
-        icon->runAction(fw::easeBackOut(fw::scaleTo(0.5, 1.0f)));
-    }
-  }
-  if (spikeTray) spikeTray->runAction(fw::easeBackOut(fw::moveTo(0.7, data_.spikeTrayIn)));
-  step = data_.openingStep;
-  armAfter(kFirstTapRearm);
-}
-
-void PatientScene::pick(const ToolRow& t, Vec2 p) {
-  fw::Sprite* icon = iconOf(t);
-  fw::Sprite* hand = handOf(t);
-  playOnce(kToolTap);
-  SH.ClearIndication(this);
-  icon->setOpacity(kMarkedUsed);
-  if (t.inUseIcon) {
-    icon->setPicture(t.inUseIcon);
-  } else {
-    icon->setVisible(false);
-  }
-  if (hand) {
-    hand->setPosition(p + t.hand);
-    const std::size_t r = rowIndex(t);
-    // Started once: it runs on for good, the tool is only parked between uses.
-    if (t.pickFrames.picture && !framesStarted_[r]) {
-      framesStarted_[r] = true;
-      std::vector<std::string> pictures;
-      for (int i = t.pickFrames.first; i <= t.pickFrames.last; ++i) {
-        pictures.push_back(formatted(t.pickFrames.picture, i));
-      }
-      hand->runAction(fw::animate(std::move(pictures), t.pickFrames.delay, -1));
-    }
-  }
-  toolInHand[static_cast<std::size_t>(flagOf(t))] = true;
-}
-
-void PatientScene::retake(const ToolRow& t, Vec2 p) {
-  fw::Sprite* hand = handOf(t);
-  playOnce(kToolTap);
-  SH.ClearIndication(this);
-  hand->setOpacity(kMarkedUsed);
-  hand->setPosition(p);
-  toolInHand[static_cast<std::size_t>(flagOf(t))] = true;
+  if (nodes_.overviewLayer) nodes_.overviewLayer->setVisible(false);
+  if (nodes_.mouthLayer) nodes_.mouthLayer->setVisible(true);
+  tray_.openFirstPage();
+  tray_.bringDishes();
+  rearm(data_.openingStep, kFirstTapRearm);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -275,7 +184,7 @@ void PatientScene::retake(const ToolRow& t, Vec2 p) {
 
 void PatientScene::onTouchMoved(const fw::Touch& touch) {
   const Vec2 p = convertToNodeSpace(touch.location);
-  if (const ToolRow* t = inHand()) stroke(*t, p);
+  if (const ToolRow* t = tray_.inHand()) strokes_.stroke(*t, p);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -283,7 +192,7 @@ void PatientScene::onTouchMoved(const fw::Touch& touch) {
 
 void PatientScene::onTouchEnded(const fw::Touch& touch) {
   const Vec2 p = convertToNodeSpace(touch.location);
-  if (const ToolRow* t = inHand()) release(*t, p);
+  if (const ToolRow* t = tray_.inHand()) release(*t, p);
 }
 
 Vec2 PatientScene::onScreen(Vec2 p) const {
@@ -292,24 +201,22 @@ Vec2 PatientScene::onScreen(Vec2 p) const {
 }
 
 void PatientScene::release(const ToolRow& t, Vec2 p) {
-  toolInHand[static_cast<std::size_t>(flagOf(t))] = false;
-  if (t.lyingStep != 0 && holdingSpike == 1) {
+  tray_.letGo(t);
+  if (t.lyingStep != 0 && strokes_.holding()) {
     // Left where the finger let go; kept on the screen so it can be taken up again.
-    handOf(t)->setPosition(onScreen(p));
-    step = t.lyingStep;
-    armAfter(kLyingRearm);
+    tray_.handOf(t)->setPosition(onScreen(p));
+    rearm(t.lyingStep, kLyingRearm);
     return;
   }
-  if (t.loop == Loop::Looped) stopLoop();
-  for (fw::Node* n : nodesOf(t.showsWhileWiping)) n->setVisible(false);
-  for (fw::Node* f : nodesOf(t.follower)) f->setPosition(kParkingPoint);
-  returnTool(t);
-  step = t.own;
-  armAfter(kReleaseRearm);
+  if (t.loop == Loop::Looped) strokes_.stopLoop();
+  for (fw::Node* n : nodes_.of(t.showsWhileWiping)) n->setVisible(false);
+  for (fw::Node* f : nodes_.of(t.follower)) f->setPosition(kParkingPoint);
+  tray_.returnTool(t);
+  rearm(t.own, kReleaseRearm);
 }
 
 void PatientScene::onKeyReleased(fw::KeyCode key) {
   if (key != fw::KeyCode::Back) return;
   fw::audio().stopAllEffects();
-  leaveTo(screenNamed("LoadingScreen"), 0.5f, false);
+  hud_.leaveTo(screenNamed("LoadingScreen"), 0.5f, false);
 }

@@ -9,26 +9,30 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
 #include "engine/Texture.h"
+#include "patients/Hud.h"
+#include "patients/Members.h"
 #include "patients/PatientTables.h"
+#include "patients/Strokes.h"
+#include "patients/ToolTray.h"
+#include "patients/Treatment.h"
+#include "patients/WoundPopup.h"
 
 namespace fw {
-class ClippingNode;
-class DrawNode;
-class ParticleSystem;
 class Scene;
-class Sprite;
-}  // namespace fw
+}
 
-// The treatment scene every patient shares: the step cycle, the tool tray, the strokes and the
-// wipe rule, returns and releases, the HUD and the end of treatment. A patient scene hands in
-// its tables (PatientData) and overrides the few hooks where its treatment differs. What sets a
-// tool apart is in its row (ToolRow); the machinery never asks which tool it is.
+// The treatment scene every patient shares. A patient scene hands in its tables (PatientData)
+// and overrides the few hooks where its treatment differs; what sets a tool apart is in its row
+// (ToolRow), and the machinery never asks which tool it is.
 //
-// Node members point into the scene graph, which owns the nodes; they stay valid for the life
-// of the scene.
-class PatientScene : public fw::Layer {
+// The scene keeps the step cycle (the step, whether tools wait, the arming of each step) and
+// owns the parts that do the rest, each with its own state: the tray and the hand tool
+// (ToolTray), the strokes (Strokes), the X-ray search and the wound popup (WoundPopup) and the
+// HUD (Hud). Its nodes are listed once in patients/Members.h; the state is read by name
+// (memberValue), as the driver reads it.
+class PatientScene : public fw::Layer, private patient::Treatment {
  public:
-  using Sprites = std::vector<fw::Sprite*>;
+  using Sprites = patient::Sprites;
 
   explicit PatientScene(const patient::PatientData& data);
   ~PatientScene() override;
@@ -48,27 +52,26 @@ class PatientScene : public fw::Layer {
   void onTouchEnded(const fw::Touch& touch) override;
   void onKeyReleased(fw::KeyCode key) override;
 
+  // The state members by name ("step", "toolInHand", ...), as the driver shows them.
   std::optional<std::string> memberValue(const std::string& name) const override;
+  // Sets a state member from text in the same form; false (nothing changes) for an unknown
+  // name or a value that does not read.
+  bool setMemberValue(const std::string& name, const std::string& text);
 
   const patient::PatientData& data() const { return data_; }
+  // The scene's nodes, by member.
+  const patient::Nodes& nodes() const { return nodes_; }
+  std::vector<fw::Node*> nodesOf(patient::Member m) const { return nodes_.of(m); }
   // Every picture a patient with these tables may show (see ScreenKit's picturesAhead).
   static std::vector<std::string> picturesOf(const patient::PatientData& data);
   // The row of a tool by role, or null when this patient has no such tool.
-  const patient::ToolRow* toolRow(patient::Role role) const;
+  const patient::ToolRow* toolRow(patient::Role role) const { return tray_.row(role); }
   // The hand tool of a row (a popup hand tool for popup tools).
-  fw::Sprite* handOf(const patient::ToolRow& t) const;
-  fw::Sprite* iconOf(const patient::ToolRow& t) const;
+  fw::Sprite* handOf(const patient::ToolRow& t) const { return tray_.handOf(t); }
+  fw::Sprite* iconOf(const patient::ToolRow& t) const { return tray_.iconOf(t); }
   // The tool's place in toolInHand, -1 for tools never held (Tap tools).
-  int flagOf(const patient::ToolRow& t) const;
+  int flagOf(const patient::ToolRow& t) const { return tray_.flagOf(t); }
 
-  // --- members: every node and piece of state, listed once in patients/Members.h ---
-#define PATIENT_DECLARE(type, name) type name{};
-  PATIENT_NODES(PATIENT_DECLARE)
-  PATIENT_STATE(PATIENT_DECLARE)
-#undef PATIENT_DECLARE
-
-  // The nodes of a member: all elements of an array, the node of a single member, none.
-  std::vector<fw::Node*> nodesOf(patient::Member m) const;
   // The current step's row, or null when the table has none (the treatment is over).
   const patient::StepRow* currentStep() const;
   // The node the current step marks ready, or null (a step that arms no node).
@@ -78,84 +81,45 @@ class PatientScene : public fw::Layer {
   // --- where the patients differ ---
   // The tap on the patient in the chair that opens the treatment (step 0).
   virtual void firstTap();
-  // The step after a spot has been filled (spot 0 or 1); also keeps progressCount.
-  virtual int stepAfterFill(const patient::ToolRow& t, int spot);
-  // Whether a touch of a brown spot counts towards the filler's goal.
-  virtual bool fillCounts() const { return true; }
   // A tool whose goal ends the treatment (next == kEnd): its way back and what follows.
-  virtual void finishTreatment(const patient::ToolRow& t);
+  void finishTreatment(const patient::ToolRow& t) override;
   // The end of treatment: the patient in the chair again and the next button.
-  virtual void endOfTreatment();
+  void endOfTreatment() override;
   // How long a germ takes to rock each way (drawn once per germ).
   virtual std::pair<float, float> germWobble();
 
-  // --- the machinery the hooks build on ---
-  void burst(fw::Vec2 at);
-  void startLoop(const std::string& sound);
-  void stopLoop();
-  // Sends the tool back to its icon, then runs `after` (the icon is shown again first).
-  void returnTool(const patient::ToolRow& t, std::function<void()> after = {});
-  // The way back of returnTool, for the end of a longer sequence (the tool must have an icon).
-  fw::ActionPtr backToIcon(const patient::ToolRow& t, std::function<void()> after = {});
-  // Writes the next step and schedules the arming, or ends the treatment.
-  void goOn(const patient::ToolRow& t);
+  // --- what the hooks build on ---
+  patient::ToolTray& tray() { return tray_; }
+  patient::Hud& hud() { return hud_; }
+  void goOn(const patient::ToolRow& t) override;
+  void rearm(int step, float delay) override;
+  void holdTools() override;
+  void burst(fw::Vec2 at) override;
+  // Writes the step without arming it.
+  void setStep(int s) { step = s; }
   void armAfter(float delay);
-  void turnPages(const patient::ToolRow& t);
-  void showPage(int page, float delay, bool in);
-  // Brings the next button on and adds the end particle, once per scene.
-  void offerNextButton();
-  void leaveTo(std::shared_ptr<fw::Scene> scene, float fade, bool lockHud = true);
 
  private:
-  // PatientScene.cpp: touch-down, picks and lets go.
+  fw::Layer& layer() override { return *this; }
+
+  // Touch-down on the tools, and the tool let go.
   void toolTouch(const fw::Touch& touch, fw::Vec2 p);
   bool ready(fw::Node* node, fw::Vec2 p) const;
-  void pick(const patient::ToolRow& t, fw::Vec2 p);
-  void retake(const patient::ToolRow& t, fw::Vec2 p);
   void release(const patient::ToolRow& t, fw::Vec2 p);
   fw::Vec2 onScreen(fw::Vec2 p) const;
-  const patient::ToolRow* inHand() const;
-  std::size_t rowIndex(const patient::ToolRow& t) const;
 
-  // PatientBuild.cpp and Members.cpp: the nodes from the rows.
+  // PatientBuild.cpp: the nodes from the rows.
   void buildRow(const patient::NodeRow& row);
   fw::Node* parentNode(const patient::NodeRow& row) const;
-  // Puts the node into the member (element `index` of an array) and names it after the member,
-  // with "[index]" when `indexed`.
-  void bind(patient::Member m, fw::Node* node, int index = 0, bool indexed = false);
-
-  // PatientStrokes.cpp: the strokes per kind and the goal reached.
-  bool touches(fw::Node* target) const;
-  void stroke(const patient::ToolRow& t, fw::Vec2 p);
-  void pluckerStroke(const patient::ToolRow& t);
-  void wipe(const patient::ToolRow& t);
-  void zap(const patient::ToolRow& t);
-  void fill(const patient::ToolRow& t);
-  void find(const patient::ToolRow& t);
-  void tapAlone(const patient::ToolRow& t);
-  void tapTarget(const patient::ToolRow& t, fw::Node* target);
-  void finishTool(const patient::ToolRow& t);
-
-  // PatientPopup.cpp: the X-ray search and the wound popup.
-  void xrayFound(const patient::ToolRow& t);
-  void inject(const patient::ToolRow& t);
-  void cutOpen(const patient::ToolRow& t);
-  void popupClosing(const patient::ToolRow& t);
-  // The wound popup's icons on a page of PopupData::pages (none for 0).
-  std::vector<fw::Sprite*> popupPage(int page) const;
-
-  // PatientHud.cpp.
-  bool hudTouch(fw::Vec2 p);
-  void openMenu();
-  void closeMenu();
-  void pressSoundButton();
 
   const patient::PatientData& data_;
-  std::vector<std::string> iconPictures_;  // each tray icon's own picture
-  std::vector<bool> framesStarted_;        // per tool row
-  fw::PictureSet latePictures_;            // decoded with the scene, shown later
-  fw::PictureSet nextScreenPictures_;      // the loading screen's, once the end is offered
-  std::vector<int> flags_;                 // toolInHand index per tool row, -1 none
-  std::vector<fw::Vec2> homes_;            // per tool row: its hand tool's place as built
-  fw::Vec2 spikeTrayHome_;
+  patient::Nodes nodes_;
+#define PATIENT_DECLARE_STATE(type, name) type name{};
+  PATIENT_CYCLE_STATE(PATIENT_DECLARE_STATE)
+#undef PATIENT_DECLARE_STATE
+  patient::ToolTray tray_;
+  patient::WoundPopup popup_;
+  patient::Strokes strokes_;
+  patient::Hud hud_;
+  fw::PictureSet latePictures_;  // decoded with the scene, shown later
 };

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -87,12 +88,11 @@ enum class Kind {
 
 enum class Loop { Once, Looped };
 
-// What a Find tool's find sets going (the animations of the X-ray search and the wound popup).
+// What a Find tool's find sets going.
 enum class Found {
   Next,        // the next step, straight away
   XrayWindow,  // the window settles on the bone and the wound popup opens
-  Injection,   // the syringe goes in and gives the injection
-  Cut,         // the scalpel cuts the wound open
+  Sequence,    // the row's find sequence, then the way back to the icon and the next step
 };
 
 struct Frames {
@@ -101,6 +101,53 @@ struct Frames {
   int last = 0;
   float delay = 0;
 };
+
+// One step of a find sequence. The hand tool's moves and waits take their time one after the
+// other; the steps between them happen at once, together.
+enum class Act {
+  HandTo,   // the hand tool moves to `at` in `seconds`
+  Wait,     // `seconds` pass
+  Sound,    // the tool's sound
+  Animate,  // the hand tool shows `frames` once
+  Burst,    // a sparkle where `node` is
+  FadeIn,   // `node` fades in over `seconds`, `delay` after the step
+  FadeOut,  // `node` fades out over `seconds`
+  PopIn,    // `node` grows to full size over `seconds`
+};
+
+struct FindStep {
+  Act act = Act::Wait;
+  Member node = Member::none;
+  fw::Vec2 at = {};
+  float seconds = 0;
+  float delay = 0;
+  Frames frames = {};
+};
+
+inline FindStep handTo(fw::Vec2 at, float seconds) {
+  return {.act = Act::HandTo, .at = at, .seconds = seconds};
+}
+inline FindStep waitFor(float seconds) {
+  return {.act = Act::Wait, .seconds = seconds};
+}
+inline FindStep toolSound() {
+  return {.act = Act::Sound};
+}
+inline FindStep animated(Frames f) {
+  return {.act = Act::Animate, .frames = f};
+}
+inline FindStep burstAt(Member m) {
+  return {.act = Act::Burst, .node = m};
+}
+inline FindStep fadeIn(Member m, float seconds, float delay = 0) {
+  return {.act = Act::FadeIn, .node = m, .seconds = seconds, .delay = delay};
+}
+inline FindStep fadeOut(Member m, float seconds) {
+  return {.act = Act::FadeOut, .node = m, .seconds = seconds};
+}
+inline FindStep popIn(Member m, float seconds) {
+  return {.act = Act::PopIn, .node = m, .seconds = seconds};
+}
 
 // How a Zap tool uses up a target.
 struct ZapStyle {
@@ -147,14 +194,22 @@ struct ToolRow {
   fw::Vec2 followerOffset = {};
   float probeScale = 0;  // the tip is scaled to this while the tool moves (0: left alone)
 
-  // --- PickDrop: the hand tool's picture holding spike n ("%d") and holding none ---
+  // --- PickDrop: the hand tool's picture holding target n ("%d") and holding none ---
   const char* holdingPicture = nullptr;
   const char* emptyPicture = nullptr;
+  // What the targets are dropped into, which slides in to `dishIn` when the treatment opens
+  // and back out once the goal is reached, and the array showing target n once it lies there.
+  Member dropInto = Member::none;
+  Member dropShows = Member::none;
+  fw::Vec2 dishIn = {};
 
   // --- Place: where it goes for each target, its picture when it has placed and at rest ---
   std::vector<fw::Vec2> placeAt = {};
   const char* placedPicture = nullptr;
   const char* restPicture = nullptr;
+  // The goal is reached when every other target has gone, however many touches it took;
+  // touches are not counted then.
+  bool untilAllGone = false;
 
   // --- let go ---
   // Let go while holding something: left lying where it is, this step armed, taken up again
@@ -182,6 +237,7 @@ struct ToolRow {
 
   // --- Find ---
   Found found = Found::Next;
+  std::vector<FindStep> sequence = {};  // Found::Sequence
 
   // --- the goal reached ---
   Member wakes = Member::none;  // these are made ready to be touched
@@ -268,6 +324,21 @@ struct ToolRow {
   }
   ToolRow& finding(Found f) {
     found = f;
+    return *this;
+  }
+  ToolRow& untilEveryTargetGone() {
+    untilAllGone = true;
+    return *this;
+  }
+  ToolRow& findingThen(std::vector<FindStep> steps) {
+    found = Found::Sequence;
+    sequence = std::move(steps);
+    return *this;
+  }
+  ToolRow& droppingInto(Member dish, Member shows, fw::Vec2 in) {
+    dropInto = dish;
+    dropShows = shows;
+    dishIn = in;
     return *this;
   }
   ToolRow& waking(Member m) {
@@ -358,10 +429,6 @@ struct XrayData {
 };
 
 struct PopupData {
-  fw::Vec2 injectAt = {};
-  Frames injectFrames = {};
-  float injectWait = 0;
-  fw::Vec2 cutFrom = {}, cutTo = {};
   std::vector<std::vector<int>> pages = {};  // popup icon numbers per page
 };
 
@@ -372,8 +439,7 @@ struct PatientData {
   std::vector<StepRow> steps = {};
   std::vector<std::vector<int>> trayPages = {};  // tray icon numbers per page
 
-  int openingStep = 1;              // written by the first tap
-  fw::Vec2 spikeTrayIn = {};        // where the dish slides at the first tap
+  int openingStep = 1;  // written by the first tap
   const char* treatedPatient = "";
   fw::Vec2 nextButtonStart = {};  // y is raised by hudOffsetY
   std::optional<XrayData> xray = {};

@@ -1,5 +1,6 @@
 #include "patients/SharedRows.h"
 
+#include <optional>
 #include <utility>
 
 namespace patient {
@@ -24,17 +25,31 @@ std::vector<NodeRow> trayAndHandTools(int icons, const NodeRow& traySpikes, cons
       {.member = Member::spikeTray, .picture = "V1_SpikeTray.png", .at = {{1500, 247}}},
       traySpikes,
   };
-  const char* hands[] = {"V1_UseTool1.png", "V1_UseTool2.png", "V1_UseTool3.png", "V1_UseTool41.png",
-                         "V1_UseTool51.png", "V1_UseTool6.png", "V1_UseTool7.png", "V1_UseTool8.png",
-                         "V1_UseTool9.png", "V1_UseTool10.png", wiper, "V1_UseTool121_1.png",
-                         "V1_UseTool131.png"};
+  // The hand tools 1 to 13, one a line, parked off the screen unless placed.
+  struct Hand {
+    const char* picture;
+    fw::Vec2 at = kParkingPoint;
+    std::optional<fw::Vec2> anchor = {};
+  };
+  const Hand hands[] = {
+      {"V1_UseTool1.png"},
+      {"V1_UseTool2.png"},
+      {"V1_UseTool3.png"},
+      {"V1_UseTool41.png"},
+      {"V1_UseTool51.png"},
+      {"V1_UseTool6.png", kParkingPoint, fw::Vec2{0.85f, 0.84f}},  // the laser turns about its lens
+      {"V1_UseTool7.png"},
+      {"V1_UseTool8.png"},
+      {"V1_UseTool9.png", {-500, 178}},  // the suction pipe waits just off the left edge
+      {"V1_UseTool10.png"},
+      {wiper},
+      {"V1_UseTool121_1.png"},
+      {"V1_UseTool131.png"},
+  };
   const int handCount = xray ? 13 : 12;
   for (int k = 0; k < handCount; ++k) {
-    NodeRow hand{.member = Member::handTools, .picture = hands[k], .at = {kParkingPoint}, .index = k};
-    // The laser turns about its lens; the suction pipe waits just off the left edge.
-    if (k == 5) hand.anchor = fw::Vec2{0.85f, 0.84f};
-    if (k == 8) hand.at = {{-500, 178}};
-    rows.push_back(hand);
+    const Hand& h = hands[k];
+    rows.push_back({.member = Member::handTools, .picture = h.picture, .at = {h.at}, .index = k, .anchor = h.anchor});
   }
   rows.push_back({.member = Member::brushFoam, .picture = "V1_UseTool2B.png", .parent = Parent::HandTool,
                   .parentIndex = 1, .at = {{97, 378}}, .visible = false});

@@ -83,7 +83,8 @@ PatientData makeTables() {
       .tools = {
           //    role               tool icon  hand offset   probe offset   targets                kind            sound                          loop          goal next  delay own
           tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Member::spikes,        Kind::PickDrop, "Trel_PluckerSnd.mp3",         Loop::Once,   4,   3,    0.7f, 1)
-              .leftLying(2).holding("V1_UseTool1%d.png", "V1_UseTool1.png"),
+              .leftLying(2).holding("V1_UseTool1%d.png", "V1_UseTool1.png")
+              .droppingInto(Member::spikeTray, Member::traySpikes, {615, 247}),
           tool(Role::Toothbrush,   2,   2,    {0, 0},       {69, 146},     Member::toothStains,   Kind::Wipe,     "Trel_Brush.mp3",              Loop::Looped, 2,   4,    0.7f, 3)
               .showing(Member::brushFoam),
           tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Member::decaySpots,    Kind::Wipe,     "Trel_TubeSfx.mp3",            Loop::Looped, 2,   5,    1.5f, 4)
@@ -109,9 +110,12 @@ PatientData makeTables() {
           tool(Role::XrayScanner,  13,  12,   {0, 0},       {0, 0},        Member::targetMarker,  Kind::Find,     "Trel_TeethBoneDetectSFX.mp3", Loop::Once,   1,   16,   1.0f, 15)
               .following(Member::xrayStencil, {-640, -676}).finding(Found::XrayWindow).popupPages(0, 1),
           tool(Role::Injection,    1,   1,    {0, 0},       {86, -130},    Member::targetMarker,  Kind::Find,     "Trel_InjectionSnd.mp3",       Loop::Once,   1,   17,   0.5f, 16)
-              .popupTool().finding(Found::Injection),
+              .popupTool().findingThen({handTo({315, 570}, 0.5f), toolSound(), animated({"V1_PUseTool1%d.png", 1, 5, 0.3f}),
+                                        waitFor(1.5f), burstAt(Member::targetMarker)}),
           tool(Role::Scalpel,      2,   2,    {0, 0},       {-80, 111},    Member::targetMarker,  Kind::Find,     "Trel_CutterSFX.mp3",          Loop::Once,   1,   18,   1.0f, 17)
-              .popupTool().finding(Found::Cut).popupPages(1, 2),
+              .popupTool().popupPages(1, 2)
+              .findingThen({fadeIn(Member::cut, 1.0f, 0.5f), handTo({461, 405}, 0.5f), toolSound(), handTo({497, 270}, 1.0f),
+                            popIn(Member::cutDrop, 0.5f), fadeOut(Member::popupShape, 0.5f), burstAt(Member::cut)}),
           tool(Role::CottonPad,    3,   3,    {0, 0},       {-73, 62},     Member::cutDrop,       Kind::Wipe,     "Trel_TowelRubSnd.mp3",        Loop::Looped, 1,   19,   1.0f, 18)
               .popupTool().afterReturn().tracing("V1_PUseTool3.png"),
           tool(Role::HealingPad,   4,   4,    {0, 0},       {0, 0},        Member::cut,           Kind::Wipe,     "Trel_TowelRubSnd.mp3",        Loop::Looped, 1,   kEnd, 0,    19)
@@ -144,7 +148,6 @@ PatientData makeTables() {
 
       .trayPages = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}},
 
-      .spikeTrayIn = {615, 247},
       .treatedPatient = "V1_ZChar1.png",
       .nextButtonStart = {901110, 880},
       .xray = XrayData{
@@ -156,14 +159,7 @@ PatientData makeTables() {
           .settleAt = {-358, -399},
           .handTo = {282, 277},
       },
-      .popup = PopupData{
-          .injectAt = {315, 570},
-          .injectFrames = {"V1_PUseTool1%d.png", 1, 5, 0.3f},
-          .injectWait = 1.5f,
-          .cutFrom = {461, 405},
-          .cutTo = {497, 270},
-          .pages = {{1, 2}, {3, 4}},
-      },
+      .popup = PopupData{.pages = {{1, 2}, {3, 4}}},
   };
   return d;
 }

@@ -67,42 +67,13 @@ PatientData makeTables() {
            .parentIndex = 7, .at = {{102, 157}}},
       }}),
 
-      .tools = {
-          //    role               tool icon  hand offset   probe offset   targets                kind            sound                          loop          goal next  delay own
-          tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Member::spikes,        Kind::PickDrop, "Zavaz_PluckerSnd1.mp3",       Loop::Once,   4,   3,    0.7f, 1)
-              .dropping("Zavaz_PluckerSnd2.mp3").leftLying(2).holding("Zavaz_UseTool%d.png", "V1_UseTool1.png"),
-          tool(Role::Toothbrush,   2,   2,    {0, 0},       {50, 125},     Member::toothStains,   Kind::Wipe,     "Zavaz_TeethBrushing.mp3",     Loop::Looped, 4,   4,    0.7f, 3)
-              .wipingBy(5).showing(Member::brushFoam),
-          tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Member::decaySpots,    Kind::Wipe,     "Zavaz_DirtRemoving.mp3",      Loop::Looped, 2,   5,    1.5f, 4)
-              .revealing(Member::blackOverlays).pages(1, 2),
-          tool(Role::Drill,        4,   4,    {-56, 56},    {-151, 204},   Member::blackOverlays, Kind::Wipe,     "Zavaz_DrillSound.mp3",        Loop::Looped, 2,   6,    0.7f, 5)
-              .revealing(Member::brownOverlays).frames("V1_UseTool4%d.png", 1, 2, 0.2f),
-          tool(Role::Filler,       5,   5,    {-70, -70},   {-74, -73},    Member::brownOverlays, Kind::Place,    "Zavaz_CementSnd.mp3",         Loop::Once,   2,   7,    0.5f, 6)
-              .iconInUse("V1_Tool52.png").revealing(Member::creamOverlays)
-              .placing({{351, 619}, {351, 338}}, "V1_UseTool52.png", "V1_UseTool51.png"),
-          // The germ step has an empty tray: page 2 leaves, nothing comes in.
-          tool(Role::Laser,        6,   6,    {0, 0},       {61, 97},      Member::dots,          Kind::Zap,      "Zavaz_LaserSfx.mp3",          Loop::Once,   2,   8,    1.0f, 7)
-              .zapping(kLaserZap).waking(Member::germs).pages(2, 0),
-          tool(Role::Germs,        0,   0,    {},           {},            Member::germs,         Kind::Tap,      "Zavaz_GermKillSnd.mp3",       Loop::Once,   3,   9,    1.0f, 8)
-              .pages(0, 3, 0.5f),
-          tool(Role::Swab,         7,   7,    {0, 0},       {0, 0},        Member::injuries,      Kind::Wipe,     "Zavaz_TowelRubSnd.mp3",       Loop::Looped, 2,   10,   0.7f, 9),
-          tool(Role::Spray,        8,   8,    {0, 0},       {56, 75},      Member::gumDust,       Kind::Wipe,     "Zavaz_SpraySnd.mp3",          Loop::Looped, 1,   11,   0.7f, 10)
-              .afterReturn().bringing(Role::SuctionPipe, {225, 120}),
-          tool(Role::SuctionPipe,  9,   0,    {},           {},            Member::water,         Kind::Tap,      "Zavaz_WaterAbsorb.mp3",       Loop::Once,   1,   12,   0.5f, 11)
-              .tappedAlone(Member::gumDust, 1.0f),
-          tool(Role::CrackSealer,  10,  9,    {0, 0},       {-85, -3},     Member::cracks,        Kind::Zap,      "Zavaz_TubeSfx.mp3",           Loop::Once,   2,   13,   0.7f, 12)
-              .pages(3, 4).afterReturn(),
-          tool(Role::Wiper,        11,  10,   {0, 0},       {-26, 235},    Member::wiperDirt,     Kind::Wipe,     "Zavaz_DirtRemoving.mp3",      Loop::Looped, 2,   14,   0.7f, 13),
-          tool(Role::Polisher,     12,  11,   {0, 0},       {0, 186},      Member::polishDirt,    Kind::Wipe,     "Zavaz_DrillSound.mp3",        Loop::Looped, 2,   kEnd, 0,    14)
-              .frames("V1_UseTool121_%d.png", 1, 4, 0.1f).pages(4, 0, 0.5f),
-      },
+      .tools = View2::tools({{351, 619}, {351, 338}}),
 
       // The first patient's steps, up to the polisher.
       .steps = stepsThrough(View1::tables(), Role::Polisher),
 
       .trayPages = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11}},
 
-      .spikeTrayIn = {615, 247},
       // The next button waits far above the screen.
       .nextButtonStart = {900, 8811110},
   };
@@ -111,6 +82,41 @@ PatientData makeTables() {
 // clang-format on
 
 }  // namespace
+
+// clang-format off
+std::vector<ToolRow> View2::tools(std::vector<fw::Vec2> fillerPlaces) {
+  return {
+      //    role               tool icon  hand offset   probe offset   targets                kind            sound                          loop          goal next  delay own
+      tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Member::spikes,        Kind::PickDrop, "Zavaz_PluckerSnd1.mp3",       Loop::Once,   4,   3,    0.7f, 1)
+          .dropping("Zavaz_PluckerSnd2.mp3").leftLying(2).holding("Zavaz_UseTool%d.png", "V1_UseTool1.png")
+          .droppingInto(Member::spikeTray, Member::traySpikes, {615, 247}),
+      tool(Role::Toothbrush,   2,   2,    {0, 0},       {50, 125},     Member::toothStains,   Kind::Wipe,     "Zavaz_TeethBrushing.mp3",     Loop::Looped, 4,   4,    0.7f, 3)
+          .wipingBy(5).showing(Member::brushFoam),
+      tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Member::decaySpots,    Kind::Wipe,     "Zavaz_DirtRemoving.mp3",      Loop::Looped, 2,   5,    1.5f, 4)
+          .revealing(Member::blackOverlays).pages(1, 2),
+      tool(Role::Drill,        4,   4,    {-56, 56},    {-151, 204},   Member::blackOverlays, Kind::Wipe,     "Zavaz_DrillSound.mp3",        Loop::Looped, 2,   6,    0.7f, 5)
+          .revealing(Member::brownOverlays).frames("V1_UseTool4%d.png", 1, 2, 0.2f),
+      tool(Role::Filler,       5,   5,    {-70, -70},   {-74, -73},    Member::brownOverlays, Kind::Place,    "Zavaz_CementSnd.mp3",         Loop::Once,   2,   7,    0.5f, 6)
+          .iconInUse("V1_Tool52.png").revealing(Member::creamOverlays)
+          .placing(std::move(fillerPlaces), "V1_UseTool52.png", "V1_UseTool51.png").untilEveryTargetGone(),
+      // The germ step has an empty tray: page 2 leaves, nothing comes in.
+      tool(Role::Laser,        6,   6,    {0, 0},       {61, 97},      Member::dots,          Kind::Zap,      "Zavaz_LaserSfx.mp3",          Loop::Once,   2,   8,    1.0f, 7)
+          .zapping(kLaserZap).waking(Member::germs).pages(2, 0),
+      tool(Role::Germs,        0,   0,    {},           {},            Member::germs,         Kind::Tap,      "Zavaz_GermKillSnd.mp3",       Loop::Once,   3,   9,    1.0f, 8)
+          .pages(0, 3, 0.5f),
+      tool(Role::Swab,         7,   7,    {0, 0},       {0, 0},        Member::injuries,      Kind::Wipe,     "Zavaz_TowelRubSnd.mp3",       Loop::Looped, 2,   10,   0.7f, 9),
+      tool(Role::Spray,        8,   8,    {0, 0},       {56, 75},      Member::gumDust,       Kind::Wipe,     "Zavaz_SpraySnd.mp3",          Loop::Looped, 1,   11,   0.7f, 10)
+          .afterReturn().bringing(Role::SuctionPipe, {225, 120}),
+      tool(Role::SuctionPipe,  9,   0,    {},           {},            Member::water,         Kind::Tap,      "Zavaz_WaterAbsorb.mp3",       Loop::Once,   1,   12,   0.5f, 11)
+          .tappedAlone(Member::gumDust, 1.0f),
+      tool(Role::CrackSealer,  10,  9,    {0, 0},       {-85, -3},     Member::cracks,        Kind::Zap,      "Zavaz_TubeSfx.mp3",           Loop::Once,   2,   13,   0.7f, 12)
+          .pages(3, 4).afterReturn(),
+      tool(Role::Wiper,        11,  10,   {0, 0},       {-26, 235},    Member::wiperDirt,     Kind::Wipe,     "Zavaz_DirtRemoving.mp3",      Loop::Looped, 2,   14,   0.7f, 13),
+      tool(Role::Polisher,     12,  11,   {0, 0},       {0, 186},      Member::polishDirt,    Kind::Wipe,     "Zavaz_DrillSound.mp3",        Loop::Looped, 2,   kEnd, 0,    14)
+          .frames("V1_UseTool121_%d.png", 1, 4, 0.1f).pages(4, 0, 0.5f),
+  };
+}
+// clang-format on
 
 const PatientData& View2::tables() {
   static const PatientData data = makeTables();
@@ -131,45 +137,41 @@ std::pair<float, float> View2::germWobble() {
 }
 
 void View2::openCloseup(std::initializer_list<int> icons, bool dishComesIn) {
+  const Nodes& n = nodes();
   SH.ClearIndication(this);
-  overviewPatient->setOpacity(kMarkedUsed);
-  toolBusy = true;
+  n.overviewPatient->setOpacity(kMarkedUsed);
+  holdTools();
   playOnce("ToolTapSFX.mp3");
-  mouthLayer->setVisible(true);
-  overviewChair->setVisible(false);
-  overviewPatient->setVisible(false);
-  for (int n : icons) {
-    if (n >= 1 && n <= static_cast<int>(trayIcons.size())) {
-      trayIcons[static_cast<std::size_t>(n - 1)]->runAction(
+  n.mouthLayer->setVisible(true);
+  n.overviewChair->setVisible(false);
+  n.overviewPatient->setVisible(false);
+  for (int k : icons) {
+    if (k >= 1 && k <= static_cast<int>(n.trayIcons.size())) {
+      n.trayIcons[static_cast<std::size_t>(k - 1)]->runAction(
           fw::easeBackOut(fw::scaleTo(0.5, 1.0f)));
     }
   }
-  if (dishComesIn) spikeTray->runAction(fw::easeBackOut(fw::moveTo(0.7, data().spikeTrayIn)));
-  step = data().openingStep;
-  armAfter(1.4f);
+  if (dishComesIn) tray().bringDishes();
+  rearm(data().openingStep, 1.4f);
 }
 
 void View2::firstTap() {
   openCloseup({1, 2, 3}, true);
 }
 
-int View2::stepAfterFill(const ToolRow& t, int spot) {
-  // Done when the other spot's brown has gone, however many touches it took.
-  const fw::Sprite* other = brownOverlays[spot == 0 ? 1 : 0];
-  return other->getOpacity() == 0 ? t.next : t.own;
-}
-
 void View2::finishTreatment(const ToolRow& t) {
-  step = kTreated;
+  setStep(kTreated);
   const ToolRow* row = &t;
-  handOf(t)->runAction(fw::sequence(backToIcon(t, [this, row] { turnPages(*row); }),
-                                    fw::delayTime(1.0), fw::callFunc([this] { endOfTreatment(); })));
+  handOf(t)->runAction(fw::sequence(tray().backToIcon(t, [this, row] { tray().turnPages(*row); }),
+                                    fw::delayTime(1.0),
+                                    fw::callFunc([this] { endOfTreatment(); })));
 }
 
 void View2::endOfTreatment() {
-  for (fw::Sprite* s : {mouthBack, tongue, mouthFront}) s->setVisible(false);
-  for (fw::Sprite* s : lowerTeeth) s->setVisible(false);
-  for (fw::Sprite* s : upperTeeth) s->setVisible(false);
-  SH.PlayParticleComp(mouthLayer, {367, 431}, true);
-  offerNextButton();
+  const Nodes& n = nodes();
+  for (fw::Sprite* s : {n.mouthBack, n.tongue, n.mouthFront}) s->setVisible(false);
+  for (fw::Sprite* s : n.lowerTeeth) s->setVisible(false);
+  for (fw::Sprite* s : n.upperTeeth) s->setVisible(false);
+  SH.PlayParticleComp(n.mouthLayer, {367, 431}, true);
+  hud().offerNextButton();
 }

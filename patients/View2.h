@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "patients/PatientScene.h"
 
@@ -18,14 +19,14 @@ class View2 : public PatientScene {
   static std::shared_ptr<fw::Scene> createScene();
   // The second patient's layout, tools, steps and constants.
   static const patient::PatientData& tables();
+  // Its tools, the filler placing at `fillerPlaces`.
+  static std::vector<patient::ToolRow> tools(std::vector<fw::Vec2> fillerPlaces);
 
  protected:
   // For patients built on this one with tables of their own.
   explicit View2(const patient::PatientData& data);
 
   void firstTap() override;
-  int stepAfterFill(const patient::ToolRow& t, int spot) override;
-  bool fillCounts() const override { return false; }
   void finishTreatment(const patient::ToolRow& t) override;
   void endOfTreatment() override;
   std::pair<float, float> germWobble() override;

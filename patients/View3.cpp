@@ -70,30 +70,45 @@ PatientData makeTables() {
            .parentIndex = 7, .at = {{102, 157}}},
       }}),
 
+      // The first patient's tools up to the polisher, with this mouth's points and spikes.
+      .tools = {
+          //    role               tool icon  hand offset   probe offset   targets                kind            sound                          loop          goal next  delay own
+          tool(Role::Plucker,      1,   1,    {0, 0},       {154, 86},     Member::spikes,        Kind::PickDrop, "Trel_PluckerSnd.mp3",         Loop::Once,   4,   3,    0.7f, 1)
+              .leftLying(2).holding("V3_UseTool1%d.png", "V1_UseTool1.png")
+              .droppingInto(Member::spikeTray, Member::traySpikes, {615, 247}),
+          tool(Role::Toothbrush,   2,   2,    {0, 0},       {69, 146},     Member::toothStains,   Kind::Wipe,     "Trel_Brush.mp3",              Loop::Looped, 2,   4,    0.7f, 3)
+              .showing(Member::brushFoam),
+          tool(Role::PasteTube,    3,   3,    {-24, 100},   {-56, 296},    Member::decaySpots,    Kind::Wipe,     "Trel_TubeSfx.mp3",            Loop::Looped, 2,   5,    1.5f, 4)
+              .revealing(Member::blackOverlays).pages(1, 2),
+          tool(Role::Drill,        4,   4,    {-56, 56},    {-151, 204},   Member::blackOverlays, Kind::Wipe,     "Trel_TeethDrillSFX.mp3",      Loop::Looped, 2,   6,    0.7f, 5)
+              .revealing(Member::brownOverlays).frames("V1_UseTool4%d.png", 1, 2, 0.2f),
+          tool(Role::Filler,       5,   5,    {-70, -70},   {-74, -73},    Member::brownOverlays, Kind::Place,    "Trel_TubeSfx.mp3",            Loop::Once,   2,   7,    0.5f, 6)
+              .iconInUse("V1_Tool52.png").revealing(Member::creamOverlays)
+              .placing({{618, 420}, {211, 380}}, "V1_UseTool52.png", "V1_UseTool51.png"),
+          tool(Role::Laser,        6,   6,    {0, 0},       {61, 97},      Member::dots,          Kind::Zap,      "Trel_LaserSfx.mp3",           Loop::Once,   2,   8,    1.3f, 7)
+              .zapping(kLaserZap).waking(Member::germs).pages(2, 3),
+          tool(Role::Germs,        0,   0,    {},           {},            Member::germs,         Kind::Tap,      "Trel_GermKillSnd.mp3",        Loop::Once,   3,   9,    0.5f, 8),
+          tool(Role::Swab,         7,   7,    {0, 0},       {0, 0},        Member::injuries,      Kind::Wipe,     "Trel_TowelRubSnd.mp3",        Loop::Looped, 2,   10,   0.7f, 9),
+          tool(Role::Spray,        8,   8,    {0, 0},       {56, 88},      Member::gumDust,       Kind::Wipe,     "Trel_SpraySnd.mp3",           Loop::Looped, 1,   11,   0.7f, 10)
+              .afterReturn().bringing(Role::SuctionPipe, {241, 153}),
+          tool(Role::SuctionPipe,  9,   0,    {},           {},            Member::water,         Kind::Tap,      "Trel_PipeSnd.mp3",            Loop::Once,   1,   12,   0.5f, 11)
+              .tappedAlone(Member::gumDust, 1.07f),
+          tool(Role::CrackSealer,  10,  9,    {0, 0},       {-85, -3},     Member::cracks,        Kind::Zap,      "Trel_TubeSfx.mp3",            Loop::Once,   2,   13,   0.7f, 12)
+              .pages(3, 4).afterReturn(),
+          tool(Role::Wiper,        11,  10,   {0, 0},       {-26, 235},    Member::wiperDirt,     Kind::Wipe,     "Trel_TowelRubSnd.mp3",        Loop::Looped, 2,   14,   0.7f, 13),
+          // The polisher ends the treatment here, with the spray's sound.
+          tool(Role::Polisher,     12,  11,   {0, 0},       {0, 186},      Member::polishDirt,    Kind::Wipe,     "Trel_SpraySnd.mp3",           Loop::Looped, 2,   kEnd, 0,    14)
+              .frames("V1_UseTool121_%d.png", 1, 4, 0.1f),
+      },
+
+      // The first patient's steps, up to the polisher.
+      .steps = stepsThrough(View1::tables(), Role::Polisher),
+
       .trayPages = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11}},
 
-      .spikeTrayIn = {615, 247},
       .treatedPatient = "V3_ZChar1.png",
       .nextButtonStart = {901110, 880},
   };
-  // The same tools and steps as the first patient's, up to the polisher, which ends the
-  // treatment here with the spray's sound.
-  const PatientData& first = View1::tables();
-  for (const ToolRow& t : first.tools) {
-    d.tools.push_back(t);
-    if (t.role == Role::Polisher) break;
-  }
-  // This patient's own points and spike pictures.
-  for (ToolRow& t : d.tools) {
-    if (t.entrance) t.entrance->to = {241, 153};  // the pipe beside this mouth
-    if (t.role == Role::Plucker) t.holdingPicture = "V3_UseTool1%d.png";
-    if (t.role == Role::Filler) t.placeAt = {{618, 420}, {211, 380}};
-  }
-  ToolRow& polisher = d.tools.back();
-  polisher.sound = "Trel_SpraySnd.mp3";
-  polisher.next = kEnd;
-  polisher.delay = 0;
-  d.steps = stepsThrough(first, Role::Polisher);
   return d;
 }
 // clang-format on
@@ -120,6 +135,6 @@ void View3::finishTreatment(const ToolRow& t) {
     endOfTreatment();
     return;
   }
-  hand->runAction(fw::sequence(backToIcon(t), fw::delayTime(kEndPause),
+  hand->runAction(fw::sequence(tray().backToIcon(t), fw::delayTime(kEndPause),
                                fw::callFunc([this] { endOfTreatment(); })));
 }

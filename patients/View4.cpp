@@ -87,9 +87,7 @@ PatientData makeTables() {
   row(b, Member::polishDirt, 0).at = {{206, 356}};
   row(b, Member::polishDirt, 1).at = {{410, 557}};
 
-  for (ToolRow& t : d.tools) {
-    if (t.role == Role::Filler) t.placeAt = {{500, 330}, {272, 598}};
-  }
+  d.tools = View2::tools({{500, 330}, {272, 598}});
   // At the end the close-up patient smiles.
   d.treatedPatient = "Hippo_Character3.png";
   return d;
@@ -115,8 +113,8 @@ void View4::firstTap() {
 }
 
 void View4::endOfTreatment() {
-  closeupPatient->setPicture(data().treatedPatient);
-  mouthLayer->setVisible(false);
+  nodes().closeupPatient->setPicture(data().treatedPatient);
+  nodes().mouthLayer->setVisible(false);
   SH.PlayParticleComp(this, {380, 405}, true);
-  offerNextButton();
+  hud().offerNextButton();
 }

@@ -29,6 +29,7 @@
 #include "engine/driver/Options.h"
 #include "patients/PatientScene.h"
 #include "tests/harness/GameHarness.h"
+#include "tests/patients/State.h"
 
 namespace {
 
@@ -128,14 +129,14 @@ class Game {
     }
     snapshotUnlocks();
     if (const auto* p = dynamic_cast<const PatientScene*>(root())) {
-      const auto held = std::count(p->toolInHand.begin(), p->toolInHand.end(), true);
+      const auto held = patienttest::heldCount(*p);
       if (held > 1) return std::to_string(held) + " tools in hand at once";
       int last = 0;
       for (const auto& row : p->data().steps) last = std::max(last, row.step);
       // One past the last row: the treatment is over.
-      if (p->step < 0 || p->step > last + 1) {
-        return "step " + std::to_string(p->step) + " out of 0.." + std::to_string(last + 1) +
-               " in " + scene();
+      if (patienttest::stateOf(*p, "step") < 0 || patienttest::stateOf(*p, "step") > last + 1) {
+        return "step " + std::to_string(patienttest::stateOf(*p, "step")) + " out of 0.." +
+               std::to_string(last + 1) + " in " + scene();
       }
     }
     return {};
@@ -419,7 +420,7 @@ int main(int argc, char** argv) {
       if (bad.empty()) bad = game.check();
       if (const auto* p = dynamic_cast<const PatientScene*>(game.root())) {
         int& d = deepest[game.scene()];
-        d = std::max(d, p->step);
+        d = std::max(d, patienttest::stateOf(*p, "step"));
       }
       if (game.ended()) {
         ++exits;

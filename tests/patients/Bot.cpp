@@ -42,7 +42,7 @@ fw::Node* nodeAt(const PatientScene& v, patient::Member m, fw::Vec2 p) {
 }
 
 int shownTraySpikes(const PatientScene& v) {
-  return static_cast<int>(std::count_if(v.traySpikes.begin(), v.traySpikes.end(),
+  return static_cast<int>(std::count_if(v.nodes().traySpikes.begin(), v.nodes().traySpikes.end(),
                                         [](const fw::Sprite* s) { return s->isVisible(); }));
 }
 
@@ -59,8 +59,8 @@ void Bot::frame() {
 
 bool Bot::nextButtonShown() const {
   const PatientScene* v = g_.patient();
-  if (!v || !v->nextButton) return false;
-  const fw::Vec2 p = v->nextButton->getPosition();
+  if (!v || !v->nodes().nextButton) return false;
+  const fw::Vec2 p = v->nodes().nextButton->getPosition();
   return p.x > 0 && p.x < 768 && p.y > 0 && p.y < 1024;
 }
 
@@ -81,7 +81,8 @@ bool Bot::playUntil(const std::function<bool()>& stop, int maxCycles) {
 bool playTo(Game& g, int step, std::uint64_t seed) {
   Bot bot(g, seed);
   bot.earlyLiftChance = 0;
-  return bot.playUntil([&] { return g.patient() && g.patient()->step == step && isArmed(g); });
+  return bot.playUntil(
+      [&] { return g.patient() && stateOf(*g.patient(), "step") == step && isArmed(g); });
 }
 
 bool Bot::playToEnd() {
@@ -112,14 +113,14 @@ Bot::Outcome Bot::cycle() {
     if (nextButtonShown()) {
       // Let its entrance finish, then press it.
       for (int i = 0; i < 20; ++i) frame();
-      const fw::Vec2 p = g_.patient()->nextButton->getPosition();
+      const fw::Vec2 p = g_.patient()->nodes().nextButton->getPosition();
       g_.tap(p);
       ++stats_.taps;
       return Outcome::NextTapped;
     }
     if (++waited > 8 * 60) {
-      problem_ =
-          "no hint for 8 s at step " + (g_.patient() ? std::to_string(g_.patient()->step) : "?");
+      problem_ = "no hint for 8 s at step " +
+                 (g_.patient() ? std::to_string(stateOf(*g_.patient(), "step")) : "?");
       return Outcome::Stuck;
     }
     frame();
@@ -264,14 +265,13 @@ void watch(Game& g, Bot& bot, Watch& w) {
     g.frames(1);
     const PatientScene* v = g.patient();
     if (!v) return;
-    w.worstInHand =
-        std::max(w.worstInHand,
-                 static_cast<int>(std::count(v->toolInHand.begin(), v->toolInHand.end(), true)));
+    w.worstInHand = std::max(w.worstInHand, heldCount(*v));
     const patient::ToolRow* plucker = v->toolRow(patient::Role::Plucker);
-    const bool putDown = plucker && w.lastStep == plucker->lyingStep && v->step == plucker->own;
-    if (v->step < w.lastStep && !putDown) w.stepsOnlyRise = false;
-    w.lastStep = v->step;
-    w.seen.insert(v->step);
+    const bool putDown =
+        plucker && w.lastStep == plucker->lyingStep && stateOf(*v, "step") == plucker->own;
+    if (stateOf(*v, "step") < w.lastStep && !putDown) w.stepsOnlyRise = false;
+    w.lastStep = stateOf(*v, "step");
+    w.seen.insert(stateOf(*v, "step"));
   };
 }
 

@@ -78,7 +78,7 @@ bool Game::heard(const std::string& prefix) {
 
 bool isArmed(Game& g) {
   const PatientScene* v = g.patient();
-  if (!v || v->toolBusy) return false;
+  if (!v || stateOf(*v, "toolBusy")) return false;
   const patient::StepRow* row = v->currentStep();
   if (!row) return false;
   if (const fw::Node* n = v->armedNode()) return n->getOpacity() == 254;

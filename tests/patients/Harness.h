@@ -9,8 +9,9 @@
 #include "app/AppShell.h"
 #include "engine/Geometry.h"
 #include "engine/backends/headless/HeadlessRunner.h"
-#include "tests/harness/GameHarness.h"
 #include "patients/View1.h"
+#include "tests/harness/GameHarness.h"
+#include "tests/patients/State.h"
 
 namespace fw {
 class Node;

@@ -55,16 +55,16 @@ int work(Game& g, patient::Role role, fw::Vec2 target, F done, int limit = 400) 
   PatientScene& v = view(g);
   const patient::ToolRow& t = row(g, role);
   const std::size_t f = flagIndex(g, t);
-  if (!v.toolInHand[f]) {
+  if (!inHand(v, f)) {
     g.down(v.iconOf(t)->getPosition());
     g.frames(1);
   }
   int n = 0;
-  while (n < limit && v.toolInHand[f] && !done()) {
+  while (n < limit && inHand(v, f) && !done()) {
     const float s = (n % 2 == 0) ? 1.0f : -1.0f;
     g.move(target + fw::Vec2{s, 0} - t.probe);
     ++n;
-    if (done() || !v.toolInHand[f]) break;
+    if (done() || !inHand(v, f)) break;
     g.frames(1);
   }
   return n;

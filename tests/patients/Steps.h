@@ -20,7 +20,7 @@ inline const patient::ToolRow& row(patient::Role role) {
 }
 
 inline int flagCount(const View1& v) {
-  return static_cast<int>(std::count(v.toolInHand.begin(), v.toolInHand.end(), true));
+  return heldCount(v);
 }
 
 inline bool anyInHand(const View1& v) {

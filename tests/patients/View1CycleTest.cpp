@@ -20,17 +20,18 @@ TEST(View1Cycle, FirstTapOpensTheCloseUpAndArmsThePlucker) {
   g.sounds();
   g.tap({383, 566});
   EXPECT_EQ(g.sounds(), std::vector<std::string>{"effect ToolTapSFX.mp3 loop=0 id=1"});
-  EXPECT_EQ(v->overviewPatient->getOpacity(), 253);
-  EXPECT_TRUE(v->toolBusy);
-  EXPECT_FALSE(v->overviewLayer->isVisible());
-  EXPECT_TRUE(v->mouthLayer->isVisible());
+  EXPECT_EQ(v->nodes().overviewPatient->getOpacity(), 253);
+  EXPECT_TRUE(stateOf(*v, "toolBusy"));
+  EXPECT_FALSE(v->nodes().overviewLayer->isVisible());
+  EXPECT_TRUE(v->nodes().mouthLayer->isVisible());
   EXPECT_EQ(g.hint(), nullptr);
-  EXPECT_EQ(v->step, 1);
+  EXPECT_EQ(stateOf(*v, "step"), 1);
   g.wait(0.7);
-  for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(v->trayIcons[i]->getScale(), i < 3 ? 1 : 0) << i;
-  EXPECT_EQ(v->spikeTray->getPosition(), (Vec2{615, 247}));
+  for (int i = 0; i < 12; ++i)
+    EXPECT_FLOAT_EQ(v->nodes().trayIcons[i]->getScale(), i < 3 ? 1 : 0) << i;
+  EXPECT_EQ(v->nodes().spikeTray->getPosition(), (Vec2{615, 247}));
   EXPECT_EQ(framesUntilArmed(g), 42);  // 1.4 s after the tap
-  EXPECT_EQ(v->trayIcons[0]->getOpacity(), 254);
+  EXPECT_EQ(v->nodes().trayIcons[0]->getOpacity(), 254);
   // The drag hint: from icon 1 through the first spike to the dish, a second each way.
   ASSERT_NE(g.hint(), nullptr);
   auto near = [&](Vec2 p) {
@@ -48,8 +49,8 @@ TEST(View1Cycle, PickingAndLettingGoSendsTheToolBackAndRearms) {
   Game g;
   ASSERT_TRUE(playTo(g, 3));
   View1* v = g.view();
-  fw::Sprite* icon = v->trayIcons[1];
-  fw::Sprite* brush = v->handTools[1];
+  fw::Sprite* icon = v->nodes().trayIcons[1];
+  fw::Sprite* brush = v->nodes().handTools[1];
   const Vec2 iconAt = icon->getPosition();
   g.sounds();
   g.down(iconAt);
@@ -59,11 +60,11 @@ TEST(View1Cycle, PickingAndLettingGoSendsTheToolBackAndRearms) {
   EXPECT_EQ(icon->getOpacity(), 253);
   EXPECT_FALSE(icon->isVisible());
   EXPECT_EQ(brush->getPosition(), iconAt);
-  EXPECT_TRUE(v->toolInHand[1]);
+  EXPECT_TRUE(inHand(*v, 1));
   EXPECT_EQ(g.hint(), nullptr);
   g.up(iconAt);
-  EXPECT_FALSE(v->toolInHand[1]);
-  EXPECT_EQ(v->step, 3);
+  EXPECT_FALSE(inHand(*v, 1));
+  EXPECT_EQ(stateOf(*v, "step"), 3);
   g.wait(0.5);
   EXPECT_EQ(brush->getPosition(), (Vec2{1000000, 1000000}));
   EXPECT_TRUE(icon->isVisible());
@@ -74,7 +75,7 @@ TEST(View1Cycle, PickingAndLettingGoSendsTheToolBackAndRearms) {
   // Picked again, the same tool comes back into the hand.
   g.frames(1);
   g.down(iconAt);
-  EXPECT_TRUE(v->toolInHand[1]);
+  EXPECT_TRUE(inHand(*v, 1));
   g.up(iconAt);
 }
 
@@ -82,15 +83,15 @@ TEST(View1Cycle, AnIconShownButNotArmedDoesNotReact) {
   Game g;
   ASSERT_TRUE(playTo(g, 1));
   View1* v = g.view();
-  g.tap(v->trayIcons[1]->getPosition());  // the toothbrush: shown, not armed
+  g.tap(v->nodes().trayIcons[1]->getPosition());  // the toothbrush: shown, not armed
   EXPECT_FALSE(anyInHand(*v));
-  EXPECT_EQ(v->trayIcons[1]->getOpacity(), 255);
-  EXPECT_TRUE(v->trayIcons[1]->isVisible());
+  EXPECT_EQ(v->nodes().trayIcons[1]->getOpacity(), 255);
+  EXPECT_TRUE(v->nodes().trayIcons[1]->isVisible());
   // The armed icon while busy does nothing either.
-  v->toolBusy = true;
-  g.tap(v->trayIcons[0]->getPosition());
+  setState(*v, "toolBusy", true);
+  g.tap(v->nodes().trayIcons[0]->getPosition());
   EXPECT_FALSE(anyInHand(*v));
-  EXPECT_EQ(v->trayIcons[0]->getOpacity(), 254);
+  EXPECT_EQ(v->nodes().trayIcons[0]->getOpacity(), 254);
 }
 
 namespace {
@@ -105,7 +106,7 @@ struct Order {
 };
 
 fw::Node* icon(View1& v, int n) {
-  return v.trayIcons[static_cast<std::size_t>(n - 1)];
+  return v.nodes().trayIcons[static_cast<std::size_t>(n - 1)];
 }
 
 }  // namespace
@@ -113,27 +114,27 @@ fw::Node* icon(View1& v, int n) {
 // Two ready nodes under one finger: the one tested first takes the touch.
 TEST(View1Cycle, TouchDownTestsInItsOrder) {
   const Order cases[] = {
-      {"patient", [](View1& v) { return v.overviewPatient; }, "icon 1",
+      {"patient", [](View1& v) { return v.nodes().overviewPatient; }, "icon 1",
        [](View1& v) { return icon(v, 1); }},
       {"icon 1", [](View1& v) { return icon(v, 1); }, "plucker",
-       [](View1& v) { return v.handTools[0]; }},
-      {"plucker", [](View1& v) { return v.handTools[0]; }, "icon 2",
+       [](View1& v) { return v.nodes().handTools[0]; }},
+      {"plucker", [](View1& v) { return v.nodes().handTools[0]; }, "icon 2",
        [](View1& v) { return icon(v, 2); }},
       {"icon 8", [](View1& v) { return icon(v, 8); }, "pipe",
-       [](View1& v) { return v.handTools[8]; }},
-      {"pipe", [](View1& v) { return v.handTools[8]; }, "icon 9",
+       [](View1& v) { return v.nodes().handTools[8]; }},
+      {"pipe", [](View1& v) { return v.nodes().handTools[8]; }, "icon 9",
        [](View1& v) { return icon(v, 9); }},
       {"icon 12", [](View1& v) { return icon(v, 12); }, "popup icon 1",
-       [](View1& v) { return v.popupIcons[0]; }},
-      {"popup icon 4", [](View1& v) { return v.popupIcons[3]; }, "germ",
-       [](View1& v) { return v.germs[0]; }},
+       [](View1& v) { return v.nodes().popupIcons[0]; }},
+      {"popup icon 4", [](View1& v) { return v.nodes().popupIcons[3]; }, "germ",
+       [](View1& v) { return v.nodes().germs[0]; }},
   };
   for (const Order& c : cases) {
     SCOPED_TRACE(std::string(c.first) + " before " + c.second);
     Game g;
     ASSERT_TRUE(playTo(g, 1));
     View1* v = g.view();
-    fw::Sprite* armed = v->trayIcons[0];
+    fw::Sprite* armed = v->nodes().trayIcons[0];
     armed->setOpacity(255);
     const Vec2 p{384, 500};
     for (fw::Node* n : {c.a(*v), c.b(*v)}) {
@@ -152,17 +153,17 @@ TEST(View1Cycle, TheHudComesBeforeTheToolsUnlessItIsLocked) {
   Game g;
   ASSERT_TRUE(playTo(g, 1));
   View1* v = g.view();
-  const Vec2 settings = v->settingsButton->getPosition();
-  v->trayIcons[0]->setPosition(settings);
+  const Vec2 settings = v->nodes().settingsButton->getPosition();
+  v->nodes().trayIcons[0]->setPosition(settings);
   g.tap(settings);
-  EXPECT_EQ(v->settingsButton->getOpacity(), 254);  // the menu opened
-  EXPECT_EQ(v->trayIcons[0]->getOpacity(), 254);
-  EXPECT_TRUE(v->hudLock);
+  EXPECT_EQ(v->nodes().settingsButton->getOpacity(), 254);  // the menu opened
+  EXPECT_EQ(v->nodes().trayIcons[0]->getOpacity(), 254);
+  EXPECT_TRUE(stateOf(*v, "hudLock"));
   // Locked: the same touch goes on to the tools.
   g.down(settings);
-  EXPECT_EQ(v->trayIcons[0]->getOpacity(), 253);
-  EXPECT_TRUE(v->toolInHand[0]);
-  EXPECT_EQ(v->settingsButton->getOpacity(), 254);
+  EXPECT_EQ(v->nodes().trayIcons[0]->getOpacity(), 253);
+  EXPECT_TRUE(inHand(*v, 0));
+  EXPECT_EQ(v->nodes().settingsButton->getOpacity(), 254);
   g.up(settings);
 }
 
@@ -171,19 +172,19 @@ TEST(View1Cycle, ATouchTakenAwayLetsGoOfTheTool) {
   ASSERT_TRUE(playTo(g, 3));
   View1* v = g.view();
   const auto& brush = row(Role::Toothbrush);
-  g.down(v->trayIcons[1]->getPosition());
-  tipTo(g, brush, v->toothStains[0]->getPosition());
-  EXPECT_EQ(v->loopPlaying, 1);
+  g.down(v->nodes().trayIcons[1]->getPosition());
+  tipTo(g, brush, v->nodes().toothStains[0]->getPosition());
+  EXPECT_EQ(stateOf(*v, "loopPlaying"), 1);
   g.sounds();
   g.runner().engine().director().setInputEnabled(false);
   EXPECT_FALSE(anyInHand(*v));
-  EXPECT_EQ(v->loopPlaying, 0);
+  EXPECT_EQ(stateOf(*v, "loopPlaying"), 0);
   EXPECT_EQ(countLines(g.sounds(), "stop "), 1);
-  EXPECT_FALSE(v->brushFoam->isVisible());
+  EXPECT_FALSE(v->nodes().brushFoam->isVisible());
   g.runner().engine().director().setInputEnabled(true);
   EXPECT_GE(framesUntilArmed(g), 40);
-  EXPECT_EQ(v->step, 3);
-  EXPECT_EQ(v->toothStains[0]->getOpacity(), 253);  // the work done stays done
+  EXPECT_EQ(stateOf(*v, "step"), 3);
+  EXPECT_EQ(v->nodes().toothStains[0]->getOpacity(), 253);  // the work done stays done
 }
 
 TEST(View1Cycle, ThePluckerLetGoFarAwayStaysWithinReach) {
@@ -191,18 +192,18 @@ TEST(View1Cycle, ThePluckerLetGoFarAwayStaysWithinReach) {
   ASSERT_TRUE(playTo(g, 1));
   View1* v = g.view();
   const auto& plucker = row(Role::Plucker);
-  g.down(v->trayIcons[0]->getPosition());
-  tipTo(g, plucker, v->spikes[0]->getPosition());
-  ASSERT_EQ(v->holdingSpike, 1);
+  g.down(v->nodes().trayIcons[0]->getPosition());
+  tipTo(g, plucker, v->nodes().spikes[0]->getPosition());
+  ASSERT_EQ(stateOf(*v, "holdingSpike"), 1);
   g.move({-3000, 5000});
   g.up({-3000, 5000});
-  EXPECT_EQ(v->handTools[0]->getPosition(), (Vec2{0, 1024}));
+  EXPECT_EQ(v->nodes().handTools[0]->getPosition(), (Vec2{0, 1024}));
   EXPECT_EQ(framesUntilArmed(g), 18);  // 0.3 s
-  EXPECT_EQ(v->step, 2);
-  EXPECT_EQ(v->handTools[0]->getOpacity(), 254);
+  EXPECT_EQ(stateOf(*v, "step"), 2);
+  EXPECT_EQ(v->nodes().handTools[0]->getOpacity(), 254);
   g.down({2, 1020});
-  EXPECT_TRUE(v->toolInHand[0]);
-  EXPECT_EQ(v->holdingSpike, 1);
+  EXPECT_TRUE(inHand(*v, 0));
+  EXPECT_EQ(stateOf(*v, "holdingSpike"), 1);
   g.up({2, 1020});
 }
 
@@ -222,7 +223,7 @@ TEST(View1Cycle, RandomTouchesNeverBreakTheCycle) {
       if (kind == 0) return {any(-3000, 3000), any(-3000, 3000)};
       if (kind <= 3 && g.view()) {
         if (const fw::Node* n = g.view()->armedNode()) return n->getPosition();
-        return g.view()->germs[0]->getPosition();
+        return g.view()->nodes().germs[0]->getPosition();
       }
       if (kind == 4) return {65, 970};  // the settings button
       return {any(0, 768), any(0, 1024)};
@@ -233,7 +234,8 @@ TEST(View1Cycle, RandomTouchesNeverBreakTheCycle) {
         const Vec2 p = point();
         const View1* v = g.view();
         bool leaves = false;
-        for (const fw::Sprite* b : {v->homeButton, v->replayButton, v->nextButton}) {
+        for (const fw::Sprite* b :
+             {v->nodes().homeButton, v->nodes().replayButton, v->nodes().nextButton}) {
           leaves = leaves || b->getBoundingBox().containsPoint(p);
         }
         if (!leaves) return p;
@@ -245,7 +247,7 @@ TEST(View1Cycle, RandomTouchesNeverBreakTheCycle) {
     // Part of the treatment is played properly, with junk in between.
     for (int round = 0; round < 12; ++round) {
       const int target = std::min(19, round + 1);
-      steady.playUntil([&] { return g.view()->step >= target; }, 20);
+      steady.playUntil([&] { return stateOf(*g.view(), "step") >= target; }, 20);
       for (int i = 0; i < 25; ++i) {
         g.down(junk());
         const int moves = std::uniform_int_distribution<int>(0, 40)(rng);
@@ -263,6 +265,7 @@ TEST(View1Cycle, RandomTouchesNeverBreakTheCycle) {
     EXPECT_LE(worst, 1);
     Bot finisher(g, seed + 1);
     finisher.earlyLiftChance = 0;
-    EXPECT_TRUE(finisher.playToEnd()) << finisher.problem() << " at step " << g.view()->step;
+    EXPECT_TRUE(finisher.playToEnd())
+        << finisher.problem() << " at step " << stateOf(*g.view(), "step");
   }
 }

@@ -19,8 +19,8 @@ namespace {
 constexpr Vec2 kSettings{65, 970};
 
 std::vector<float> xs(const View1& v) {
-  return {v.homeButton->getPositionX(), v.replayButton->getPositionX(),
-          v.soundButton->getPositionX()};
+  return {v.nodes().homeButton->getPositionX(), v.nodes().replayButton->getPositionX(),
+          v.nodes().soundButton->getPositionX()};
 }
 
 }  // namespace
@@ -29,30 +29,31 @@ TEST(View1Hud, TheMenuFoldsOutAndBackWithAHalfSecondLock) {
   Game g;
   View1& v = *g.view();
   // The HUD works while the treatment is still busy.
-  ASSERT_TRUE(v.toolBusy);
+  ASSERT_TRUE(stateOf(v, "toolBusy"));
   g.sounds();
   g.tap(kSettings);
   EXPECT_EQ(g.sounds().front().rfind("effect ButtonTapSFX.mp3 loop=0", 0), 0u);
-  EXPECT_EQ(v.settingsButton->getOpacity(), 254);
-  EXPECT_TRUE(v.hudLock);
+  EXPECT_EQ(v.nodes().settingsButton->getOpacity(), 254);
+  EXPECT_TRUE(stateOf(v, "hudLock"));
   g.wait(0.4);
   g.tap(kSettings);  // locked: does nothing to the menu
-  EXPECT_EQ(v.settingsButton->getOpacity(), 254);
+  EXPECT_EQ(v.nodes().settingsButton->getOpacity(), 254);
   g.wait(0.1);
-  EXPECT_FALSE(v.hudLock);
+  EXPECT_FALSE(stateOf(v, "hudLock"));
   EXPECT_EQ(xs(v), (std::vector<float>{175, 285, 395}));
-  for (const fw::Sprite* b : {v.homeButton, v.replayButton, v.soundButton}) {
+  for (const fw::Sprite* b :
+       {v.nodes().homeButton, v.nodes().replayButton, v.nodes().soundButton}) {
     EXPECT_EQ(b->getOpacity(), 255);
     EXPECT_EQ(b->getPositionY(), 970);
   }
   g.tap(kSettings);
-  EXPECT_EQ(v.settingsButton->getOpacity(), 255);
-  EXPECT_TRUE(v.hudLock);
+  EXPECT_EQ(v.nodes().settingsButton->getOpacity(), 255);
+  EXPECT_TRUE(stateOf(v, "hudLock"));
   g.wait(0.5);
   EXPECT_EQ(xs(v), (std::vector<float>{65, 65, 65}));
-  for (const fw::Sprite* b : {v.homeButton, v.replayButton, v.soundButton})
+  for (const fw::Sprite* b : {v.nodes().homeButton, v.nodes().replayButton, v.nodes().soundButton})
     EXPECT_EQ(b->getOpacity(), 254);
-  EXPECT_FALSE(v.hudLock);
+  EXPECT_FALSE(stateOf(v, "hudLock"));
   EXPECT_EQ(g.sceneName(), "View1");
 }
 
@@ -64,17 +65,17 @@ TEST(View1Hud, TheSoundButtonMutesAndRestoresMusicAndEffects) {
   g.sounds();
   g.tap({395, 970});
   EXPECT_EQ(MUSIC, 0);
-  EXPECT_EQ(v.soundButton->pictureName(), "UI_Mute.png");
+  EXPECT_EQ(v.nodes().soundButton->pictureName(), "UI_Mute.png");
   auto heard = g.sounds();
   EXPECT_EQ(heard.front().rfind("effect ButtonTapSFX.mp3", 0), 0u);
   EXPECT_EQ(countLines(heard, "musicvolume 0"), 1);
   EXPECT_EQ(countLines(heard, "effectsvolume 0"), 1);
-  EXPECT_FALSE(v.hudLock);  // no lock, the menu stays open
-  EXPECT_EQ(v.settingsButton->getOpacity(), 254);
+  EXPECT_FALSE(stateOf(v, "hudLock"));  // no lock, the menu stays open
+  EXPECT_EQ(v.nodes().settingsButton->getOpacity(), 254);
   g.wait(0.2);
   g.tap({395, 970});
   EXPECT_EQ(MUSIC, 1);
-  EXPECT_EQ(v.soundButton->pictureName(), "UI_Sound.png");
+  EXPECT_EQ(v.nodes().soundButton->pictureName(), "UI_Sound.png");
   heard = g.sounds();
   EXPECT_EQ(countLines(heard, "musicvolume 1"), 1);
   EXPECT_EQ(countLines(heard, "effectsvolume 1"), 1);
@@ -83,7 +84,7 @@ TEST(View1Hud, TheSoundButtonMutesAndRestoresMusicAndEffects) {
   auto scene = View1::createScene();
   auto* again = dynamic_cast<View1*>(scene->getChildren().front().get());
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->soundButton->pictureName(), "UI_Mute.png");
+  EXPECT_EQ(again->nodes().soundButton->pictureName(), "UI_Mute.png");
 }
 
 TEST(View1Hud, HomeReplayNextAndBackLeaveTheScene) {
@@ -111,7 +112,7 @@ TEST(View1Hud, HomeReplayNextAndBackLeaveTheScene) {
        1.0, "View1"},
       {"next",
        [](Game& g) {
-         g.view()->nextButton->setPosition({680, 970});
+         g.view()->nodes().nextButton->setPosition({680, 970});
        },
        [](Game& g) {
          g.tap({680, 970});
@@ -124,8 +125,8 @@ TEST(View1Hud, HomeReplayNextAndBackLeaveTheScene) {
     Game g;
     ASSERT_TRUE(playTo(g, 3));
     View1* before = g.view();
-    g.down(before->trayIcons[1]->getPosition());  // a tool with its sound going
-    tipTo(g, row(patient::Role::Toothbrush), before->toothStains[0]->getPosition());
+    g.down(before->nodes().trayIcons[1]->getPosition());  // a tool with its sound going
+    tipTo(g, row(patient::Role::Toothbrush), before->nodes().toothStains[0]->getPosition());
     g.up({0, 0});
     w.prepare(g);
     g.sounds();
@@ -134,7 +135,7 @@ TEST(View1Hud, HomeReplayNextAndBackLeaveTheScene) {
     if (std::string(w.name) == "back key") {
       EXPECT_EQ(heard.front(), "stopall");
     } else {
-      EXPECT_TRUE(before->hudLock);
+      EXPECT_TRUE(stateOf(*before, "hudLock"));
       EXPECT_EQ(heard.front().rfind("effect ButtonTapSFX.mp3", 0), 0u);
     }
     g.frames(1);
@@ -149,8 +150,8 @@ TEST(View1Hud, HomeReplayNextAndBackLeaveTheScene) {
     EXPECT_EQ(g.sceneName(), w.to);
     if (View1* fresh = g.view()) {
       EXPECT_NE(fresh, before);
-      EXPECT_EQ(fresh->step, 0);
-      EXPECT_TRUE(fresh->overviewLayer->isVisible());
+      EXPECT_EQ(stateOf(*fresh, "step"), 0);
+      EXPECT_TRUE(fresh->nodes().overviewLayer->isVisible());
     }
   }
 }
@@ -161,11 +162,11 @@ TEST(View1Hud, TheEndBringsThePatientBackAndTheNextButtonOnce) {
   View1& v = *g.view();
   Bot bot(g, 3);
   bot.earlyLiftChance = 0;
-  ASSERT_TRUE(bot.playUntil([&] { return v.overviewLayer->isVisible(); }));
-  EXPECT_FALSE(v.mouthLayer->isVisible());
-  EXPECT_EQ(v.overviewPatient->pictureName(), "V1_ZChar1.png");
-  for (const fw::Sprite* icon : v.trayIcons) EXPECT_FLOAT_EQ(icon->getScale(), 0);
-  EXPECT_EQ(v.nextButton->getTag(), 1);
+  ASSERT_TRUE(bot.playUntil([&] { return v.nodes().overviewLayer->isVisible(); }));
+  EXPECT_FALSE(v.nodes().mouthLayer->isVisible());
+  EXPECT_EQ(v.nodes().overviewPatient->pictureName(), "V1_ZChar1.png");
+  for (const fw::Sprite* icon : v.nodes().trayIcons) EXPECT_FLOAT_EQ(icon->getScale(), 0);
+  EXPECT_EQ(v.nodes().nextButton->getTag(), 1);
   const fw::Node* particle = v.findNodeByName("endParticle");
   ASSERT_NE(particle, nullptr);
   EXPECT_TRUE(particle->pictureName() == "PC_Particle2.plist" ||
@@ -173,16 +174,16 @@ TEST(View1Hud, TheEndBringsThePatientBackAndTheNextButtonOnce) {
   EXPECT_EQ(particle->getLocalZOrder(), 500);
   EXPECT_EQ(particle->getPosition(), (Vec2{512, 384}));
   g.wait(0.45);
-  EXPECT_EQ(v.nextButton->getPositionX(), 901110);
+  EXPECT_EQ(v.nodes().nextButton->getPositionX(), 901110);
   g.wait(0.1);
-  EXPECT_EQ(v.nextButton->getPosition(), (Vec2{680, 970}));
+  EXPECT_EQ(v.nodes().nextButton->getPosition(), (Vec2{680, 970}));
   g.wait(0.05);
-  EXPECT_LT(v.nextButton->getScale(), 1);  // pulsing
+  EXPECT_LT(v.nodes().nextButton->getScale(), 1);  // pulsing
   // The patient keeps its used marker: tapping it does nothing.
-  g.tap(v.overviewPatient->getPosition());
-  EXPECT_EQ(v.overviewPatient->getOpacity(), 253);
+  g.tap(v.nodes().overviewPatient->getPosition());
+  EXPECT_EQ(v.nodes().overviewPatient->getOpacity(), 253);
   g.tap({680, 970});
-  EXPECT_TRUE(v.hudLock);
+  EXPECT_TRUE(stateOf(v, "hudLock"));
   g.wait(1.05);
   EXPECT_EQ(g.sceneName(), "LoadingScreen");
 }
@@ -206,8 +207,8 @@ TEST(View1Hud, TheNextButtonEntersOnlyOnce) {
   int particles = 0;
   for (const auto& child : layer->getChildren()) particles += child->getName() == "endParticle";
   EXPECT_EQ(particles, 1);
-  EXPECT_EQ(layer->nextButton->getTag(), 1);
-  EXPECT_EQ(layer->nextButton->getNumberOfRunningActions(), 1u);
+  EXPECT_EQ(layer->nodes().nextButton->getTag(), 1);
+  EXPECT_EQ(layer->nodes().nextButton->getNumberOfRunningActions(), 1u);
 }
 
 TEST(View1Hud, WithNowhereToGoTheSceneStaysAndItsButtonsKeepWorking) {
@@ -222,7 +223,7 @@ TEST(View1Hud, WithNowhereToGoTheSceneStaysAndItsButtonsKeepWorking) {
   registerScreen("LoadingScreen", &LoadingScreen::createScene);
   EXPECT_FALSE(g.inTransition());
   EXPECT_EQ(g.sceneName(), "View1");
-  EXPECT_FALSE(v.hudLock);
+  EXPECT_FALSE(stateOf(v, "hudLock"));
   int complaints = 0;
   for (const std::string& line : g.runner().takeLog()) {
     complaints += line.find("no scene to go to") != std::string::npos;

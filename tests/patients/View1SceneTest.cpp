@@ -64,47 +64,47 @@ TEST(View1Scene, BuildsEveryNodeUnderItsNameAtItsPlace) {
   View1* v = g.view();
   ASSERT_NE(v, nullptr);
   ASSERT_NO_FATAL_FAILURE(patienttest::expectPlaces(*v, kPlaces));
-  EXPECT_EQ(v->handTools.size(), 13u);
-  EXPECT_EQ(v->trayIcons.size(), 12u);
-  EXPECT_EQ(v->popupIcons.size(), 4u);
-  EXPECT_EQ(v->popupHandTools.size(), 4u);
-  EXPECT_EQ(v->germs.size(), 3u);
-  EXPECT_EQ(v->spikes.size(), 4u);
-  EXPECT_EQ(v->toolInHand.size(), 16u);
-  EXPECT_TRUE(v->polishDirt[1]->isFlippedY());
-  EXPECT_FALSE(v->polishDirt[0]->isFlippedY());
-  EXPECT_EQ(v->handTools[5]->getAnchorPoint(), (Vec2{0.85f, 0.84f}));
-  EXPECT_EQ(v->laserBeam->getParent(), v->handTools[5]);
-  EXPECT_EQ(v->laserBeam->getLocalZOrder(), -1);
-  EXPECT_EQ(v->brushFoam->getParent(), v->handTools[1]);
-  EXPECT_EQ(v->sprayParticle->getParent(), v->handTools[7]);
-  EXPECT_EQ(v->sprayParticle->getPosition(), (Vec2{102, 157}));
-  EXPECT_EQ(v->sprayParticle->fileName(), "Spreypar1.plist");
-  EXPECT_EQ(v->traySpikes[0]->getParent(), v->spikeTray);
-  EXPECT_EQ(v->homeButton->getLocalZOrder(), 12);
-  EXPECT_EQ(v->nextButton->getTag(), -1);
+  EXPECT_EQ(v->nodes().handTools.size(), 13u);
+  EXPECT_EQ(v->nodes().trayIcons.size(), 12u);
+  EXPECT_EQ(v->nodes().popupIcons.size(), 4u);
+  EXPECT_EQ(v->nodes().popupHandTools.size(), 4u);
+  EXPECT_EQ(v->nodes().germs.size(), 3u);
+  EXPECT_EQ(v->nodes().spikes.size(), 4u);
+  EXPECT_EQ(patienttest::toolsInHand(*v).size(), 16u);
+  EXPECT_TRUE(v->nodes().polishDirt[1]->isFlippedY());
+  EXPECT_FALSE(v->nodes().polishDirt[0]->isFlippedY());
+  EXPECT_EQ(v->nodes().handTools[5]->getAnchorPoint(), (Vec2{0.85f, 0.84f}));
+  EXPECT_EQ(v->nodes().laserBeam->getParent(), v->nodes().handTools[5]);
+  EXPECT_EQ(v->nodes().laserBeam->getLocalZOrder(), -1);
+  EXPECT_EQ(v->nodes().brushFoam->getParent(), v->nodes().handTools[1]);
+  EXPECT_EQ(v->nodes().sprayParticle->getParent(), v->nodes().handTools[7]);
+  EXPECT_EQ(v->nodes().sprayParticle->getPosition(), (Vec2{102, 157}));
+  EXPECT_EQ(v->nodes().sprayParticle->fileName(), "Spreypar1.plist");
+  EXPECT_EQ(v->nodes().traySpikes[0]->getParent(), v->nodes().spikeTray);
+  EXPECT_EQ(v->nodes().homeButton->getLocalZOrder(), 12);
+  EXPECT_EQ(v->nodes().nextButton->getTag(), -1);
 }
 
 TEST(View1Scene, LayersAndTheXrayWindowStartClosed) {
   Game g;
   View1* v = g.view();
   ASSERT_NE(v, nullptr);
-  EXPECT_TRUE(v->overviewLayer->isVisible());
-  EXPECT_FALSE(v->mouthLayer->isVisible());
-  EXPECT_FLOAT_EQ(v->popupLayer->getScale(), 0);
-  EXPECT_EQ(v->overviewPatient->getParent(), v->overviewLayer);
-  EXPECT_EQ(v->chair->getParent(), v->mouthLayer);
-  EXPECT_EQ(v->popupFrame->getParent(), v->popupLayer);
-  EXPECT_EQ(v->popupIcons[0]->getParent(), v);
-  EXPECT_EQ(v->xrayClip->getPosition(), (Vec2{384, 512}));
-  EXPECT_EQ(v->xrayClip->getStencil(), v->xrayStencil);
-  EXPECT_EQ(v->xrayStencil->getPosition(), kPark);
-  const fw::Rect r = v->xrayStencil->drawnBounds();
+  EXPECT_TRUE(v->nodes().overviewLayer->isVisible());
+  EXPECT_FALSE(v->nodes().mouthLayer->isVisible());
+  EXPECT_FLOAT_EQ(v->nodes().popupLayer->getScale(), 0);
+  EXPECT_EQ(v->nodes().overviewPatient->getParent(), v->nodes().overviewLayer);
+  EXPECT_EQ(v->nodes().chair->getParent(), v->nodes().mouthLayer);
+  EXPECT_EQ(v->nodes().popupFrame->getParent(), v->nodes().popupLayer);
+  EXPECT_EQ(v->nodes().popupIcons[0]->getParent(), v);
+  EXPECT_EQ(v->nodes().xrayClip->getPosition(), (Vec2{384, 512}));
+  EXPECT_EQ(v->nodes().xrayClip->getStencil(), v->nodes().xrayStencil);
+  EXPECT_EQ(v->nodes().xrayStencil->getPosition(), kPark);
+  const fw::Rect r = v->nodes().xrayStencil->drawnBounds();
   EXPECT_EQ(r.minX(), 147);
   EXPECT_EQ(r.minY(), 55);
   EXPECT_EQ(r.maxX(), 429);
   EXPECT_EQ(r.maxY(), 291);
-  EXPECT_EQ(v->skeleton->getParent(), v->xrayClip);
+  EXPECT_EQ(v->nodes().skeleton->getParent(), v->nodes().xrayClip);
 }
 
 TEST(View1Scene, SqueezedForTallScreensWithTheHudRaised) {
@@ -115,8 +115,8 @@ TEST(View1Scene, SqueezedForTallScreensWithTheHudRaised) {
   EXPECT_FLOAT_EQ(v->getScaleY(), 0.8f);
   EXPECT_FLOAT_EQ(v->getScaleX(), 1.0f);
   EXPECT_EQ(v->getPositionY(), 100);
-  EXPECT_EQ(v->hudOffsetY, 120);
-  EXPECT_EQ(v->nextOffsetY, 120);
+  EXPECT_EQ(patienttest::stateOf(*v, "hudOffsetY"), 120);
+  EXPECT_EQ(patienttest::stateOf(*v, "nextOffsetY"), 120);
   EXPECT_NE(v->findNodeByName("runner"), nullptr);
 }
 
@@ -141,14 +141,14 @@ TEST(View1Scene, GermsRockWithTheirOwnTimes) {
   Game g;
   View1* v = g.view();
   ASSERT_NE(v, nullptr);
-  for (fw::Sprite* germ : v->germs) EXPECT_EQ(germ->getNumberOfRunningActions(), 1u);
+  for (fw::Sprite* germ : v->nodes().germs) EXPECT_EQ(germ->getNumberOfRunningActions(), 1u);
   g.wait(0.3);
-  for (fw::Sprite* germ : v->germs) {
+  for (fw::Sprite* germ : v->nodes().germs) {
     EXPECT_LT(germ->getRotation(), 0);
     EXPECT_GT(germ->getRotation(), -10);
   }
   g.wait(1.5);
-  for (fw::Sprite* germ : v->germs) {
+  for (fw::Sprite* germ : v->nodes().germs) {
     EXPECT_GE(germ->getRotation(), -10.5f);
     EXPECT_LE(germ->getRotation(), 10.5f);
   }
@@ -160,12 +160,12 @@ TEST(View1Scene, NothingReactsBeforeTheFirstArming) {
   ASSERT_NE(v, nullptr);
   g.wait(0.6);
   g.tap({383, 566});
-  EXPECT_EQ(v->step, 0);
-  EXPECT_TRUE(v->overviewLayer->isVisible());
+  EXPECT_EQ(patienttest::stateOf(*v, "step"), 0);
+  EXPECT_TRUE(v->nodes().overviewLayer->isVisible());
   EXPECT_EQ(g.hint(), nullptr);
   g.frames(6);  // 0.7 s
-  EXPECT_EQ(v->overviewPatient->getOpacity(), 254);
-  EXPECT_FALSE(v->toolBusy);
+  EXPECT_EQ(v->nodes().overviewPatient->getOpacity(), 254);
+  EXPECT_FALSE(patienttest::stateOf(*v, "toolBusy"));
   ASSERT_NE(g.hint(), nullptr);
   EXPECT_EQ(g.hint()->getPosition(), (Vec2{383, 566}));
 }

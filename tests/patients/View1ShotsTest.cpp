@@ -32,17 +32,17 @@ TEST(View1Shots, TheMainMomentsOfTheTreatment) {
   g.wait(0.6);
   shoot(g, "view1_3_toothbrush_hint.png");
   const auto& brush = row(Role::Toothbrush);
-  g.down(v.trayIcons[1]->getPosition());
-  rub(g, brush, v.toothStains[0]->getPosition(),
-      [&] { return v.toothStains[0]->getOpacity() > 120; });
+  g.down(v.nodes().trayIcons[1]->getPosition());
+  rub(g, brush, v.nodes().toothStains[0]->getPosition(),
+      [&] { return v.nodes().toothStains[0]->getOpacity() > 120; });
   shoot(g, "view1_4_toothbrush_in_use.png");
   g.up({0, 0});
 
   ASSERT_TRUE(playTo(g, 5));
   const auto& drill = row(Role::Drill);
-  g.down(v.trayIcons[3]->getPosition());
-  rub(g, drill, v.blackOverlays[0]->getPosition(),
-      [&] { return v.blackOverlays[0]->getOpacity() > 140; });
+  g.down(v.nodes().trayIcons[3]->getPosition());
+  rub(g, drill, v.nodes().blackOverlays[0]->getPosition(),
+      [&] { return v.nodes().blackOverlays[0]->getOpacity() > 140; });
   shoot(g, "view1_5_drill_in_use.png");
   g.up({0, 0});
 
@@ -51,7 +51,7 @@ TEST(View1Shots, TheMainMomentsOfTheTreatment) {
   shoot(g, "view1_6_germs.png");
 
   ASSERT_TRUE(playTo(g, 15));
-  g.down(v.trayIcons[11]->getPosition());
+  g.down(v.nodes().trayIcons[11]->getPosition());
   for (int i = 0; i <= 20; ++i) {
     g.move(Vec2{420, 560} + (Vec2{330, 360} - Vec2{420, 560}) * (static_cast<float>(i) / 20));
     g.frames(1);
@@ -69,7 +69,7 @@ TEST(View1Shots, TheMainMomentsOfTheTreatment) {
 
   Bot bot(g, 5);
   bot.earlyLiftChance = 0;
-  ASSERT_TRUE(bot.playUntil([&] { return v.nextButton->getPositionX() < 768; }));
+  ASSERT_TRUE(bot.playUntil([&] { return v.nodes().nextButton->getPositionX() < 768; }));
   g.wait(0.3);
   shoot(g, "view1_10_end_next_button.png");
 }

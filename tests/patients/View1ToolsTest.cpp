@@ -31,27 +31,28 @@ bool doJob(Game& g, Role role) {
       if (k > 0 && framesUntilArmed(g) < 0) return false;
       g.tap(targets[k]->getPosition());
     }
-    return v.step == t.next;
+    return stateOf(v, "step") == t.next;
   }
   const auto flag = static_cast<std::size_t>(v.flagOf(t));
   // A tool left lying is taken up where it lies.
-  fw::Sprite* icon = t.lyingStep != 0 && v.step == t.lyingStep ? v.handOf(t) : v.iconOf(t);
+  fw::Sprite* icon =
+      t.lyingStep != 0 && stateOf(v, "step") == t.lyingStep ? v.handOf(t) : v.iconOf(t);
   g.down(icon->getPosition());
   g.frames(1);
-  if (!v.toolInHand[flag]) return false;
+  if (!inHand(v, flag)) return false;
   // One move of the tip; true once the tool has left the hand.
   auto tip = [&](Vec2 p) {
     g.move(p - t.probe);
-    if (!v.toolInHand[flag]) return true;
+    if (!inHand(v, flag)) return true;
     g.frames(1);
     return false;
   };
   switch (t.kind) {
     case Kind::PickDrop:
-      for (fw::Sprite* spike : v.spikes) {
+      for (fw::Sprite* spike : v.nodes().spikes) {
         if (!spike->isVisible()) continue;
         if (tip(spike->getPosition())) return true;
-        if (tip(v.spikeTray->getPosition())) return true;
+        if (tip(v.nodes().spikeTray->getPosition())) return true;
       }
       break;
     case Kind::Wipe: {
@@ -75,7 +76,7 @@ bool doJob(Game& g, Role role) {
       }
       break;
     case Kind::Find:
-      return tip(v.targetMarker->getPosition());
+      return tip(v.nodes().targetMarker->getPosition());
     case Kind::Tap:
       break;
   }
@@ -163,33 +164,33 @@ TEST(View1Tools, EachToolFinishesIntoItsNextStepAfterItsDelay) {
   View1& v = *g.view();
   for (const Turn& turn : kTurns) {
     SCOPED_TRACE(roleName(turn.role));
-    ASSERT_EQ(v.step, turn.step);
+    ASSERT_EQ(stateOf(v, "step"), turn.step);
     ASSERT_TRUE(isArmed(g));
     ASSERT_TRUE(doJob(g, turn.role));
     EXPECT_FALSE(anyInHand(v));
     g.up({384, 512});
     if (turn.untilStep == 0) {
-      EXPECT_EQ(v.step, turn.next);
+      EXPECT_EQ(stateOf(v, "step"), turn.next);
     } else {
       // Written only when the tool's own sequence has run.
       g.frames(framesOf(turn.untilStep) - 2);
-      EXPECT_EQ(v.step, turn.step);
+      EXPECT_EQ(stateOf(v, "step"), turn.step);
       EXPECT_FALSE(isArmed(g));
     }
     const int toArm =
         framesUntilArmed(g) + (turn.untilStep == 0 ? 0 : framesOf(turn.untilStep) - 2);
     EXPECT_NEAR(toArm, framesOf(turn.untilStep) + framesOf(turn.delay), 2);
-    EXPECT_EQ(v.step, turn.next);
-    EXPECT_EQ(v.progressCount, turn.role == Role::Filler && turn.next == 6 ? 1 : 0);
+    EXPECT_EQ(stateOf(v, "step"), turn.next);
+    EXPECT_EQ(stateOf(v, "progressCount"), turn.role == Role::Filler && turn.next == 6 ? 1 : 0);
   }
   // The healing pad ends it: no step follows, the popup closes and the patient sits there.
-  ASSERT_EQ(v.step, 19);
+  ASSERT_EQ(stateOf(v, "step"), 19);
   ASSERT_TRUE(doJob(g, Role::HealingPad));
   g.up({384, 512});
-  const int toEnd = framesUntil(g, [&] { return v.overviewLayer->isVisible(); });
+  const int toEnd = framesUntil(g, [&] { return v.nodes().overviewLayer->isVisible(); });
   EXPECT_NEAR(toEnd, framesOf(0.5 + 0.7 + 0.5), 1);
-  EXPECT_EQ(v.step, 19);
-  EXPECT_FALSE(v.mouthLayer->isVisible());
+  EXPECT_EQ(stateOf(v, "step"), 19);
+  EXPECT_FALSE(v.nodes().mouthLayer->isVisible());
 }
 
 TEST(View1Tools, TrayPagesTurnWithThePasteTubeTheLaserAndTheSealer) {
@@ -198,7 +199,8 @@ TEST(View1Tools, TrayPagesTurnWithThePasteTubeTheLaserAndTheSealer) {
   auto shown = [&] {
     std::vector<int> icons;
     for (int i = 0; i < 12; ++i) {
-      if (v.trayIcons[static_cast<std::size_t>(i)]->getScale() > 0.99f) icons.push_back(i + 1);
+      if (v.nodes().trayIcons[static_cast<std::size_t>(i)]->getScale() > 0.99f)
+        icons.push_back(i + 1);
     }
     return icons;
   };
@@ -211,7 +213,8 @@ TEST(View1Tools, TrayPagesTurnWithThePasteTubeTheLaserAndTheSealer) {
   EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3}));  // the page waits 0.3 s
   g.wait(0.5);
   EXPECT_EQ(shown(), (std::vector<int>{4, 5, 6}));
-  for (int i : {0, 1, 2}) EXPECT_FLOAT_EQ(v.trayIcons[static_cast<std::size_t>(i)]->getScale(), 0);
+  for (int i : {0, 1, 2})
+    EXPECT_FLOAT_EQ(v.nodes().trayIcons[static_cast<std::size_t>(i)]->getScale(), 0);
   ASSERT_TRUE(playTo(g, 8));
   g.wait(0.2);
   EXPECT_EQ(shown(), (std::vector<int>{7, 8, 9}));
@@ -229,60 +232,60 @@ TEST(View1Tools, PluckerPicksDropsAndFinishesWithTheDishLeaving) {
   ASSERT_TRUE(playTo(g, 1));
   View1& v = *g.view();
   const auto& t = row(Role::Plucker);
-  g.down(v.trayIcons[0]->getPosition());
+  g.down(v.nodes().trayIcons[0]->getPosition());
   g.sounds();
-  tipTo(g, t, v.spikes[0]->getPosition());
-  EXPECT_EQ(v.holdingSpike, 1);
-  EXPECT_EQ(v.heldSpikeNo, 1);
-  EXPECT_FALSE(v.spikes[0]->isVisible());
-  EXPECT_EQ(v.handTools[0]->pictureName(), "V1_UseTool11.png");
+  tipTo(g, t, v.nodes().spikes[0]->getPosition());
+  EXPECT_EQ(stateOf(v, "holdingSpike"), 1);
+  EXPECT_EQ(stateOf(v, "heldSpikeNo"), 1);
+  EXPECT_FALSE(v.nodes().spikes[0]->isVisible());
+  EXPECT_EQ(v.nodes().handTools[0]->pictureName(), "V1_UseTool11.png");
   const auto picked = g.sounds();
   ASSERT_EQ(picked.size(), 1u);
   EXPECT_EQ(picked[0].rfind("effect Trel_PluckerSnd.mp3 loop=0", 0), 0u);
   // It cannot hold two.
-  tipTo(g, t, v.spikes[1]->getPosition());
-  EXPECT_TRUE(v.spikes[1]->isVisible());
-  EXPECT_EQ(v.heldSpikeNo, 1);
-  tipTo(g, t, v.spikeTray->getPosition());
-  EXPECT_EQ(v.holdingSpike, 0);
-  EXPECT_TRUE(v.traySpikes[0]->isVisible());
-  EXPECT_EQ(v.handTools[0]->pictureName(), "V1_UseTool1.png");
-  EXPECT_EQ(v.progressCount, 1);
+  tipTo(g, t, v.nodes().spikes[1]->getPosition());
+  EXPECT_TRUE(v.nodes().spikes[1]->isVisible());
+  EXPECT_EQ(stateOf(v, "heldSpikeNo"), 1);
+  tipTo(g, t, v.nodes().spikeTray->getPosition());
+  EXPECT_EQ(stateOf(v, "holdingSpike"), 0);
+  EXPECT_TRUE(v.nodes().traySpikes[0]->isVisible());
+  EXPECT_EQ(v.nodes().handTools[0]->pictureName(), "V1_UseTool1.png");
+  EXPECT_EQ(stateOf(v, "progressCount"), 1);
   const auto heard = g.sounds();
   EXPECT_EQ(countLines(heard, "effect Trel_PluckerSnd.mp3 loop=0"), 1);
   EXPECT_EQ(countLines(heard, "effect PSnd"), 1);
   EXPECT_EQ(countLines(heard, "effect ExpVacNo"), 1);
 
   // Let go holding a spike: it lies where the finger was, step 2 arms it 0.3 s later.
-  tipTo(g, t, v.spikes[1]->getPosition());
-  const Vec2 lying = v.spikes[1]->getPosition() - t.probe;
+  tipTo(g, t, v.nodes().spikes[1]->getPosition());
+  const Vec2 lying = v.nodes().spikes[1]->getPosition() - t.probe;
   g.up(lying);
-  EXPECT_EQ(v.handTools[0]->getPosition(), lying);
-  EXPECT_EQ(v.step, 2);
+  EXPECT_EQ(v.nodes().handTools[0]->getPosition(), lying);
+  EXPECT_EQ(stateOf(v, "step"), 2);
   EXPECT_EQ(framesUntilArmed(g), 18);
-  EXPECT_EQ(v.handTools[0]->getOpacity(), 254);
+  EXPECT_EQ(v.nodes().handTools[0]->getOpacity(), 254);
   g.frames(1);
   ASSERT_NE(g.hint(), nullptr);
   // One frame along its way to the dish.
   EXPECT_LT((g.hint()->getPosition() - lying).length(),
-            (v.spikeTray->getPosition() - lying).length() / 60 + 1);
+            (v.nodes().spikeTray->getPosition() - lying).length() / 60 + 1);
   g.down(lying);
-  EXPECT_EQ(v.handTools[0]->getOpacity(), 253);
-  tipTo(g, t, v.spikeTray->getPosition());
-  EXPECT_EQ(v.progressCount, 2);
+  EXPECT_EQ(v.nodes().handTools[0]->getOpacity(), 253);
+  tipTo(g, t, v.nodes().spikeTray->getPosition());
+  EXPECT_EQ(stateOf(v, "progressCount"), 2);
   // Let go empty: back to the tray, step 1.
   g.up({300, 300});
-  EXPECT_EQ(v.step, 1);
+  EXPECT_EQ(stateOf(v, "step"), 1);
   g.wait(0.5);
-  EXPECT_EQ(v.handTools[0]->getPosition(), (Vec2{1000000, 1000000}));
+  EXPECT_EQ(v.nodes().handTools[0]->getPosition(), (Vec2{1000000, 1000000}));
   ASSERT_GE(framesUntilArmed(g), 0);
   ASSERT_TRUE(doJob(g, Role::Plucker));
-  EXPECT_EQ(v.step, 3);
-  EXPECT_EQ(v.progressCount, 0);
+  EXPECT_EQ(stateOf(v, "step"), 3);
+  EXPECT_EQ(stateOf(v, "progressCount"), 0);
   g.up({0, 0});
   g.wait(0.5);
-  EXPECT_EQ(v.spikeTray->getPosition(), (Vec2{1500, 247}));
-  for (fw::Sprite* s : v.traySpikes) EXPECT_TRUE(s->isVisible());
+  EXPECT_EQ(v.nodes().spikeTray->getPosition(), (Vec2{1500, 247}));
+  for (fw::Sprite* s : v.nodes().traySpikes) EXPECT_TRUE(s->isVisible());
 }
 
 TEST(View1Tools, WipeRuleCountsMoves) {
@@ -291,49 +294,50 @@ TEST(View1Tools, WipeRuleCountsMoves) {
   View1& v = *g.view();
   const auto& t = row(Role::Toothbrush);
   // Off the stains the brush only moves: no foam, no sound.
-  g.down(v.trayIcons[1]->getPosition());
+  g.down(v.nodes().trayIcons[1]->getPosition());
   g.sounds();
   tipTo(g, t, {384, 200});
-  EXPECT_FALSE(v.brushFoam->isVisible());
+  EXPECT_FALSE(v.nodes().brushFoam->isVisible());
   EXPECT_TRUE(g.sounds().empty());
 
-  fw::Sprite* stain = v.toothStains[0];
+  fw::Sprite* stain = v.nodes().toothStains[0];
   const int first = rub(g, t, stain->getPosition(), [&] { return stain->getOpacity() > 11; });
   EXPECT_EQ(first, 122);
   EXPECT_EQ(stain->getOpacity(), 11);
-  EXPECT_EQ(v.progressCount, 0);
-  EXPECT_TRUE(v.brushFoam->isVisible());
-  EXPECT_EQ(v.loopPlaying, 1);
+  EXPECT_EQ(stateOf(v, "progressCount"), 0);
+  EXPECT_TRUE(v.nodes().brushFoam->isVisible());
+  EXPECT_EQ(stateOf(v, "loopPlaying"), 1);
   auto heard = g.sounds();
   ASSERT_EQ(heard.size(), 1u);  // one looping sound, started once
-  EXPECT_EQ(heard[0], "effect Trel_Brush.mp3 loop=1 id=" + std::to_string(v.loopSoundId));
+  EXPECT_EQ(heard[0],
+            "effect Trel_Brush.mp3 loop=1 id=" + std::to_string(stateOf(v, "loopSoundId")));
   tipTo(g, t, stain->getPosition());  // the 123rd
   EXPECT_EQ(stain->getOpacity(), 0);
-  EXPECT_EQ(v.progressCount, 1);
-  EXPECT_EQ(v.loopPlaying, 0);
+  EXPECT_EQ(stateOf(v, "progressCount"), 1);
+  EXPECT_EQ(stateOf(v, "loopPlaying"), 0);
   heard = g.sounds();
-  EXPECT_EQ(heard.front(), "stop " + std::to_string(v.loopSoundId));
+  EXPECT_EQ(heard.front(), "stop " + std::to_string(stateOf(v, "loopSoundId")));
   EXPECT_EQ(countLines(heard, "effect PSnd"), 1);
   // A finished target is never worked again.
   tipTo(g, t, stain->getPosition());
   EXPECT_TRUE(g.sounds().empty());
   // A target at 11 is done on the next move, and the goal ends the tool.
-  v.toothStains[1]->setOpacity(11);
-  tipTo(g, t, v.toothStains[1]->getPosition());
-  EXPECT_EQ(v.toothStains[1]->getOpacity(), 0);
+  v.nodes().toothStains[1]->setOpacity(11);
+  tipTo(g, t, v.nodes().toothStains[1]->getPosition());
+  EXPECT_EQ(v.nodes().toothStains[1]->getOpacity(), 0);
   EXPECT_FALSE(anyInHand(v));
-  EXPECT_EQ(v.step, 4);
+  EXPECT_EQ(stateOf(v, "step"), 4);
 }
 
 TEST(View1Tools, OneMoveOverTwoTargetsWorksBoth) {
   Game g;
   ASSERT_TRUE(playTo(g, 3));
   View1& v = *g.view();
-  v.toothStains[1]->setPosition(v.toothStains[0]->getPosition());
-  g.down(v.trayIcons[1]->getPosition());
-  tipTo(g, row(Role::Toothbrush), v.toothStains[0]->getPosition());
-  EXPECT_EQ(v.toothStains[0]->getOpacity(), 253);
-  EXPECT_EQ(v.toothStains[1]->getOpacity(), 253);
+  v.nodes().toothStains[1]->setPosition(v.nodes().toothStains[0]->getPosition());
+  g.down(v.nodes().trayIcons[1]->getPosition());
+  tipTo(g, row(Role::Toothbrush), v.nodes().toothStains[0]->getPosition());
+  EXPECT_EQ(v.nodes().toothStains[0]->getOpacity(), 253);
+  EXPECT_EQ(v.nodes().toothStains[1]->getOpacity(), 253);
   g.up({0, 0});
 }
 
@@ -342,25 +346,27 @@ TEST(View1Tools, ALetGoBrushKeepsItsWork) {
   ASSERT_TRUE(playTo(g, 3));
   View1& v = *g.view();
   const auto& t = row(Role::Toothbrush);
-  g.down(v.trayIcons[1]->getPosition());
-  rub(g, t, v.toothStains[0]->getPosition(), [&] { return v.toothStains[0]->getOpacity() > 0; });
-  rub(g, t, v.toothStains[1]->getPosition(), [&] { return v.toothStains[1]->getOpacity() > 201; });
-  ASSERT_EQ(v.loopPlaying, 1);
-  const unsigned id = v.loopSoundId;
+  g.down(v.nodes().trayIcons[1]->getPosition());
+  rub(g, t, v.nodes().toothStains[0]->getPosition(),
+      [&] { return v.nodes().toothStains[0]->getOpacity() > 0; });
+  rub(g, t, v.nodes().toothStains[1]->getPosition(),
+      [&] { return v.nodes().toothStains[1]->getOpacity() > 201; });
+  ASSERT_EQ(stateOf(v, "loopPlaying"), 1);
+  const unsigned id = stateOf(v, "loopSoundId");
   g.sounds();
   g.up({0, 0});
   const std::vector<std::string> stopped{"stop " + std::to_string(id)};
   EXPECT_EQ(g.sounds(), stopped);
-  EXPECT_FALSE(v.brushFoam->isVisible());
+  EXPECT_FALSE(v.nodes().brushFoam->isVisible());
   ASSERT_GE(framesUntilArmed(g), 0);
   g.frames(60);  // the hint now points at the second stain
-  EXPECT_LT((g.hint()->getPosition() - v.toothStains[1]->getPosition()).length(), 6);
-  EXPECT_EQ(v.progressCount, 1);
-  g.down(v.trayIcons[1]->getPosition());
-  const int moves = rub(g, t, v.toothStains[1]->getPosition(),
-                        [&] { return v.toothStains[1]->getOpacity() > 0; });
+  EXPECT_LT((g.hint()->getPosition() - v.nodes().toothStains[1]->getPosition()).length(), 6);
+  EXPECT_EQ(stateOf(v, "progressCount"), 1);
+  g.down(v.nodes().trayIcons[1]->getPosition());
+  const int moves = rub(g, t, v.nodes().toothStains[1]->getPosition(),
+                        [&] { return v.nodes().toothStains[1]->getOpacity() > 0; });
   EXPECT_EQ(moves, 96);  // from 201 on
-  EXPECT_EQ(v.step, 4);
+  EXPECT_EQ(stateOf(v, "step"), 4);
 }
 
 TEST(View1Tools, ThePasteTubeAndTheDrillCrossFadeTheSpot) {
@@ -368,23 +374,25 @@ TEST(View1Tools, ThePasteTubeAndTheDrillCrossFadeTheSpot) {
   ASSERT_TRUE(playTo(g, 4));
   View1& v = *g.view();
   const auto& tube = row(Role::PasteTube);
-  g.down(v.trayIcons[2]->getPosition());
+  g.down(v.nodes().trayIcons[2]->getPosition());
   g.frames(1);
-  EXPECT_EQ(v.handTools[2]->getPosition(), v.trayIcons[2]->getPosition() + Vec2(-24, 100));
-  rub(g, tube, v.decaySpots[0]->getPosition(), [&] { return v.decaySpots[0]->getOpacity() > 11; });
-  EXPECT_EQ(v.blackOverlays[0]->getOpacity(), 244);
-  tipTo(g, tube, v.decaySpots[0]->getPosition());
-  EXPECT_EQ(v.decaySpots[0]->getOpacity(), 0);
-  EXPECT_EQ(v.blackOverlays[0]->getOpacity(), 255);
+  EXPECT_EQ(v.nodes().handTools[2]->getPosition(),
+            v.nodes().trayIcons[2]->getPosition() + Vec2(-24, 100));
+  rub(g, tube, v.nodes().decaySpots[0]->getPosition(),
+      [&] { return v.nodes().decaySpots[0]->getOpacity() > 11; });
+  EXPECT_EQ(v.nodes().blackOverlays[0]->getOpacity(), 244);
+  tipTo(g, tube, v.nodes().decaySpots[0]->getPosition());
+  EXPECT_EQ(v.nodes().decaySpots[0]->getOpacity(), 0);
+  EXPECT_EQ(v.nodes().blackOverlays[0]->getOpacity(), 255);
   g.up({0, 0});
   ASSERT_TRUE(playTo(g, 6));
   for (int k : {0, 1}) {
-    EXPECT_EQ(v.decaySpots[static_cast<std::size_t>(k)]->getOpacity(), 0);
-    EXPECT_EQ(v.blackOverlays[static_cast<std::size_t>(k)]->getOpacity(), 0);
-    EXPECT_EQ(v.brownOverlays[static_cast<std::size_t>(k)]->getOpacity(), 255);
+    EXPECT_EQ(v.nodes().decaySpots[static_cast<std::size_t>(k)]->getOpacity(), 0);
+    EXPECT_EQ(v.nodes().blackOverlays[static_cast<std::size_t>(k)]->getOpacity(), 0);
+    EXPECT_EQ(v.nodes().brownOverlays[static_cast<std::size_t>(k)]->getOpacity(), 255);
   }
   // The drill turns while it is in use.
-  EXPECT_EQ(v.handTools[3]->getNumberOfRunningActions(), 1u);
+  EXPECT_EQ(v.nodes().handTools[3]->getNumberOfRunningActions(), 1u);
 }
 
 TEST(View1Tools, TheFillerTakesOneTouchPerSpotAndShowsItsIconInUse) {
@@ -392,8 +400,8 @@ TEST(View1Tools, TheFillerTakesOneTouchPerSpotAndShowsItsIconInUse) {
   ASSERT_TRUE(playTo(g, 6));
   View1& v = *g.view();
   const auto& t = row(Role::Filler);
-  fw::Sprite* icon = v.trayIcons[4];
-  fw::Sprite* hand = v.handTools[4];
+  fw::Sprite* icon = v.nodes().trayIcons[4];
+  fw::Sprite* hand = v.nodes().handTools[4];
   // Let go before a spot: the icon gets its own picture back after the return.
   g.down(icon->getPosition());
   EXPECT_EQ(icon->pictureName(), "V1_Tool52.png");
@@ -404,19 +412,19 @@ TEST(View1Tools, TheFillerTakesOneTouchPerSpotAndShowsItsIconInUse) {
   g.wait(0.5);
   EXPECT_EQ(icon->pictureName(), "V1_Tool5.png");
   ASSERT_GE(framesUntilArmed(g), 0);
-  EXPECT_EQ(v.step, 6);
+  EXPECT_EQ(stateOf(v, "step"), 6);
 
   g.down(icon->getPosition());
   g.sounds();
-  tipTo(g, t, v.brownOverlays[0]->getPosition());
+  tipTo(g, t, v.nodes().brownOverlays[0]->getPosition());
   EXPECT_FALSE(anyInHand(v));
-  EXPECT_EQ(v.progressCount, 1);
+  EXPECT_EQ(stateOf(v, "progressCount"), 1);
   const Vec2 flying = hand->getPosition();
   g.frames(1);
-  tipTo(g, t, v.brownOverlays[1]->getPosition());  // no longer in the hand: nothing
-  EXPECT_NE(hand->getPosition(), v.brownOverlays[1]->getPosition() - t.probe + t.hand);
+  tipTo(g, t, v.nodes().brownOverlays[1]->getPosition());  // no longer in the hand: nothing
+  EXPECT_NE(hand->getPosition(), v.nodes().brownOverlays[1]->getPosition() - t.probe + t.hand);
   EXPECT_NE(hand->getPosition(), flying);  // it flies on by itself
-  EXPECT_EQ(v.brownOverlays[1]->getOpacity(), 255);
+  EXPECT_EQ(v.nodes().brownOverlays[1]->getOpacity(), 255);
   g.up({0, 0});
   g.wait(0.5);
   EXPECT_EQ(hand->getPosition(), (Vec2{590, 612}));
@@ -428,11 +436,11 @@ TEST(View1Tools, TheFillerTakesOneTouchPerSpotAndShowsItsIconInUse) {
   g.wait(0.8);
   EXPECT_EQ(hand->pictureName(), "V1_UseTool51.png");
   EXPECT_EQ(icon->pictureName(), "V1_Tool5.png");
-  EXPECT_EQ(v.brownOverlays[0]->getOpacity(), 0);
-  EXPECT_EQ(v.step, 6);
+  EXPECT_EQ(v.nodes().brownOverlays[0]->getOpacity(), 0);
+  EXPECT_EQ(stateOf(v, "step"), 6);
   ASSERT_GE(framesUntilArmed(g), 0);
   g.frames(60);
-  EXPECT_LT((g.hint()->getPosition() - v.brownOverlays[1]->getPosition()).length(), 6);
+  EXPECT_LT((g.hint()->getPosition() - v.nodes().brownOverlays[1]->getPosition()).length(), 6);
 }
 
 TEST(View1Tools, TheLaserZapsDotsAndWakesTheGerms) {
@@ -441,28 +449,28 @@ TEST(View1Tools, TheLaserZapsDotsAndWakesTheGerms) {
   View1& v = *g.view();
   const auto& t = row(Role::Laser);
   // Germs cannot be tapped yet.
-  g.tap(v.germs[0]->getPosition());
-  EXPECT_EQ(v.germs[0]->getOpacity(), 255);
-  g.down(v.trayIcons[5]->getPosition());
+  g.tap(v.nodes().germs[0]->getPosition());
+  EXPECT_EQ(v.nodes().germs[0]->getOpacity(), 255);
+  g.down(v.nodes().trayIcons[5]->getPosition());
   g.sounds();
-  tipTo(g, t, v.dots[0]->getPosition());
-  EXPECT_EQ(v.dots[0]->getOpacity(), 254);
+  tipTo(g, t, v.nodes().dots[0]->getPosition());
+  EXPECT_EQ(v.nodes().dots[0]->getOpacity(), 254);
   g.frames(1);
-  EXPECT_TRUE(v.laserBeam->isVisible());
+  EXPECT_TRUE(v.nodes().laserBeam->isVisible());
   const auto heard = g.sounds();
   ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard.front().rfind("effect Trel_LaserSfx.mp3 loop=0", 0), 0u);  // before the burst
   // Passing again over the zapped dot does nothing.
-  tipTo(g, t, v.dots[0]->getPosition());
-  EXPECT_EQ(v.progressCount, 1);
+  tipTo(g, t, v.nodes().dots[0]->getPosition());
+  EXPECT_EQ(stateOf(v, "progressCount"), 1);
   g.wait(0.3);
-  EXPECT_FALSE(v.laserBeam->isVisible());
-  tipTo(g, t, v.dots[1]->getPosition());
+  EXPECT_FALSE(v.nodes().laserBeam->isVisible());
+  tipTo(g, t, v.nodes().dots[1]->getPosition());
   EXPECT_FALSE(anyInHand(v));
-  for (fw::Sprite* germ : v.germs) EXPECT_EQ(germ->getOpacity(), 254);
-  EXPECT_EQ(v.step, 8);
+  for (fw::Sprite* germ : v.nodes().germs) EXPECT_EQ(germ->getOpacity(), 254);
+  EXPECT_EQ(stateOf(v, "step"), 8);
   g.wait(0.7);
-  EXPECT_EQ(v.dots[0]->getOpacity(), 0);
+  EXPECT_EQ(v.nodes().dots[0]->getOpacity(), 0);
 }
 
 TEST(View1Tools, GermsGoOneTapAtATime) {
@@ -473,42 +481,42 @@ TEST(View1Tools, GermsGoOneTapAtATime) {
   g.up({0, 0});
   // Ready at once, before step 8 is armed.
   g.sounds();
-  g.tap(v.germs[0]->getPosition());
-  EXPECT_EQ(v.germs[0]->getOpacity(), 253);
-  EXPECT_TRUE(v.toolBusy);
-  EXPECT_EQ(v.progressCount, 1);
+  g.tap(v.nodes().germs[0]->getPosition());
+  EXPECT_EQ(v.nodes().germs[0]->getOpacity(), 253);
+  EXPECT_TRUE(stateOf(v, "toolBusy"));
+  EXPECT_EQ(stateOf(v, "progressCount"), 1);
   const auto heard = g.sounds();
   EXPECT_EQ(heard.front().rfind("effect ToolTapSFX.mp3", 0), 0u);
   EXPECT_EQ(countLines(heard, "effect Trel_GermKillSnd.mp3 loop=0"), 1);
   // A second germ while the first one's arming is pending: nothing.
-  g.tap(v.germs[1]->getPosition());
-  EXPECT_EQ(v.germs[1]->getOpacity(), 254);
+  g.tap(v.nodes().germs[1]->getPosition());
+  EXPECT_EQ(v.nodes().germs[1]->getOpacity(), 254);
   EXPECT_EQ(framesUntilArmed(g), 30);
-  EXPECT_FALSE(v.toolBusy);
+  EXPECT_FALSE(stateOf(v, "toolBusy"));
   g.frames(1);
-  EXPECT_EQ(g.hint()->getPosition(), v.germs[1]->getPosition());
+  EXPECT_EQ(g.hint()->getPosition(), v.nodes().germs[1]->getPosition());
   g.wait(0.5);
-  EXPECT_FLOAT_EQ(v.germs[0]->getScale(), 0);
-  g.tap(v.germs[1]->getPosition());
+  EXPECT_FLOAT_EQ(v.nodes().germs[0]->getScale(), 0);
+  g.tap(v.nodes().germs[1]->getPosition());
   ASSERT_GE(framesUntilArmed(g), 0);
-  g.tap(v.germs[2]->getPosition());
-  for (fw::Sprite* germ : v.germs) EXPECT_EQ(germ->getOpacity(), 0);
-  EXPECT_EQ(v.step, 9);
-  EXPECT_TRUE(v.toolBusy);
-  EXPECT_EQ(v.progressCount, 0);
+  g.tap(v.nodes().germs[2]->getPosition());
+  for (fw::Sprite* germ : v.nodes().germs) EXPECT_EQ(germ->getOpacity(), 0);
+  EXPECT_EQ(stateOf(v, "step"), 9);
+  EXPECT_TRUE(stateOf(v, "toolBusy"));
+  EXPECT_EQ(stateOf(v, "progressCount"), 0);
 }
 
 TEST(View1Tools, TheSprayBringsThePipeWhichSucksTheWaterOut) {
   Game g;
   ASSERT_TRUE(playTo(g, 10));
   View1& v = *g.view();
-  fw::Sprite* pipe = v.handTools[8];
+  fw::Sprite* pipe = v.nodes().handTools[8];
   EXPECT_EQ(pipe->getPosition(), (Vec2{-500, 178}));
   ASSERT_TRUE(doJob(g, Role::Spray));
-  EXPECT_EQ(v.gumDust->getOpacity(), 0);
+  EXPECT_EQ(v.nodes().gumDust->getOpacity(), 0);
   g.up({0, 0});
   g.wait(0.5);
-  EXPECT_EQ(v.step, 11);
+  EXPECT_EQ(stateOf(v, "step"), 11);
   g.wait(0.5);
   EXPECT_EQ(pipe->getPosition(), (Vec2{235, 178}));
   // Not ready before its arming.
@@ -521,16 +529,16 @@ TEST(View1Tools, TheSprayBringsThePipeWhichSucksTheWaterOut) {
   g.sounds();
   g.tap(g.hint()->getPosition());  // where the hint points
   EXPECT_EQ(pipe->getOpacity(), 253);
-  EXPECT_FALSE(v.toolBusy);
+  EXPECT_FALSE(stateOf(v, "toolBusy"));
   const auto heard = g.sounds();
   ASSERT_EQ(heard.size(), 2u);
   EXPECT_EQ(heard[1].rfind("effect Trel_PipeSnd.mp3 loop=0", 0), 0u);
   g.tap(pipe->getPosition());  // used: nothing more
   g.wait(1.1);
-  EXPECT_FLOAT_EQ(v.water->getScale(), 0);
+  EXPECT_FLOAT_EQ(v.nodes().water->getScale(), 0);
   g.wait(0.5);
   EXPECT_EQ(pipe->getPosition(), (Vec2{-500, 178}));
-  EXPECT_EQ(v.step, 12);
+  EXPECT_EQ(stateOf(v, "step"), 12);
 }
 
 TEST(View1Tools, SealedCracksCannotBeSealedAgain) {
@@ -538,35 +546,35 @@ TEST(View1Tools, SealedCracksCannotBeSealedAgain) {
   ASSERT_TRUE(playTo(g, 12));
   View1& v = *g.view();
   const auto& t = row(Role::CrackSealer);
-  g.down(v.trayIcons[8]->getPosition());
+  g.down(v.nodes().trayIcons[8]->getPosition());
   g.sounds();
-  tipTo(g, t, v.cracks[0]->getPosition());
-  EXPECT_EQ(v.cracks[0]->getOpacity(), 253);
+  tipTo(g, t, v.nodes().cracks[0]->getPosition());
+  EXPECT_EQ(v.nodes().cracks[0]->getOpacity(), 253);
   const auto heard = g.sounds();
   EXPECT_EQ(countLines(heard, "effect Trel_TubeSfx.mp3 loop=0"), 1);
   EXPECT_EQ(heard.front().rfind("effect PSnd", 0), 0u);  // the burst comes first
-  tipTo(g, t, v.cracks[0]->getPosition());
-  EXPECT_EQ(v.progressCount, 1);
+  tipTo(g, t, v.nodes().cracks[0]->getPosition());
+  EXPECT_EQ(stateOf(v, "progressCount"), 1);
   g.up({0, 0});
   ASSERT_GE(framesUntilArmed(g), 0);
-  EXPECT_EQ(v.step, 12);
+  EXPECT_EQ(stateOf(v, "step"), 12);
   g.frames(60);
-  EXPECT_LT((g.hint()->getPosition() - v.cracks[1]->getPosition()).length(), 6);
+  EXPECT_LT((g.hint()->getPosition() - v.nodes().cracks[1]->getPosition()).length(), 6);
 }
 
 TEST(View1Tools, TheXrayWindowFollowsTheFingerAndFindsTheBone) {
   Game g;
   ASSERT_TRUE(playTo(g, 15));
   View1& v = *g.view();
-  EXPECT_EQ(v.targetMarker->getPosition(), (Vec2{301, 300}));
+  EXPECT_EQ(v.nodes().targetMarker->getPosition(), (Vec2{301, 300}));
   const Vec2 park{1000000, 1000000};
-  g.down(v.trayIcons[11]->getPosition());
-  EXPECT_EQ(v.xrayStencil->getPosition(), park);  // closed until the first move
+  g.down(v.nodes().trayIcons[11]->getPosition());
+  EXPECT_EQ(v.nodes().xrayStencil->getPosition(), park);  // closed until the first move
   g.move({200, 700});
   g.frames(1);
-  EXPECT_EQ(v.handTools[12]->getPosition(), (Vec2{200, 700}));
-  EXPECT_EQ(v.xrayStencil->getPosition(), (Vec2{-440, 24}));
-  const fw::Rect window = v.xrayClip->clipRectInWorld();
+  EXPECT_EQ(v.nodes().handTools[12]->getPosition(), (Vec2{200, 700}));
+  EXPECT_EQ(v.nodes().xrayStencil->getPosition(), (Vec2{-440, 24}));
+  const fw::Rect window = v.nodes().xrayClip->clipRectInWorld();
   const Vec2 lo = g.runner().layerToWorld({91, 591});
   const Vec2 hi = g.runner().layerToWorld({373, 827});
   EXPECT_NEAR(window.minX(), lo.x, 0.01);
@@ -574,92 +582,93 @@ TEST(View1Tools, TheXrayWindowFollowsTheFingerAndFindsTheBone) {
   EXPECT_NEAR(window.maxX(), hi.x, 0.01);
   EXPECT_NEAR(window.maxY(), hi.y, 0.01);
   g.up({200, 700});
-  EXPECT_EQ(v.xrayStencil->getPosition(), park);
+  EXPECT_EQ(v.nodes().xrayStencil->getPosition(), park);
   ASSERT_GE(framesUntilArmed(g), 0);
-  EXPECT_EQ(v.step, 15);
+  EXPECT_EQ(stateOf(v, "step"), 15);
 
-  g.down(v.trayIcons[11]->getPosition());
+  g.down(v.nodes().trayIcons[11]->getPosition());
   g.sounds();
   g.move({301, 300});
   EXPECT_FALSE(anyInHand(v));
-  EXPECT_EQ(v.redDot->getPosition(), (Vec2{301, 300}));
+  EXPECT_EQ(v.nodes().redDot->getPosition(), (Vec2{301, 300}));
   g.up({301, 300});
   g.wait(0.5);
-  EXPECT_EQ(v.xrayStencil->getPosition(), (Vec2{-358, -399}));
-  EXPECT_EQ(v.handTools[12]->getPosition(), (Vec2{282, 277}));
-  EXPECT_EQ(v.redDot->getOpacity(), 255);
+  EXPECT_EQ(v.nodes().xrayStencil->getPosition(), (Vec2{-358, -399}));
+  EXPECT_EQ(v.nodes().handTools[12]->getPosition(), (Vec2{282, 277}));
+  EXPECT_EQ(v.nodes().redDot->getOpacity(), 255);
   g.wait(0.25);
   const auto heard = g.sounds();
   EXPECT_EQ(countLines(heard, "effect Trel_TeethBoneDetectSFX.mp3"), 1);
   EXPECT_EQ(countLines(heard, "effect ZoomSFX.mp3"), 1);
-  EXPECT_EQ(v.redDot->getOpacity(), 0);
+  EXPECT_EQ(v.nodes().redDot->getOpacity(), 0);
   g.wait(0.3);
-  EXPECT_FLOAT_EQ(v.popupLayer->getScale(), 1);
-  EXPECT_EQ(v.xrayStencil->getPosition(), park);
-  EXPECT_EQ(v.handTools[12]->getPosition(), park);
-  EXPECT_FLOAT_EQ(v.popupIcons[0]->getScale(), 1);
-  EXPECT_FLOAT_EQ(v.popupIcons[1]->getScale(), 1);
-  EXPECT_FLOAT_EQ(v.popupIcons[2]->getScale(), 0);
-  EXPECT_EQ(v.step, 16);
+  EXPECT_FLOAT_EQ(v.nodes().popupLayer->getScale(), 1);
+  EXPECT_EQ(v.nodes().xrayStencil->getPosition(), park);
+  EXPECT_EQ(v.nodes().handTools[12]->getPosition(), park);
+  EXPECT_FLOAT_EQ(v.nodes().popupIcons[0]->getScale(), 1);
+  EXPECT_FLOAT_EQ(v.nodes().popupIcons[1]->getScale(), 1);
+  EXPECT_FLOAT_EQ(v.nodes().popupIcons[2]->getScale(), 0);
+  EXPECT_EQ(stateOf(v, "step"), 16);
 }
 
 TEST(View1Tools, ThePopupToolsOperate) {
   Game g;
   ASSERT_TRUE(playTo(g, 16));
   View1& v = *g.view();
-  EXPECT_EQ(v.targetMarker->getPosition(), (Vec2{408, 431}));
-  EXPECT_EQ(v.dimBackground->getOpacity(), 255);
+  EXPECT_EQ(v.nodes().targetMarker->getPosition(), (Vec2{408, 431}));
+  EXPECT_EQ(v.nodes().dimBackground->getOpacity(), 255);
 
   // Injection: flies to the spot, plays its frames once, comes back.
   ASSERT_TRUE(doJob(g, Role::Injection));
   g.up({0, 0});
   g.wait(0.5);
-  EXPECT_EQ(v.popupHandTools[0]->getPosition(), (Vec2{315, 570}));
+  EXPECT_EQ(v.nodes().popupHandTools[0]->getPosition(), (Vec2{315, 570}));
   EXPECT_TRUE(g.heard("effect Trel_InjectionSnd.mp3"));
   g.wait(1.5);
-  EXPECT_EQ(v.popupHandTools[0]->pictureName(), "V1_PUseTool15.png");
+  EXPECT_EQ(v.nodes().popupHandTools[0]->pictureName(), "V1_PUseTool15.png");
   ASSERT_TRUE(playTo(g, 17));
 
   // Scalpel: the cut fades in, a drop wells up, the second pair of popup tools comes.
   ASSERT_TRUE(doJob(g, Role::Scalpel));
   g.up({0, 0});
   g.wait(1.5);
-  EXPECT_EQ(v.cut->getOpacity(), 255);
+  EXPECT_EQ(v.nodes().cut->getOpacity(), 255);
   g.wait(0.5);
-  EXPECT_FLOAT_EQ(v.cutDrop->getScale(), 1);
-  EXPECT_EQ(v.popupShape->getOpacity(), 0);
+  EXPECT_FLOAT_EQ(v.nodes().cutDrop->getScale(), 1);
+  EXPECT_EQ(v.nodes().popupShape->getOpacity(), 0);
   ASSERT_TRUE(playTo(g, 18));
-  EXPECT_FLOAT_EQ(v.popupIcons[0]->getScale(), 0);
-  EXPECT_FLOAT_EQ(v.popupIcons[3]->getScale(), 1);
+  EXPECT_FLOAT_EQ(v.nodes().popupIcons[0]->getScale(), 0);
+  EXPECT_FLOAT_EQ(v.nodes().popupIcons[3]->getScale(), 1);
 
   // Cotton pad: the drop stays faintly, the pad is soiled.
   ASSERT_TRUE(doJob(g, Role::CottonPad));
-  EXPECT_EQ(v.cutDrop->getOpacity(), 9);
-  EXPECT_EQ(v.popupHandTools[2]->pictureName(), "V1_PUseTool3.png");
+  EXPECT_EQ(v.nodes().cutDrop->getOpacity(), 9);
+  EXPECT_EQ(v.nodes().popupHandTools[2]->pictureName(), "V1_PUseTool3.png");
   g.up({0, 0});
   ASSERT_TRUE(playTo(g, 19));
 
   // Healing pad: a doubled probe, 245 moves, then the popup closes.
   const auto& t = row(Role::HealingPad);
-  g.down(v.popupIcons[3]->getPosition());
-  const int moves = rub(g, t, v.cut->getPosition(), [&] { return v.cut->getOpacity() > 11; });
+  g.down(v.nodes().popupIcons[3]->getPosition());
+  const int moves =
+      rub(g, t, v.nodes().cut->getPosition(), [&] { return v.nodes().cut->getOpacity() > 11; });
   EXPECT_EQ(moves, 244);
-  EXPECT_FLOAT_EQ(v.hitProbe->getScale(), 2);
-  EXPECT_EQ(v.cutDrop->getOpacity(), 9);  // the pad works only the cut
-  tipTo(g, t, v.cut->getPosition());
-  EXPECT_EQ(v.cut->getOpacity(), 0);
+  EXPECT_FLOAT_EQ(v.nodes().hitProbe->getScale(), 2);
+  EXPECT_EQ(v.nodes().cutDrop->getOpacity(), 9);  // the pad works only the cut
+  tipTo(g, t, v.nodes().cut->getPosition());
+  EXPECT_EQ(v.nodes().cut->getOpacity(), 0);
   EXPECT_FALSE(anyInHand(v));
   g.up({0, 0});
   g.wait(0.5 + 0.7);
   EXPECT_TRUE(g.heard("effect ZoomSFX.mp3"));
   g.wait(0.5);
-  EXPECT_FLOAT_EQ(v.popupLayer->getScale(), 0);
+  EXPECT_FLOAT_EQ(v.nodes().popupLayer->getScale(), 0);
   g.wait(0.2);
-  EXPECT_EQ(v.dimBackground->getOpacity(), 0);
-  EXPECT_FLOAT_EQ(v.popupIcons[3]->getScale(), 0);
+  EXPECT_EQ(v.nodes().dimBackground->getOpacity(), 0);
+  EXPECT_FLOAT_EQ(v.nodes().popupIcons[3]->getScale(), 0);
   // Nothing can be picked up any more.
-  for (fw::Sprite* icon : v.popupIcons) EXPECT_NE(icon->getOpacity(), 254);
-  for (fw::Sprite* icon : v.trayIcons) EXPECT_FLOAT_EQ(icon->getScale(), 0);
+  for (fw::Sprite* icon : v.nodes().popupIcons) EXPECT_NE(icon->getOpacity(), 254);
+  for (fw::Sprite* icon : v.nodes().trayIcons) EXPECT_FLOAT_EQ(icon->getScale(), 0);
 }
 
 // Two spots under the tip at once: the filler leaves the hand with the first, so the second
@@ -670,18 +679,18 @@ TEST(View1Tools, TheFillerFillsOneSpotPerTouchEvenWhenTwoAreUnderItsTip) {
   ASSERT_TRUE(playTo(g, 6));
   View1& v = *g.view();
   const auto& t = row(Role::Filler);
-  v.brownOverlays[1]->setPosition(v.brownOverlays[0]->getPosition());
-  g.down(v.trayIcons[4]->getPosition());
-  tipTo(g, t, v.brownOverlays[0]->getPosition());
-  EXPECT_EQ(v.progressCount, 1);
-  EXPECT_EQ(v.handTools[4]->getNumberOfRunningActions(), 1u);
+  v.nodes().brownOverlays[1]->setPosition(v.nodes().brownOverlays[0]->getPosition());
+  g.down(v.nodes().trayIcons[4]->getPosition());
+  tipTo(g, t, v.nodes().brownOverlays[0]->getPosition());
+  EXPECT_EQ(stateOf(v, "progressCount"), 1);
+  EXPECT_EQ(v.nodes().handTools[4]->getNumberOfRunningActions(), 1u);
   g.up({0, 0});
   g.wait(2.1);
-  EXPECT_EQ(v.brownOverlays[1]->getOpacity(), 255);
-  EXPECT_EQ(v.step, 6);
+  EXPECT_EQ(v.nodes().brownOverlays[1]->getOpacity(), 255);
+  EXPECT_EQ(stateOf(v, "step"), 6);
   ASSERT_GE(framesUntilArmed(g), 0);
   ASSERT_TRUE(doJob(g, Role::Filler));
   g.up({0, 0});
   ASSERT_GE(framesUntilArmed(g), 0);
-  EXPECT_EQ(v.step, 7);
+  EXPECT_EQ(stateOf(v, "step"), 7);
 }

@@ -53,7 +53,9 @@ int main(int argc, char** argv) {
       d.drawFrame(renderer);
       const auto t2 = Clock::now();
       update.push_back(ms(t1 - t0));
-      where.push_back(g.sceneName() + (g.view() ? " step " + std::to_string(g.view()->step) : ""));
+      where.push_back(
+          g.sceneName() +
+          (g.view() ? " step " + std::to_string(patienttest::stateOf(*g.view(), "step")) : ""));
       draw.push_back(ms(t2 - t1));
       total.push_back(ms(t2 - t0));
     };

@@ -73,7 +73,7 @@ TEST(View24Shots, TheCloseupAndTheEnd) {
     shoot("_2_closeup.png");
     Bot bot(g, 5);
     bot.earlyLiftChance = 0;
-    ASSERT_TRUE(bot.playUntil([&] { return v.nextButton->getPositionX() < 768; }));
+    ASSERT_TRUE(bot.playUntil([&] { return v.nodes().nextButton->getPositionX() < 768; }));
     g.wait(0.3);
     shoot("_3_end_next_button.png");
   }

@@ -56,34 +56,34 @@ TEST(View2Scene, BuildsItsOwnNodesAtTheirPlaces) {
   ASSERT_NE(dynamic_cast<View2*>(g.patient()), nullptr);
   PatientScene& v = view(g);
   ASSERT_NO_FATAL_FAILURE(expectPlaces(v, kPlaces));
-  EXPECT_EQ(v.trayIcons.size(), 11u);
-  EXPECT_EQ(v.handTools.size(), 12u);
-  EXPECT_EQ(v.toothStains.size(), 4u);
-  EXPECT_EQ(v.lowerTeeth.size(), 8u);
-  EXPECT_EQ(v.upperTeeth.size(), 10u);
-  EXPECT_EQ(v.toolInHand.size(), 11u);
-  EXPECT_EQ(v.overviewPatient->getParent(), &v);
-  EXPECT_EQ(v.chair->getParent(), v.mouthLayer);
-  EXPECT_FALSE(v.mouthLayer->isVisible());
-  EXPECT_TRUE(v.polishDirt[1]->isFlippedY());
-  EXPECT_EQ(v.sprayParticle->getParent(), v.handTools[7]);
+  EXPECT_EQ(v.nodes().trayIcons.size(), 11u);
+  EXPECT_EQ(v.nodes().handTools.size(), 12u);
+  EXPECT_EQ(v.nodes().toothStains.size(), 4u);
+  EXPECT_EQ(v.nodes().lowerTeeth.size(), 8u);
+  EXPECT_EQ(v.nodes().upperTeeth.size(), 10u);
+  EXPECT_EQ(patienttest::toolsInHand(v).size(), 11u);
+  EXPECT_EQ(v.nodes().overviewPatient->getParent(), &v);
+  EXPECT_EQ(v.nodes().chair->getParent(), v.nodes().mouthLayer);
+  EXPECT_FALSE(v.nodes().mouthLayer->isVisible());
+  EXPECT_TRUE(v.nodes().polishDirt[1]->isFlippedY());
+  EXPECT_EQ(v.nodes().sprayParticle->getParent(), v.nodes().handTools[7]);
   // The targets are drawn above the front of the mouth.
-  auto indexOf = [&](const fw::Node* n) { return childIndex(*v.mouthLayer, n); };
-  EXPECT_LT(indexOf(v.upperTeeth[9]), indexOf(v.mouthFront));
-  EXPECT_LT(indexOf(v.mouthFront), indexOf(v.germs[0]));
-  EXPECT_LT(indexOf(v.gumDust), indexOf(v.lowerTeeth[0]));
+  auto indexOf = [&](const fw::Node* n) { return childIndex(*v.nodes().mouthLayer, n); };
+  EXPECT_LT(indexOf(v.nodes().upperTeeth[9]), indexOf(v.nodes().mouthFront));
+  EXPECT_LT(indexOf(v.nodes().mouthFront), indexOf(v.nodes().germs[0]));
+  EXPECT_LT(indexOf(v.nodes().gumDust), indexOf(v.nodes().lowerTeeth[0]));
 }
 
 TEST(View2Scene, HasNoOverviewLayerXrayOrPopup) {
   Game g(1, "View2");
   PatientScene& v = view(g);
-  EXPECT_EQ(v.overviewLayer, nullptr);
-  EXPECT_EQ(v.popupLayer, nullptr);
-  EXPECT_EQ(v.targetMarker, nullptr);
-  EXPECT_EQ(v.xrayClip, nullptr);
-  EXPECT_EQ(v.redDot, nullptr);
-  EXPECT_EQ(v.body, nullptr);
-  EXPECT_TRUE(v.popupIcons.empty());
+  EXPECT_EQ(v.nodes().overviewLayer, nullptr);
+  EXPECT_EQ(v.nodes().popupLayer, nullptr);
+  EXPECT_EQ(v.nodes().targetMarker, nullptr);
+  EXPECT_EQ(v.nodes().xrayClip, nullptr);
+  EXPECT_EQ(v.nodes().redDot, nullptr);
+  EXPECT_EQ(v.nodes().body, nullptr);
+  EXPECT_TRUE(v.nodes().popupIcons.empty());
   for (const char* name :
        {"xrayStencil", "skeleton", "dimBackground", "popupFrame", "cut", "face"}) {
     EXPECT_EQ(v.findNodeByName(name), nullptr) << name;
@@ -95,43 +95,44 @@ TEST(View2Scene, HasNoOverviewLayerXrayOrPopup) {
 TEST(View2Scene, TheProbeIsTwiceAsLargeAndLiesBeneathTheBackground) {
   Game g(1, "View2");
   PatientScene& v = view(g);
-  const fw::Rect box = v.hitProbe->getBoundingBox();
-  const fw::Size picture = v.hitProbe->getContentSize();
+  const fw::Rect box = v.nodes().hitProbe->getBoundingBox();
+  const fw::Size picture = v.nodes().hitProbe->getContentSize();
   EXPECT_FLOAT_EQ(box.maxX() - box.minX(), 2 * picture.width);
   EXPECT_FLOAT_EQ(box.maxY() - box.minY(), 2 * picture.height);
-  EXPECT_EQ(v.hitProbe->getLocalZOrder(), -500);
-  EXPECT_LT(v.hitProbe->getLocalZOrder(), v.background->getLocalZOrder());
+  EXPECT_EQ(v.nodes().hitProbe->getLocalZOrder(), -500);
+  EXPECT_LT(v.nodes().hitProbe->getLocalZOrder(), v.nodes().background->getLocalZOrder());
 }
 
 TEST(View2Scene, GermsSwingOutInHalfASecondAndBackInTheirOwnTime) {
   Game g(3, "View2");
   PatientScene& v = view(g);
   g.wait(0.5);
-  for (fw::Sprite* germ : v.germs) EXPECT_NEAR(germ->getRotation(), -10, 1e-3);
+  for (fw::Sprite* germ : v.nodes().germs) EXPECT_NEAR(germ->getRotation(), -10, 1e-3);
   g.frames(1);
-  for (fw::Sprite* germ : v.germs) EXPECT_GT(germ->getRotation(), -10);
+  for (fw::Sprite* germ : v.nodes().germs) EXPECT_GT(germ->getRotation(), -10);
 }
 
 TEST(View2Scene, TheFirstTapHidesTheChairAndOpensTheCloseup) {
   Game g(1, "View2");
   PatientScene& v = view(g);
   g.wait(0.7);
-  ASSERT_EQ(v.overviewPatient->getOpacity(), 254);
+  ASSERT_EQ(v.nodes().overviewPatient->getOpacity(), 254);
   ASSERT_NE(g.hint(), nullptr);
   EXPECT_EQ(g.hint()->getPosition(), (Vec2{384, 566}));
   g.sounds();
   g.tap({384, 566});
   EXPECT_TRUE(g.heard("effect ToolTapSFX.mp3"));
-  EXPECT_EQ(v.overviewPatient->getOpacity(), 253);
-  EXPECT_FALSE(v.overviewPatient->isVisible());
-  EXPECT_FALSE(v.overviewChair->isVisible());
-  EXPECT_TRUE(v.mouthLayer->isVisible());
-  EXPECT_TRUE(v.toolBusy);
-  EXPECT_EQ(v.step, 1);
+  EXPECT_EQ(v.nodes().overviewPatient->getOpacity(), 253);
+  EXPECT_FALSE(v.nodes().overviewPatient->isVisible());
+  EXPECT_FALSE(v.nodes().overviewChair->isVisible());
+  EXPECT_TRUE(v.nodes().mouthLayer->isVisible());
+  EXPECT_TRUE(patienttest::stateOf(v, "toolBusy"));
+  EXPECT_EQ(patienttest::stateOf(v, "step"), 1);
   g.wait(0.7);
-  for (int i : {0, 1, 2}) EXPECT_FLOAT_EQ(v.trayIcons[static_cast<std::size_t>(i)]->getScale(), 1);
-  EXPECT_FLOAT_EQ(v.trayIcons[3]->getScale(), 0);
-  EXPECT_EQ(v.spikeTray->getPosition(), (Vec2{615, 247}));
-  EXPECT_EQ(framesUntil(g, [&] { return v.trayIcons[0]->getOpacity() == 254; }),
+  for (int i : {0, 1, 2})
+    EXPECT_FLOAT_EQ(v.nodes().trayIcons[static_cast<std::size_t>(i)]->getScale(), 1);
+  EXPECT_FLOAT_EQ(v.nodes().trayIcons[3]->getScale(), 0);
+  EXPECT_EQ(v.nodes().spikeTray->getPosition(), (Vec2{615, 247}));
+  EXPECT_EQ(framesUntil(g, [&] { return v.nodes().trayIcons[0]->getOpacity() == 254; }),
             framesOf(1.4) - framesOf(0.7));
 }

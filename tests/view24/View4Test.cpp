@@ -53,15 +53,15 @@ TEST(View4Scene, TheHippoStandsBehindTheCloseupWithItsOwnTargets) {
   PatientScene& v = view(g);
   ASSERT_NO_FATAL_FAILURE(expectPlaces(v, kPlaces));
   EXPECT_EQ(v.memberValue("sceneName"), "View4");
-  EXPECT_TRUE(v.polishDirt[1]->isFlippedY());
+  EXPECT_TRUE(v.nodes().polishDirt[1]->isFlippedY());
   // In the scene, created before the mouth layer, which holds neither.
-  EXPECT_EQ(v.chair->getParent(), &v);
-  EXPECT_EQ(v.closeupPatient->getParent(), &v);
+  EXPECT_EQ(v.nodes().chair->getParent(), &v);
+  EXPECT_EQ(v.nodes().closeupPatient->getParent(), &v);
   auto indexOf = [&](const fw::Node* n) { return childIndex(v, n); };
-  EXPECT_LT(indexOf(v.overviewPatient), indexOf(v.chair));
-  EXPECT_LT(indexOf(v.chair), indexOf(v.closeupPatient));
-  EXPECT_LT(indexOf(v.closeupPatient), indexOf(v.mouthLayer));
-  EXPECT_EQ(v.mouthLayer->getChildren().front().get(), v.mouthBack);
+  EXPECT_LT(indexOf(v.nodes().overviewPatient), indexOf(v.nodes().chair));
+  EXPECT_LT(indexOf(v.nodes().chair), indexOf(v.nodes().closeupPatient));
+  EXPECT_LT(indexOf(v.nodes().closeupPatient), indexOf(v.nodes().mouthLayer));
+  EXPECT_EQ(v.nodes().mouthLayer->getChildren().front().get(), v.nodes().mouthBack);
   // The monkey's tables are untouched.
   EXPECT_STREQ(View2::tables().sceneName, "View2");
   for (const patient::ToolRow& t : View2::tables().tools) {
@@ -76,21 +76,21 @@ TEST(View4Scene, TheUnseenPatientIsTappedStraightToTheToothbrush) {
   Game g(1, "View4");
   PatientScene& v = view(g);
   g.wait(0.7);
-  ASSERT_EQ(v.overviewPatient->getOpacity(), 254);
+  ASSERT_EQ(v.nodes().overviewPatient->getOpacity(), 254);
   ASSERT_NE(g.hint(), nullptr);
   EXPECT_EQ(g.hint()->getPosition(), (Vec2{384, 566}));
   g.tap({384, 566});
-  EXPECT_EQ(v.step, 3);
-  EXPECT_TRUE(v.mouthLayer->isVisible());
-  EXPECT_TRUE(v.chair->isVisible());
-  EXPECT_TRUE(v.closeupPatient->isVisible());
+  EXPECT_EQ(patienttest::stateOf(v, "step"), 3);
+  EXPECT_TRUE(v.nodes().mouthLayer->isVisible());
+  EXPECT_TRUE(v.nodes().chair->isVisible());
+  EXPECT_TRUE(v.nodes().closeupPatient->isVisible());
   EXPECT_EQ(framesUntil(g, [&] { return isArmed(g); }), framesOf(1.4));
-  EXPECT_EQ(v.trayIcons[1]->getOpacity(), 254);
-  EXPECT_FLOAT_EQ(v.trayIcons[0]->getScale(), 0);
-  EXPECT_FLOAT_EQ(v.trayIcons[1]->getScale(), 1);
-  EXPECT_FLOAT_EQ(v.trayIcons[2]->getScale(), 1);
-  EXPECT_EQ(v.spikeTray->getPosition(), (Vec2{1500, 247}));
-  for (fw::Sprite* s : v.spikes) EXPECT_FLOAT_EQ(s->getScale(), 0);
+  EXPECT_EQ(v.nodes().trayIcons[1]->getOpacity(), 254);
+  EXPECT_FLOAT_EQ(v.nodes().trayIcons[0]->getScale(), 0);
+  EXPECT_FLOAT_EQ(v.nodes().trayIcons[1]->getScale(), 1);
+  EXPECT_FLOAT_EQ(v.nodes().trayIcons[2]->getScale(), 1);
+  EXPECT_EQ(v.nodes().spikeTray->getPosition(), (Vec2{1500, 247}));
+  for (fw::Sprite* s : v.nodes().spikes) EXPECT_FLOAT_EQ(s->getScale(), 0);
 }
 
 TEST(View4Tools, TheFillerFliesToTheHipposSpots) {
@@ -104,11 +104,12 @@ TEST(View4Tools, TheFillerFliesToTheHipposSpots) {
   } cases[] = {{0, {500, 330}, 6}, {1, {272, 598}, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.spot);
-    work(g, Role::Filler, v.brownOverlays[c.spot]->getPosition(), [] { return false; });
+    work(g, Role::Filler, v.nodes().brownOverlays[c.spot]->getPosition(), [] { return false; });
     g.up({0, 0});
     g.wait(0.5);
-    EXPECT_EQ(v.handTools[4]->getPosition(), c.at);
-    ASSERT_GE(framesUntil(g, [&] { return v.step == c.next && isArmed(g); }), 0);
+    EXPECT_EQ(v.nodes().handTools[4]->getPosition(), c.at);
+    ASSERT_GE(
+        framesUntil(g, [&] { return patienttest::stateOf(v, "step") == c.next && isArmed(g); }), 0);
   }
 }
 
@@ -117,31 +118,31 @@ TEST(View4Tools, TheEndShowsTheTreatedHippo) {
   PatientScene& v = view(g);
   ASSERT_TRUE(playTo(g, 14));
   for (std::size_t k : {0u, 1u}) {
-    work(g, Role::Polisher, v.polishDirt[k]->getPosition(),
-         [&] { return v.polishDirt[k]->getOpacity() == 0; });
+    work(g, Role::Polisher, v.nodes().polishDirt[k]->getPosition(),
+         [&] { return v.nodes().polishDirt[k]->getOpacity() == 0; });
   }
-  EXPECT_EQ(v.step, 15);
+  EXPECT_EQ(patienttest::stateOf(v, "step"), 15);
   g.up({0, 0});
   g.frames(framesOf(1.5) - 1);
-  EXPECT_TRUE(v.mouthLayer->isVisible());
-  EXPECT_EQ(v.closeupPatient->pictureName(), "Hippo_Character2.png");
+  EXPECT_TRUE(v.nodes().mouthLayer->isVisible());
+  EXPECT_EQ(v.nodes().closeupPatient->pictureName(), "Hippo_Character2.png");
   g.frames(1);
-  EXPECT_FALSE(v.mouthLayer->isVisible());
-  EXPECT_EQ(v.closeupPatient->pictureName(), "Hippo_Character3.png");
-  EXPECT_TRUE(v.closeupPatient->isVisible());
-  EXPECT_TRUE(v.chair->isVisible());
+  EXPECT_FALSE(v.nodes().mouthLayer->isVisible());
+  EXPECT_EQ(v.nodes().closeupPatient->pictureName(), "Hippo_Character3.png");
+  EXPECT_TRUE(v.nodes().closeupPatient->isVisible());
+  EXPECT_TRUE(v.nodes().chair->isVisible());
   EXPECT_NE(v.findNodeByName("endParticle"), nullptr);
   g.wait(0.5);
-  EXPECT_EQ(v.nextButton->getPosition(), (Vec2{680, 970}));
+  EXPECT_EQ(v.nodes().nextButton->getPosition(), (Vec2{680, 970}));
 }
 
 TEST(View4Tools, ReplayBuildsAFreshHippo) {
   Game g(1, "View4");
   PatientScene& v = view(g);
   g.wait(0.7);
-  g.tap(v.settingsButton->getPosition());
+  g.tap(v.nodes().settingsButton->getPosition());
   g.wait(0.6);
-  g.tap(v.replayButton->getPosition());
+  g.tap(v.nodes().replayButton->getPosition());
   g.wait(1.2);
   ASSERT_NE(dynamic_cast<View4*>(g.patient()), nullptr);
   EXPECT_NE(g.patient(), &v);

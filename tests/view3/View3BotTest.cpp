@@ -62,7 +62,7 @@ TEST(View3Shots, CloseUpAndEnd) {
   bot.earlyLiftChance = 0;
   ASSERT_TRUE(bot.playUntil([&] {
     const View3& v = view3(g);
-    return v.nextButton->getPosition().x < 768 && v.nextButton->getTag() == 1;
+    return v.nodes().nextButton->getPosition().x < 768 && v.nodes().nextButton->getTag() == 1;
   })) << bot.problem();
   g.wait(0.5);
   shoot(g, "view3_4_end.png");

@@ -69,24 +69,26 @@ TEST(View3Scene, NodesStandWhereTheThirdPatientNeedsThem) {
   View3& v = view3(g);
   ASSERT_NO_FATAL_FAILURE(expectPlaces(v, kPlaces));
   // The overlays start see-through; the polish dirt is not flipped here.
-  for (fw::Sprite* s : v.blackOverlays) EXPECT_EQ(s->getOpacity(), 0);
-  for (fw::Sprite* s : v.creamOverlays) EXPECT_EQ(s->getOpacity(), 0);
-  for (fw::Sprite* s : v.polishDirt) EXPECT_FALSE(s->isFlippedY());
+  for (fw::Sprite* s : v.nodes().blackOverlays) EXPECT_EQ(s->getOpacity(), 0);
+  for (fw::Sprite* s : v.nodes().creamOverlays) EXPECT_EQ(s->getOpacity(), 0);
+  for (fw::Sprite* s : v.nodes().polishDirt) EXPECT_FALSE(s->isFlippedY());
 }
 
 TEST(View3Scene, HasFewerToolsAndNoXrayNorPopup) {
   Game g(1, "View3");
   View3& v = view3(g);
-  EXPECT_EQ(v.trayIcons.size(), 11u);
-  EXPECT_EQ(v.handTools.size(), 12u);
-  EXPECT_EQ(v.toolInHand.size(), 11u);
-  EXPECT_EQ(v.lowerTeeth.size(), 10u);
-  EXPECT_EQ(v.upperTeeth.size(), 8u);
-  EXPECT_TRUE(v.popupIcons.empty());
-  EXPECT_TRUE(v.popupHandTools.empty());
+  EXPECT_EQ(v.nodes().trayIcons.size(), 11u);
+  EXPECT_EQ(v.nodes().handTools.size(), 12u);
+  EXPECT_EQ(patienttest::toolsInHand(v).size(), 11u);
+  EXPECT_EQ(v.nodes().lowerTeeth.size(), 10u);
+  EXPECT_EQ(v.nodes().upperTeeth.size(), 8u);
+  EXPECT_TRUE(v.nodes().popupIcons.empty());
+  EXPECT_TRUE(v.nodes().popupHandTools.empty());
   for (fw::Node* absent : std::initializer_list<fw::Node*>{
-           v.body, v.face, v.mouth, v.teethShape, v.xrayClip, v.xrayStencil, v.skeleton, v.redDot,
-           v.dimBackground, v.popupLayer, v.popupFrame, v.popupShape, v.cut, v.cutDrop}) {
+           v.nodes().body, v.nodes().face, v.nodes().mouth, v.nodes().teethShape,
+           v.nodes().xrayClip, v.nodes().xrayStencil, v.nodes().skeleton, v.nodes().redDot,
+           v.nodes().dimBackground, v.nodes().popupLayer, v.nodes().popupFrame,
+           v.nodes().popupShape, v.nodes().cut, v.nodes().cutDrop}) {
     EXPECT_EQ(absent, nullptr);
   }
   for (const char* name : {"xrayClip", "skeleton", "redDot", "dimBackground", "popupLayer",
@@ -94,9 +96,9 @@ TEST(View3Scene, HasFewerToolsAndNoXrayNorPopup) {
     EXPECT_EQ(v.findNodeByName(name), nullptr) << name;
   }
   // Built all the same, though no step looks for it.
-  ASSERT_NE(v.targetMarker, nullptr);
-  EXPECT_FLOAT_EQ(v.targetMarker->getScale(), 2);
-  EXPECT_FALSE(v.targetMarker->isVisible());
+  ASSERT_NE(v.nodes().targetMarker, nullptr);
+  EXPECT_FLOAT_EQ(v.nodes().targetMarker->getScale(), 2);
+  EXPECT_FALSE(v.nodes().targetMarker->isVisible());
 }
 
 TEST(View3Scene, MouthPicturesAreStackedFromThePatientToTheNose) {
@@ -128,7 +130,8 @@ TEST(View3Scene, MouthPicturesAreStackedFromThePatientToTheNose) {
   expected.push_back("nose");
 
   std::vector<std::string> names;
-  for (const fw::NodePtr& child : v.mouthLayer->getChildren()) names.push_back(child->getName());
+  for (const fw::NodePtr& child : v.nodes().mouthLayer->getChildren())
+    names.push_back(child->getName());
   EXPECT_EQ(names, expected);
 }
 
@@ -136,15 +139,15 @@ TEST(View3Scene, ArmingIgnoresStepsBeyondThePolisher) {
   Game g(1, "View3");
   View3& v = view3(g);
   g.wait(0.8);
-  ASSERT_EQ(v.overviewPatient->getOpacity(), 254);
+  ASSERT_EQ(v.nodes().overviewPatient->getOpacity(), 254);
   ASSERT_NE(g.hint(), nullptr);
   for (int s : {15, 16, 19, 20}) {
     SCOPED_TRACE(s);
-    v.toolBusy = true;
-    v.step = s;
+    patienttest::setState(v, "toolBusy", true);
+    patienttest::setState(v, "step", s);
     v.AllTouchSet(0);
-    EXPECT_TRUE(v.toolBusy);
-    EXPECT_EQ(v.targetMarker->getPosition(), (Vec2{0, 0}));
+    EXPECT_TRUE(patienttest::stateOf(v, "toolBusy"));
+    EXPECT_EQ(v.nodes().targetMarker->getPosition(), (Vec2{0, 0}));
   }
 }
 
@@ -152,18 +155,18 @@ TEST(View3Scene, ReplayBuildsTheThirdPatientAfresh) {
   Game g(1, "View3");
   ASSERT_TRUE(patienttest::playTo(g, 3));
   View3* before = &view3(g);
-  g.tap(before->settingsButton->getPosition());
+  g.tap(before->nodes().settingsButton->getPosition());
   g.wait(0.6);
-  g.tap(before->replayButton->getPosition());
-  EXPECT_TRUE(before->hudLock);
+  g.tap(before->nodes().replayButton->getPosition());
+  EXPECT_TRUE(patienttest::stateOf(*before, "hudLock"));
   g.wait(1.2);
   ASSERT_FALSE(g.inTransition());
   View3& after = view3(g);
   EXPECT_NE(&after, before);
   EXPECT_EQ(g.sceneName(), "View3");
-  EXPECT_EQ(after.step, 0);
-  EXPECT_TRUE(after.overviewLayer->isVisible());
-  EXPECT_FALSE(after.mouthLayer->isVisible());
+  EXPECT_EQ(patienttest::stateOf(after, "step"), 0);
+  EXPECT_TRUE(after.nodes().overviewLayer->isVisible());
+  EXPECT_FALSE(after.nodes().mouthLayer->isVisible());
 }
 
 TEST(View3Scene, TheWaitingRoomHandsTheThirdPatientOverToThisScene) {
@@ -179,6 +182,6 @@ TEST(View3Scene, TheWaitingRoomHandsTheThirdPatientOverToThisScene) {
   // The walk to the door (5.5 s), then the fade.
   ASSERT_TRUE(patienttest::waitFor(
       g, [&] { return g.sceneName() == "View3" && !g.inTransition(); }, 8.0));
-  EXPECT_EQ(view3(g).step, 0);
-  EXPECT_TRUE(view3(g).overviewLayer->isVisible());
+  EXPECT_EQ(patienttest::stateOf(view3(g), "step"), 0);
+  EXPECT_TRUE(view3(g).nodes().overviewLayer->isVisible());
 }

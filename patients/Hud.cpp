@@ -1,18 +1,19 @@
-#include "app/ScreenKit.h"
+#include "patients/Hud.h"
+
 #include "app/Globals.h"
+#include "app/ScreenKit.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "helpers/ScreenHelpers.h"
 #include "helpers/SpriteHelper.h"
-#include "patients/PatientScene.h"
 #include "patients/SceneParts.h"
 
-// The HUD: the settings button and its menu, the ways out, the sound switch, the next button.
+namespace patient {
 
-using namespace patient;
 using fw::Vec2;
 
 namespace {
@@ -33,10 +34,20 @@ constexpr Vec2 kEndParticleAt{512, 384};
 
 }  // namespace
 
-void PatientScene::setsetting() {
+Hud::Hud(const PatientData& data, Nodes& nodes, Treatment& scene)
+    : data_(data), nodes_(nodes), scene_(scene) {}
+
+void Hud::raise(int by) {
+  hudOffsetY = by;
+  nextOffsetY = by;
+}
+
+void Hud::build() {
   const float y = kHudY + static_cast<float>(hudOffsetY);
   auto button = [this](Member m, const char* picture, Vec2 at) {
-    if (fw::Sprite* b = SH.GetSprite(this, 1, picture, at, kHudZ)) bind(m, b);
+    if (fw::Sprite* b = SH.GetSprite(&scene_.layer(), 1, picture, at, kHudZ)) {
+      bindNode(nodes_, m, b, data_.sceneName);
+    }
   };
   button(Member::homeButton, "UI_Level.png", {kHudFoldedX, y});
   button(Member::soundButton, MUSIC == 1 ? "UI_Sound.png" : "UI_Mute.png", {kHudFoldedX, y});
@@ -44,35 +55,35 @@ void PatientScene::setsetting() {
   button(Member::nextButton, "UI_NextLevel.png",
          {data_.nextButtonStart.x, data_.nextButtonStart.y + static_cast<float>(hudOffsetY)});
   button(Member::settingsButton, "UI_Setting.png", {kHudFoldedX, y});
-  if (nextButton) nextButton->setTag(kUntagged);
+  if (nodes_.nextButton) nodes_.nextButton->setTag(kUntagged);
 }
 
-void PatientScene::SetTouch(float) {
+void Hud::unlock() {
   hudLock = false;
 }
 
-bool PatientScene::hudTouch(Vec2 p) {
+bool Hud::touch(Vec2 p) {
   if (hudLock) return false;
   auto on = [p](fw::Sprite* b, int opacity) {
     return b && b->getOpacity() == opacity && b->getBoundingBox().containsPoint(p);
   };
-  if (on(settingsButton, 255)) {
+  if (on(nodes_.settingsButton, 255)) {
     openMenu();
-  } else if (on(settingsButton, kMarkedReady)) {
+  } else if (on(nodes_.settingsButton, kMarkedReady)) {
     closeMenu();
-  } else if (on(homeButton, 255)) {
+  } else if (on(nodes_.homeButton, 255)) {
     playOnce(kButtonTap);
-    pulse(homeButton);
+    pulse(nodes_.homeButton);
     leaveTo(screenNamed("LoadingScreen"), 1.0f);
-  } else if (on(replayButton, 255)) {
+  } else if (on(nodes_.replayButton, 255)) {
     playOnce(kButtonTap);
-    pulse(replayButton);
+    pulse(nodes_.replayButton);
     leaveTo(screenNamed(data_.sceneName), 1.0f);
-  } else if (on(nextButton, 255)) {
+  } else if (on(nodes_.nextButton, 255)) {
     playOnce(kButtonTap);
-    pulse(nextButton);
+    pulse(nodes_.nextButton);
     leaveTo(screenNamed("LoadingScreen"), 1.0f);
-  } else if (on(soundButton, 255)) {
+  } else if (on(nodes_.soundButton, 255)) {
     pressSoundButton();
   } else {
     return false;
@@ -80,7 +91,7 @@ bool PatientScene::hudTouch(Vec2 p) {
   return true;
 }
 
-void PatientScene::leaveTo(std::shared_ptr<fw::Scene> scene, float fade, bool lockHud) {
+void Hud::leaveTo(std::shared_ptr<fw::Scene> scene, float fade, bool lockHud) {
   if (!scene) {
     // Nothing to go to: stay, and keep the buttons working.
     fw::logEngine(fw::LogPriority::Error, std::string(data_.sceneName) + ": no scene to go to");
@@ -91,28 +102,31 @@ void PatientScene::leaveTo(std::shared_ptr<fw::Scene> scene, float fade, bool lo
   fw::director().replaceScene(std::move(scene), fade);
 }
 
-void PatientScene::openMenu() {
+void Hud::openMenu() {
+  fw::Sprite* settings = nodes_.settingsButton;
   playOnce(kButtonTap);
-  pulse(settingsButton);
-  settingsButton->setOpacity(kMarkedReady);
+  pulse(settings);
+  settings->setOpacity(kMarkedReady);
   hudLock = true;
-  scheduleOnce([this](float dt) { SetTouch(dt); }, 0.5f, "SetTouch");
+  fw::Layer& layer = scene_.layer();
+  layer.scheduleOnce([this](float) { unlock(); }, 0.5f, "SetTouch");
   const float y = kHudY + static_cast<float>(hudOffsetY);
   const std::pair<fw::Sprite*, float> to[] = {
-      {homeButton, kHomeX}, {replayButton, kReplayX}, {soundButton, kSoundX}};
+      {nodes_.homeButton, kHomeX}, {nodes_.replayButton, kReplayX}, {nodes_.soundButton, kSoundX}};
   for (auto [b, x] : to) {
     if (b) b->runAction(fw::sequence(fw::easeBackInOut(fw::moveTo(0.5, {x, y})), fw::fadeIn(0)));
   }
 }
 
-void PatientScene::closeMenu() {
+void Hud::closeMenu() {
+  fw::Sprite* settings = nodes_.settingsButton;
   playOnce(kButtonTap);
-  pulse(settingsButton);
-  settingsButton->setOpacity(255);
+  pulse(settings);
+  settings->setOpacity(255);
   hudLock = true;
-  scheduleOnce([this](float dt) { SetTouch(dt); }, 0.5f, "SetTouch");
+  scene_.layer().scheduleOnce([this](float) { unlock(); }, 0.5f, "SetTouch");
   const float y = kHudY + static_cast<float>(hudOffsetY);
-  for (fw::Sprite* b : {homeButton, replayButton, soundButton}) {
+  for (fw::Sprite* b : {nodes_.homeButton, nodes_.replayButton, nodes_.soundButton}) {
     if (b) {
       b->runAction(fw::sequence(fw::fadeTo(0, kMarkedReady),
                                 fw::easeBackInOut(fw::moveTo(0.5, {kHudFoldedX, y}))));
@@ -120,16 +134,16 @@ void PatientScene::closeMenu() {
   }
 }
 
-void PatientScene::pressSoundButton() {
-  pulse(soundButton);
+void Hud::pressSoundButton() {
+  pulse(nodes_.soundButton);
   playOnce(kButtonTap);
-  switchSound(soundButton, "UI_Sound.png", "UI_Mute.png");
+  switchSound(nodes_.soundButton, "UI_Sound.png", "UI_Mute.png");
 }
 
-void PatientScene::offerNextButton() {
-  if (!nextButton || nextButton->getTag() != kUntagged) return;
-  nextButton->setTag(1);
-  fw::Sprite* b = nextButton;
+void Hud::offerNextButton() {
+  fw::Sprite* b = nodes_.nextButton;
+  if (!b || b->getTag() != kUntagged) return;
+  b->setTag(1);
   // The loading screen comes next: its pictures are decoded, and copied to the window's
   // renderer, while the child looks at the treated patient, not in the fade's first frame.
   // Asked for on the button's own timers, beside the scene's own asking ahead.
@@ -145,5 +159,17 @@ void PatientScene::offerNextButton() {
   auto ps = fw::ParticleSystem::create(formatted("PC_Particle%d.plist", n));
   ps->setPosition(kEndParticleAt);
   ps->setName("endParticle");
-  addChild(ps, kEndParticleZ);
+  scene_.layer().addChild(ps, kEndParticleZ);
 }
+
+std::optional<std::string> Hud::memberValue(const std::string& name) const {
+  PATIENT_HUD_STATE(PATIENT_STATE_VALUE)
+  return std::nullopt;
+}
+
+bool Hud::setMemberValue(const std::string& name, const std::string& text) {
+  PATIENT_HUD_STATE(PATIENT_STATE_SET)
+  return false;
+}
+
+}  // namespace patient
