@@ -307,6 +307,7 @@ void Renderer::clear(Color4F color) {
   if (record_ != nullptr) recordFill("clear", c, nullptr);
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(sdl_);
+  ++drawCalls_;
 }
 
 void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t opacity,
@@ -422,6 +423,7 @@ void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F co
   flush();
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl_, nullptr, v, 4, quadIndices(v), 6);
+  ++drawCalls_;
 }
 
 void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float rotationDeg,
@@ -496,6 +498,7 @@ void Renderer::sendBatch() {
     SDL_RenderGeometry(sdl_, batchTexture_, batchVertices_.data(),
                        static_cast<int>(batchVertices_.size()), batchIndices_.data(),
                        static_cast<int>(batchIndices_.size()));
+    ++drawCalls_;
   }
   batchTexture_ = nullptr;
   batchVertices_.clear();
@@ -776,6 +779,7 @@ void Renderer::fillFrame(Color4F color) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
   SDL_RenderFillRect(sdl_, nullptr);
+  ++drawCalls_;
   if (c.a < 255) blendedPixels_ += static_cast<double>(frame_.width) * frame_.height;
 }
 

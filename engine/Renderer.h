@@ -67,6 +67,8 @@ class Renderer {
   Vec2 toPixel(Vec2 world) const;
   // Pixels drawn with blending so far, in frames (whole frame areas).
   double blendedScreens() const;
+  // Calls made on the SDL renderer that draw (geometry, rectangles, fills, clears) so far.
+  int drawCalls() const { return drawCalls_; }
   // World (design) points to frame pixels, y down.
   Affine frameFromWorld() const;
 
@@ -110,6 +112,7 @@ class Renderer {
   std::vector<int> batchIndices_;
   double blendedPixels_ = 0;
   double hiddenPixels_ = 0;
+  int drawCalls_ = 0;
   bool cull_ = false;
   bool unscaledPiecesOnly_ = false;
   std::vector<Held> held_;

@@ -97,6 +97,8 @@ class DesktopSession {
   bool drawList(const std::filesystem::path& file);
   // Draws and shows the frame `n` times, the game held still; mean wall-clock ms a frame.
   double redraw(int n);
+  // Clears and shows the window `n` times, nothing drawn; mean wall-clock ms a frame.
+  double emptyFrames(int n);
   const FrameStats& figures() const { return figures_; }
   double firstFrameMs() const { return firstFrameMs_; }
 
@@ -143,6 +145,7 @@ class DesktopSession {
   std::optional<Vec2> pendingMove_;
   FrameStats figures_;
   double blended_ = 0;  // of the last frame drawn
+  int drawCalls_ = 0;   // the game's, of the last frame drawn
   double firstFrameMs_ = -1;
   FrameBands bands_;
 };
@@ -273,6 +276,7 @@ bool DesktopSession::drawList(const std::filesystem::path& file) {
   if (!out) return false;
   draw(&out);
   out << "blended " << blended_ << '\n';
+  out << "calls " << drawCalls_ << '\n';
   out.close();
   return static_cast<bool>(out);
 }
@@ -284,6 +288,22 @@ double DesktopSession::redraw(int n) {
     // The window's events are taken in as the loop does, but nothing of the game runs.
     SDL_PumpEvents();
     draw();
+  }
+  const Uint64 spent = SDL_GetPerformanceCounter() - start;
+  return static_cast<double>(spent) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()) / n;
+}
+
+double DesktopSession::emptyFrames(int n) {
+  if (n <= 0) return -1;
+  SDL_Renderer* sdl = view_.renderer();
+  SDL_RenderSetViewport(sdl, nullptr);
+  SDL_RenderSetClipRect(sdl, nullptr);
+  const Uint64 start = SDL_GetPerformanceCounter();
+  for (int i = 0; i < n; ++i) {
+    SDL_PumpEvents();
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    SDL_RenderPresent(sdl);
   }
   const Uint64 spent = SDL_GetPerformanceCounter() - start;
   return static_cast<double>(spent) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()) / n;
@@ -306,6 +326,7 @@ class WindowScriptTarget final : public ScriptTarget {
   bool shot(const std::filesystem::path& file) override { return session_.shot(file); }
   bool drawList(const std::filesystem::path& file) override { return session_.drawList(file); }
   double redraw(int n) override { return session_.redraw(n); }
+  double emptyFrames(int n) override { return session_.emptyFrames(n); }
   // The sound is heard and the platform's calls show in the window; neither is listed.
   std::vector<std::string> takeSounds() override { return {}; }
   std::vector<std::string> takeLog() override { return {}; }
@@ -487,6 +508,7 @@ void DesktopSession::draw(std::ostream* record) {
     renderer.recordTo(record);
     director_.drawFrame(renderer, false);
     blended_ = renderer.blendedScreens();
+    drawCalls_ = renderer.drawCalls();
   }
   SDL_RenderSetClipRect(sdl, nullptr);
   SDL_RenderSetViewport(sdl, nullptr);
