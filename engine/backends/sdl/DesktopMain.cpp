@@ -239,8 +239,11 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
     if (recorder_ != nullptr) recorder_->frameStepped();
   }
   draw();
-  // Spare time after the frame goes to copying pictures asked for ahead onto the renderer.
-  engine_.textures().prepareGpu(view_.renderer(), kGpuCopyMsPerFrame);
+  // Spare time after the frame goes to copying pictures asked for ahead onto the renderer
+  // (a frame drawn into memory needs none).
+  if (view_.pixelFrame() == nullptr) {
+    engine_.textures().prepareGpu(view_.renderer(), kGpuCopyMsPerFrame);
+  }
   if (measured_) {
     FrameStats::Frame f;
     f.cpuMs = FrameStats::processCpuMs() - cpuStart;
@@ -503,12 +506,24 @@ void DesktopSession::draw(std::ostream* record) {
   SDL_RenderClear(sdl);
   bands_.paint(sdl, view_.outputWidth(), view_.outputHeight());
   SDL_RenderSetViewport(sdl, &frame);
+  // Without a GPU renderer the frame is drawn into memory by the game's own pixel loop.
+  WindowPixels* pixels = view_.pixelFrame();
+  if (pixels != nullptr && !pixels->begin(f.w, f.h)) pixels = nullptr;
   {
-    Renderer renderer(sdl, view_.getFrameSize(), design);
+    Renderer renderer(pixels != nullptr ? pixels->drawer() : sdl, view_.getFrameSize(), design,
+                      pixels != nullptr ? pixels->pixels() : nullptr);
+    if (pixels != nullptr) {
+      renderer.setFiltered(true);
+      renderer.setBands(pixels->bands());
+    }
     renderer.recordTo(record);
     director_.drawFrame(renderer, false);
     blended_ = renderer.blendedScreens();
     drawCalls_ = renderer.drawCalls();
+  }
+  if (pixels != nullptr) {
+    SDL_RenderSetViewport(sdl, nullptr);
+    pixels->show(frame);
   }
   SDL_RenderSetClipRect(sdl, nullptr);
   SDL_RenderSetViewport(sdl, nullptr);
@@ -622,8 +637,9 @@ int runDesktop(Application& app, const ProgramOptions& options,
     parts.assetDir = options.assets ? *options.assets : defaultAssetDir();
     parts.seed = options.seed;
     Engine engine(std::move(parts));
-    // The window draws only through its renderer's copies: pixels need not stay in memory too.
-    engine.textures().setPixelsKeptAfterUpload(false);
+    // A GPU window draws only through its renderer's copies: pixels need not stay in memory
+    // too. One drawing into memory draws from them.
+    engine.textures().setPixelsKeptAfterUpload(view->pixelFrame() != nullptr);
     setWindowIcon(*view, engine.assetPath("AppIcon.png"));
 
     // The game asks for its view by an inner name; it gets the window, which keeps the
