@@ -9,6 +9,7 @@
 #include <numbers>
 #include <ostream>
 
+#include "engine/PixelBands.h"
 #include "engine/Texture.h"
 
 namespace fw {
@@ -139,10 +140,71 @@ Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surfa
   }
 }
 
+void Renderer::rasterize(const Into& into, const ClipState& clip) {
+  // Pending renderer work (clears, rectangles, pictures it copies) lands first.
+  if (sdl_ != nullptr) {
+    sendBatch();
+    SDL_RenderFlush(sdl_);
+  }
+  paint(into, clip);
+}
+
+namespace {
+
+// A texel as a linear filter reads it: a clear one counts as clear black, whatever colour
+// the file gave it, so a picture mixes the same with its clear rim kept or trimmed away.
+inline Uint32 filterTexel(Uint32 t) { return (t >> 24) != 0 ? t : 0; }
+
+// Four texels (ARGB) mixed with weights out of 256 across (wx) and down (wy), each channel
+// on its own, colours unpremultiplied: what a GPU's linear filter gives.
+inline Uint32 mixTexels(Uint32 t00, Uint32 t10, Uint32 t01, Uint32 t11, unsigned wx,
+                        unsigned wy) {
+  if (t00 == t10 && t00 == t01 && t00 == t11) return t00;
+  const unsigned w11 = wx * wy, w10 = wx * (256 - wy), w01 = (256 - wx) * wy;
+  const unsigned w00 = 65536 - w11 - w10 - w01;
+  Uint32 out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const unsigned c = ((t00 >> shift) & 0xff) * w00 + ((t10 >> shift) & 0xff) * w10 +
+                       ((t01 >> shift) & 0xff) * w01 + ((t11 >> shift) & 0xff) * w11;
+    out |= ((c + 32768) >> 16) << shift;
+  }
+  return out;
+}
+
+// Where a filter reads along one axis for a mapped coordinate `v` (whole-picture pixels):
+// the two texels either side of it, kept-relative (-1: clear, outside the kept part; the
+// picture's own edges repeat outwards, as a GPU clamps to them), and the second's weight.
+// Outside the whole picture nothing is read: a GPU fills only pixels inside the quad.
+struct Tap {
+  int i0 = -1, i1 = -1;
+  unsigned w = 0;
+};
+
+inline Tap filterTap(float v, int whole, int from, int count) {
+  Tap t;
+  if (!(v >= 0.0f && v < static_cast<float>(whole))) return t;
+  const float f = v - 0.5f;
+  const float base = std::floor(f);
+  int i = static_cast<int>(base);
+  unsigned w = static_cast<unsigned>(std::lround((f - base) * 256.0f));
+  if (w >= 256) w = 0, ++i;
+  const auto kept = [&](int j) {
+    j = std::clamp(j, 0, whole - 1) - from;
+    return j >= 0 && j < count ? j : -1;
+  };
+  t.i0 = kept(i);
+  t.i1 = w == 0 ? t.i0 : kept(i + 1);
+  t.w = w;
+  return t;
+}
+
+}  // namespace
+
 // Pixel centres are mapped back into the whole picture, the same sum for the same pixel
 // whatever part of the picture is kept; a pixel whose picture pixel is clear (or not kept,
-// which is clear) is left alone, so the kept box only decides where to look.
-void Renderer::rasterize(const Into& into, const ClipState& clip) {
+// which is clear) is left alone, so the kept box only decides where to look. Filtered, a
+// scaled picture mixes the four texels round the mapped point instead.
+void Renderer::paint(const Into& into, const ClipState& clip) const {
   const Texture& texture = *into.texture;
   const Affine& toFrame = into.toFrame;
   const std::uint8_t r = into.r, g = into.g, b = into.b, a = into.a;
@@ -150,9 +212,12 @@ void Renderer::rasterize(const Into& into, const ClipState& clip) {
   const PixelBox& k = texture.kept;
   const Affine back = toFrame.inverted();
   if (back.a == 0 && back.b == 0 && back.c == 0 && back.d == 0) return;
+  const bool filtered = filtered_ && scaled(toFrame);
+  // A filter reads half a texel round the kept part too.
+  const float reach = filtered ? 1.0f : 0.0f;
   const Rect bounds = toFrame.applyToRect(
-      {static_cast<float>(k.x), static_cast<float>(k.y), static_cast<float>(k.w),
-       static_cast<float>(k.h)});
+      {static_cast<float>(k.x) - reach, static_cast<float>(k.y) - reach,
+       static_cast<float>(k.w) + 2 * reach, static_cast<float>(k.h) + 2 * reach});
   const int x0 = std::max(clip.on ? clip.x : 0,
                           pixelEdge(std::floor(bounds.minX()) - 1, frame_.width));
   const int y0 = std::max(clip.on ? clip.y : 0,
@@ -162,11 +227,6 @@ void Renderer::rasterize(const Into& into, const ClipState& clip) {
   const int y1 = std::min(clip.on ? clip.y + clip.h : pixels_->h,
                           pixelEdge(std::ceil(bounds.maxY()) + 1, frame_.height));
   if (x1 <= x0 || y1 <= y0) return;
-  // Pending renderer work (clears, rectangles, pictures it copies) lands first.
-  if (sdl_ != nullptr) {
-    sendBatch();
-    SDL_RenderFlush(sdl_);
-  }
 
   const SDL_Surface* src = texture.surface;
   const SDL_PixelFormat* df = pixels_->format;
@@ -216,9 +276,36 @@ void Renderer::rasterize(const Into& into, const ClipState& clip) {
     const int i = static_cast<int>(v) - from;
     return i >= 0 && i < count ? i : -1;
   };
+  const auto texel = [&](int tx, int ty) {
+    return tx >= 0 && ty >= 0 ? filterTexel(srcRow(ty)[tx]) : 0u;
+  };
+  const auto mixAt = [&](const Tap& u, const Tap& v) {
+    return mixTexels(texel(u.i0, v.i0), texel(u.i1, v.i0), texel(u.i0, v.i1), texel(u.i1, v.i1),
+                     u.w, v.w);
+  };
 
   if (back.b == 0 && back.c == 0) {
     // Not rotated: a picture column per frame column and a picture row per frame row.
+    if (filtered) {
+      std::vector<Tap> columns(static_cast<std::size_t>(x1 - x0));
+      for (int x = x0; x < x1; ++x) {
+        const float cx = static_cast<float>(x) + 0.5f;
+        columns[static_cast<std::size_t>(x - x0)] =
+            filterTap(back.a * cx + back.tx, texture.width, k.x, k.w);
+      }
+      for (int y = y0; y < y1; ++y) {
+        const float cy = static_cast<float>(y) + 0.5f;
+        const Tap ty = filterTap(back.d * cy + back.ty, texture.height, k.y, k.h);
+        if (ty.i0 < 0 && ty.i1 < 0) continue;
+        Uint32* row = dstRow(y);
+        for (int x = x0; x < x1; ++x) {
+          const Tap& tx = columns[static_cast<std::size_t>(x - x0)];
+          if (tx.i0 < 0 && tx.i1 < 0) continue;
+          put(row[x], mixAt(tx, ty));
+        }
+      }
+      return;
+    }
     std::vector<int> columns(static_cast<std::size_t>(x1 - x0));
     int first = x1, last = x0;
     for (int x = x0; x < x1; ++x) {
@@ -246,12 +333,28 @@ void Renderer::rasterize(const Into& into, const ClipState& clip) {
     const float cy = static_cast<float>(y) + 0.5f;
     for (int x = x0; x < x1; ++x) {
       const float cx = static_cast<float>(x) + 0.5f;
-      const int tx = index(back.a * cx + back.c * cy + back.tx, k.x, k.w);
+      const float u = back.a * cx + back.c * cy + back.tx;
+      const float v = back.b * cx + back.d * cy + back.ty;
+      if (filtered) {
+        const Tap tu = filterTap(u, texture.width, k.x, k.w);
+        if (tu.i0 < 0 && tu.i1 < 0) continue;
+        const Tap tv = filterTap(v, texture.height, k.y, k.h);
+        if (tv.i0 >= 0 || tv.i1 >= 0) put(row[x], mixAt(tu, tv));
+        continue;
+      }
+      const int tx = index(u, k.x, k.w);
       if (tx < 0) continue;
-      const int ty = index(back.b * cx + back.d * cy + back.ty, k.y, k.h);
+      const int ty = index(v, k.y, k.h);
       if (ty >= 0) put(row[x], srcRow(ty)[tx]);
     }
   }
+}
+
+bool Renderer::scaled(const Affine& toFrame) {
+  // Drawn pixel for pixel: upright, at its own size (mirrored or not).
+  constexpr float kSame = 1e-4f;
+  return !(toFrame.b == 0 && toFrame.c == 0 && std::abs(std::abs(toFrame.a) - 1) < kSame &&
+           std::abs(std::abs(toFrame.d) - 1) < kSame);
 }
 
 void Renderer::recordTo(std::ostream* out) {
@@ -307,6 +410,7 @@ void Renderer::clear(Color4F color) {
   if (record_ != nullptr) recordFill("clear", c, nullptr);
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(sdl_);
+  ++drawCalls_;
 }
 
 void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t opacity,
@@ -422,6 +526,7 @@ void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F co
   flush();
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl_, nullptr, v, 4, quadIndices(v), 6);
+  ++drawCalls_;
 }
 
 void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float rotationDeg,
@@ -496,6 +601,7 @@ void Renderer::sendBatch() {
     SDL_RenderGeometry(sdl_, batchTexture_, batchVertices_.data(),
                        static_cast<int>(batchVertices_.size()), batchIndices_.data(),
                        static_cast<int>(batchIndices_.size()));
+    ++drawCalls_;
   }
   batchTexture_ = nullptr;
   batchVertices_.clear();
@@ -632,6 +738,8 @@ void Renderer::hold(const Texture& texture, SDL_Texture* gpu, int blendMode,
     h.whole = !unscaled;
     opaqueDraw = opaqueDraw && unscaled;
   }
+  // The solid box keeps a texel's margin inside the opaque part: filtered pixels in it mix
+  // opaque texels only.
   const PixelBox& s = texture.solid;
   if (opaqueDraw && v[0].color.a == 255 && s.w > 0 && s.h > 0 && upright) {
     // The solid box's picture pixels through the quad's own mapping, back to frame pixels
@@ -731,18 +839,20 @@ void Renderer::sendHeld() {
                    h.hides);
     }
   }
+  // What is drawn, in order: each picture or piece of one with the clip it is drawn under.
+  std::vector<std::pair<const Held*, ClipState>> draws;
   for (std::size_t i = 0; i < held_.size(); ++i) {
     const Held& h = held_[i];
     float box[4];
     if (h.whole || !uprightBounds(h.v, box)) {
-      if (!wholly[i]) drawHeld(h, h.clip);
+      if (!wholly[i]) draws.emplace_back(&h, h.clip);
       continue;
     }
     // Each piece is the whole quad again under a clip of the piece's pixels, so every pixel
     // drawn is sampled exactly as the whole quad samples it.
     for (const auto& p : pieces[i]) {
       if (p[0] == box[0] && p[1] == box[1] && p[2] == box[2] && p[3] == box[3]) {
-        drawHeld(h, h.clip);
+        draws.emplace_back(&h, h.clip);
         continue;
       }
       int x0 = pixelEdge(std::floor(p[0]), frame_.width);
@@ -754,8 +864,33 @@ void Renderer::sendHeld() {
         x1 = std::min(x1, h.clip.x + h.clip.w), y1 = std::min(y1, h.clip.y + h.clip.h);
       }
       if (x1 <= x0 || y1 <= y0) continue;
-      drawHeld(h, {true, x0, y0, x1 - x0, y1 - y0});
+      draws.emplace_back(&h, ClipState{true, x0, y0, x1 - x0, y1 - y0});
     }
+  }
+  const bool banded = bands_ != nullptr && bands_->count() > 1 &&
+                      std::none_of(draws.begin(), draws.end(),
+                                   [](const auto& d) { return d.first->gpu != nullptr; });
+  if (banded) {
+    // Into pixels: each band of rows draws every piece in order, the part of it in its rows.
+    if (sdl_ != nullptr) {
+      sendBatch();
+      SDL_RenderFlush(sdl_);
+    }
+    const int count = bands_->count();
+    bands_->run([&](int band) {
+      int first = 0, end = 0;
+      PixelBands::rows(band, count, pixels_->h, first, end);
+      for (const auto& [h, clip] : draws) {
+        ClipState rows = clip.on ? clip : ClipState{true, 0, 0, pixels_->w, pixels_->h};
+        const int y0 = std::max(rows.y, first), y1 = std::min(rows.y + rows.h, end);
+        if (y1 <= y0) continue;
+        rows.y = y0;
+        rows.h = y1 - y0;
+        paint(h->into, rows);
+      }
+    });
+  } else {
+    for (const auto& [h, clip] : draws) drawHeld(*h, clip);
   }
   held_.clear();
 }
@@ -776,6 +911,7 @@ void Renderer::fillFrame(Color4F color) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
   SDL_RenderFillRect(sdl_, nullptr);
+  ++drawCalls_;
   if (c.a < 255) blendedPixels_ += static_cast<double>(frame_.width) * frame_.height;
 }
 

@@ -15,6 +15,7 @@ struct SDL_Vertex;
 namespace fw {
 
 struct Texture;
+class PixelBands;
 class View;
 
 // Draws design-space geometry through an SDL renderer (a window's, or a software one on a
@@ -39,6 +40,13 @@ class Renderer {
   // copies of part of a scaled picture round anew, only pictures copied pixel for pixel are
   // cut into parts or hide anything.
   void setHiddenPartsSkipped(bool on) { cull_ = on; }
+  // Drawn into pixels, a scaled or turned picture mixes the four texels round each pixel's
+  // point, as a GPU's linear filter does; off, it takes the nearest one. A picture drawn at
+  // its own size, upright, is copied pixel for pixel either way.
+  void setFiltered(bool on) { filtered_ = on; }
+  // Drawn into pixels, the pictures between two fills go out over these bands of rows at
+  // once; the same pixels as drawn in one go. Null: one band.
+  void setBands(PixelBands* bands) { bands_ = bands; }
   // Pixels left out so far, in frames (whole frame areas).
   double hiddenScreens() const;
 
@@ -67,6 +75,8 @@ class Renderer {
   Vec2 toPixel(Vec2 world) const;
   // Pixels drawn with blending so far, in frames (whole frame areas).
   double blendedScreens() const;
+  // Calls made on the SDL renderer that draw (geometry, rectangles, fills, clears) so far.
+  int drawCalls() const { return drawCalls_; }
   // World (design) points to frame pixels, y down.
   Affine frameFromWorld() const;
 
@@ -92,8 +102,12 @@ class Renderer {
     bool operator==(const ClipState&) const = default;
   };
   void setSdlClip(const ClipState& clip);
-  // Draws into `pixels_`, inside `clip`.
+  // Draws into `pixels_`, inside `clip`, once the SDL renderer's queue has gone out.
   void rasterize(const Into& into, const ClipState& clip);
+  // The same, touching nothing but the pixels inside `clip` (bands draw at once).
+  void paint(const Into& into, const ClipState& clip) const;
+  // Not drawn pixel for pixel by a picture-to-frame map.
+  static bool scaled(const Affine& toFrame);
   // A picture held back, with the clip it was drawn under and the pixels it hides.
   struct Held;
   void hold(const Texture& texture, SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4],
@@ -110,8 +124,11 @@ class Renderer {
   std::vector<int> batchIndices_;
   double blendedPixels_ = 0;
   double hiddenPixels_ = 0;
+  int drawCalls_ = 0;
   bool cull_ = false;
   bool unscaledPiecesOnly_ = false;
+  bool filtered_ = false;
+  PixelBands* bands_ = nullptr;
   std::vector<Held> held_;
   ClipState clip_;     // as the nodes set it
   ClipState sdlClip_;  // as SDL has it

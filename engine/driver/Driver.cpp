@@ -577,15 +577,21 @@ const CommandRow kCommands[] = {
      }},
     {"redraw", "redraw N (a whole number, 1 or more)",
      "draws the current frame N times with the game held still; prints redraw frames=N ms=M "
-     "(wall-clock milliseconds a frame, the mean)",
+     "(wall-clock milliseconds a frame, the mean) and, in a window, empty_ms=E (the same for "
+     "N frames only cleared and shown)",
      parseCount<1>,
      [](ScriptRun& r, const Command& c) {
        const int n = static_cast<int>(c.numbers[0]);
        const double ms = r.target.redraw(n);
        if (ms < 0) return r.fail(2, "cannot draw the frame");
-       char buf[64];
+       char buf[96];
        std::snprintf(buf, sizeof buf, "redraw frames=%d ms=%.3f", n, ms);
-       r.out << buf << '\n';
+       r.out << buf;
+       if (const double empty = r.target.emptyFrames(n); empty >= 0) {
+         std::snprintf(buf, sizeof buf, " empty_ms=%.3f", empty);
+         r.out << buf;
+       }
+       r.out << '\n';
        return 0;
      }},
 };

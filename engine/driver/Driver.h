@@ -37,6 +37,9 @@ class ScriptTarget {
   // Draws the current frame `n` times as it shows it, the game held still (no time passes);
   // the mean wall-clock ms a frame, negative when it cannot draw.
   virtual double redraw(int n) = 0;
+  // Clears and shows the frame `n` times with nothing drawn, the floor under `redraw`; the
+  // mean wall-clock ms a frame, negative where there is nothing to show it on.
+  virtual double emptyFrames(int /*n*/) { return -1; }
   // Recorded lines, oldest first, handed over and cleared.
   virtual std::vector<std::string> takeSounds() = 0;
   virtual std::vector<std::string> takeLog() = 0;

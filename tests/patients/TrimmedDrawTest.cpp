@@ -1,7 +1,8 @@
 // Pictures trimmed to their opaque box, with the parts later pictures hide left out, draw
 // exactly the pixels whole pictures drawn whole draw: frames along a bot's playthrough of each
 // treatment, drawn both ways, are compared pixel for pixel. So do the software renderer's own
-// copies (a window's without a GPU), with hidden parts left out and without.
+// copies, with hidden parts left out and without, and frames drawn as a window without a GPU
+// draws them: smaller than the design (every picture scaled), filtered, over bands of rows.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -15,6 +16,7 @@
 
 #include "engine/Director.h"
 #include "engine/Engine.h"
+#include "engine/PixelBands.h"
 #include "engine/Renderer.h"
 #include "tests/patients/Bot.h"
 #include "tests/patients/Harness.h"
@@ -30,14 +32,19 @@ struct Frames {
 };
 
 // How frames are drawn: pictures trimmed or whole, straight into the frame's pixels or through
-// the software renderer's copies, hidden parts left out or not.
+// the software renderer's copies, hidden parts left out or not; into pixels, filtered or not
+// and over how many bands of rows, in a frame of the design's size or a smaller one.
 struct Way {
   bool trim;
   bool intoPixels;
   bool skipHidden;
+  bool filtered = false;
+  int bands = 1;
+  int width = 768, height = 1024;
   std::string name() const {
     return std::string(trim ? "trimmed" : "whole") + (intoPixels ? "" : "-copies") +
-           (skipHidden ? "-skipping" : "");
+           (skipHidden ? "-skipping" : "") + (filtered ? "-filtered" : "") +
+           (bands > 1 ? "-bands" : "") + (width != 768 ? "-" + std::to_string(width) : "");
   }
 };
 
@@ -48,18 +55,23 @@ Frames play(const char* scene, const Way& way, int keep = -1) {
   Frames out;
   patienttest::Game g(3, scene, trim);
   fw::Director& d = g.runner().engine().director();
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, way.width, way.height, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  fw::PixelBands bands(way.bands);
   {
-    fw::Renderer renderer(sdl, {768, 1024}, {768, 1024}, way.intoPixels ? surface : nullptr);
+    fw::Renderer renderer(sdl, {static_cast<float>(way.width), static_cast<float>(way.height)},
+                          {768, 1024}, way.intoPixels ? surface : nullptr);
     renderer.setHiddenPartsSkipped(way.skipHidden);
+    renderer.setFiltered(way.filtered);
+    renderer.setBands(&bands);
     int frame = 0;
     auto draw = [&] {
       d.drawFrame(renderer);
       SDL_RenderFlush(sdl);
       const auto* px = static_cast<const char*>(surface->pixels);
       out.hashes.push_back(
-          std::hash<std::string_view>{}({px, static_cast<std::size_t>(surface->pitch) * 1024}));
+          std::hash<std::string_view>{}({px, static_cast<std::size_t>(surface->pitch) * way.height}));
       out.where.push_back(g.sceneName() + " frame " + std::to_string(frame));
       if (static_cast<int>(out.hashes.size()) - 1 == keep) {
         IMG_SavePNG(surface,
@@ -110,6 +122,13 @@ TEST_P(TrimmedDraw, FramesOfAPlaythroughMatchWholePictures) {
 
 TEST_P(TrimmedDraw, SoftwareCopiesMatchWithHiddenPartsLeftOut) {
   expectSameFrames(GetParam(), {true, false, false}, {true, false, true});
+}
+
+TEST_P(TrimmedDraw, FilteredBandedSmallerFramesMatchWholePictures) {
+  // Every picture at 0.8, as in a 614 x 819 window: whole pictures filtered in one go; trimmed
+  // ones as a window without a GPU draws them.
+  expectSameFrames(GetParam(), {false, true, false, true, 1, 614, 819},
+                   {true, true, true, true, 4, 614, 819});
 }
 
 INSTANTIATE_TEST_SUITE_P(Patients, TrimmedDraw,

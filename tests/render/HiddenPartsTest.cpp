@@ -2,6 +2,7 @@
 // pixel, with less drawn. Drawn here through SDL's software renderer's own copies at whole
 // pixels, where a part of a picture copies exactly as the whole one does, and straight into
 // pixels, also scaled, turned and tinted off whole pixels.
+#include "engine/PixelBands.h"
 #include "tests/render/RenderFixture.h"
 
 namespace fw::render_test {
@@ -109,6 +110,29 @@ TEST_F(HiddenParts, FramesDrawnIntoPixelsToo) {
   // The scaled covers hide parts of the glass and the turned back beneath them too.
   EXPECT_GT(hidden, draw(onGrid, true) + 100.0 * 100 / (768 * 1024));
   expectSamePixels(whole, parts);
+}
+
+// Filtered, scaled pictures hide only what their solid part hides through the filter; split
+// over bands of rows drawn at once, the frame is the same pixels.
+TEST_F(HiddenParts, FilteredAndBandedFramesToo) {
+  struct Case {
+    bool filtered;
+    int bands;
+  };
+  for (const Case& c : {Case{true, 1}, Case{false, 4}, Case{true, 3}, Case{true, 4}}) {
+    SCOPED_TRACE(std::string(c.filtered ? "filtered" : "nearest") + ", " +
+                 std::to_string(c.bands) + " bands");
+    Offscreen whole(768, 1024);
+    Offscreen parts(768, 1024);
+    ASSERT_TRUE(whole.ok() && parts.ok());
+    PixelBands bands(c.bands);
+    whole.renderer().setFiltered(c.filtered);
+    parts.renderer().setFiltered(c.filtered);
+    parts.renderer().setBands(&bands);
+    EXPECT_EQ(draw(whole, false, true), 0);
+    EXPECT_GT(draw(parts, true, true), 0);
+    expectSamePixels(whole, parts);
+  }
 }
 
 }  // namespace

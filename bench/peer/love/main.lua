@@ -1,7 +1,8 @@
 -- Draws a frame's draw list, as Fangwick's `drawlist` command writes it, again and again with
 -- the pictures as they are shipped (whole, not trimmed), and reports the time a frame takes.
---   love DIR [--mode=M] LIST ASSETS [WARMUP FRAMES [SHOT]]   prints "love frames=N ms=M" (the
---       mean wall-clock ms); SHOT: the last frame as a PNG; M: whole (default), kept, tilesN
+--   love DIR [--mode=M] LIST ASSETS [WARMUP FRAMES [SHOT]]   prints "love frames=N ms=M calls=C"
+--       (the mean wall-clock ms, the draw calls of the last frame by love.graphics.getStats);
+--       SHOT: the last frame as a PNG; M: whole (default), kept, tilesN, empty
 --   love DIR --check LIST ASSETS           reads the list only: prints what it holds
 --
 -- Timing is the same as Fangwick's `redraw`: each frame takes in the window's events, draws
@@ -176,9 +177,11 @@ local function byte(v) return v / 255 end
 -- The list turned into draw steps once: a frame then is only the calls a game would make.
 -- `mode`: "whole" draws every picture whole, as shipped (what a LÖVE game does); "kept" only
 -- the part of the picture the quad covers (the game's trimmed box); "tilesN" only the N x N
--- tiles of that part that are not wholly clear (an estimate of what finer trimming would buy).
+-- tiles of that part that are not wholly clear (an estimate of what finer trimming would buy);
+-- "empty" nothing: the frame is only cleared and presented, the floor under every frame.
 local function prepare(list, assets, mode)
   local tileSize = tonumber(mode:match("^tiles(%d+)$") or "")
+  if mode == "empty" then return {} end
   if mode ~= "whole" and mode ~= "kept" and not tileSize then fail("unknown mode " .. mode) end
   local images, tiles = {}, {}
   for _, name in ipairs(pictureNames(list)) do
@@ -265,6 +268,7 @@ local function prepare(list, assets, mode)
   return steps
 end
 
+-- Draws and presents one frame; the draw calls it made (counted until the present).
 local function frame(steps)
   love.event.pump()
   for name in love.event.poll() do
@@ -275,7 +279,9 @@ local function frame(steps)
   -- The window is cleared first, as Fangwick's window is before it paints its frame.
   love.graphics.clear(0, 0, 0, 1)
   for i = 1, #steps do steps[i]() end
+  local calls = love.graphics.getStats().drawcalls
   love.graphics.present()
+  return calls
 end
 
 local function saveShot(path)
@@ -293,14 +299,15 @@ local function bench(listPath, assets, warmup, frames, shot, mode)
   local steps = prepare(list, assets, mode)
   for _ = 1, warmup do frame(steps) end
   local start = love.timer.getTime()
-  for _ = 1, frames do frame(steps) end
+  local calls = 0
+  for _ = 1, frames do calls = frame(steps) end
   local ms = (love.timer.getTime() - start) * 1000 / frames
   if shot then
     saveShot(shot)
     frame(steps)
   end
   local renderer, version, vendor, device = love.graphics.getRendererInfo()
-  io.write(string.format("love frames=%d ms=%.3f renderer=%s\n", frames, ms,
+  io.write(string.format("love frames=%d ms=%.3f calls=%d renderer=%s\n", frames, ms, calls,
                          (device or "?"):gsub("%s+", "_")))
   io.flush()
   return 0

@@ -97,6 +97,8 @@ class DesktopSession {
   bool drawList(const std::filesystem::path& file);
   // Draws and shows the frame `n` times, the game held still; mean wall-clock ms a frame.
   double redraw(int n);
+  // Clears and shows the window `n` times, nothing drawn; mean wall-clock ms a frame.
+  double emptyFrames(int n);
   const FrameStats& figures() const { return figures_; }
   double firstFrameMs() const { return firstFrameMs_; }
 
@@ -143,6 +145,7 @@ class DesktopSession {
   std::optional<Vec2> pendingMove_;
   FrameStats figures_;
   double blended_ = 0;  // of the last frame drawn
+  int drawCalls_ = 0;   // the game's, of the last frame drawn
   double firstFrameMs_ = -1;
   FrameBands bands_;
 };
@@ -236,8 +239,11 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
     if (recorder_ != nullptr) recorder_->frameStepped();
   }
   draw();
-  // Spare time after the frame goes to copying pictures asked for ahead onto the renderer.
-  engine_.textures().prepareGpu(view_.renderer(), kGpuCopyMsPerFrame);
+  // Spare time after the frame goes to copying pictures asked for ahead onto the renderer
+  // (a frame drawn into memory needs none).
+  if (view_.pixelFrame() == nullptr) {
+    engine_.textures().prepareGpu(view_.renderer(), kGpuCopyMsPerFrame);
+  }
   if (measured_) {
     FrameStats::Frame f;
     f.cpuMs = FrameStats::processCpuMs() - cpuStart;
@@ -273,6 +279,7 @@ bool DesktopSession::drawList(const std::filesystem::path& file) {
   if (!out) return false;
   draw(&out);
   out << "blended " << blended_ << '\n';
+  out << "calls " << drawCalls_ << '\n';
   out.close();
   return static_cast<bool>(out);
 }
@@ -284,6 +291,22 @@ double DesktopSession::redraw(int n) {
     // The window's events are taken in as the loop does, but nothing of the game runs.
     SDL_PumpEvents();
     draw();
+  }
+  const Uint64 spent = SDL_GetPerformanceCounter() - start;
+  return static_cast<double>(spent) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()) / n;
+}
+
+double DesktopSession::emptyFrames(int n) {
+  if (n <= 0) return -1;
+  SDL_Renderer* sdl = view_.renderer();
+  SDL_RenderSetViewport(sdl, nullptr);
+  SDL_RenderSetClipRect(sdl, nullptr);
+  const Uint64 start = SDL_GetPerformanceCounter();
+  for (int i = 0; i < n; ++i) {
+    SDL_PumpEvents();
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    SDL_RenderPresent(sdl);
   }
   const Uint64 spent = SDL_GetPerformanceCounter() - start;
   return static_cast<double>(spent) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()) / n;
@@ -306,6 +329,7 @@ class WindowScriptTarget final : public ScriptTarget {
   bool shot(const std::filesystem::path& file) override { return session_.shot(file); }
   bool drawList(const std::filesystem::path& file) override { return session_.drawList(file); }
   double redraw(int n) override { return session_.redraw(n); }
+  double emptyFrames(int n) override { return session_.emptyFrames(n); }
   // The sound is heard and the platform's calls show in the window; neither is listed.
   std::vector<std::string> takeSounds() override { return {}; }
   std::vector<std::string> takeLog() override { return {}; }
@@ -482,11 +506,24 @@ void DesktopSession::draw(std::ostream* record) {
   SDL_RenderClear(sdl);
   bands_.paint(sdl, view_.outputWidth(), view_.outputHeight());
   SDL_RenderSetViewport(sdl, &frame);
+  // Without a GPU renderer the frame is drawn into memory by the game's own pixel loop.
+  WindowPixels* pixels = view_.pixelFrame();
+  if (pixels != nullptr && !pixels->begin(f.w, f.h)) pixels = nullptr;
   {
-    Renderer renderer(sdl, view_.getFrameSize(), design);
+    Renderer renderer(pixels != nullptr ? pixels->drawer() : sdl, view_.getFrameSize(), design,
+                      pixels != nullptr ? pixels->pixels() : nullptr);
+    if (pixels != nullptr) {
+      renderer.setFiltered(true);
+      renderer.setBands(pixels->bands());
+    }
     renderer.recordTo(record);
     director_.drawFrame(renderer, false);
     blended_ = renderer.blendedScreens();
+    drawCalls_ = renderer.drawCalls();
+  }
+  if (pixels != nullptr) {
+    SDL_RenderSetViewport(sdl, nullptr);
+    pixels->show(frame);
   }
   SDL_RenderSetClipRect(sdl, nullptr);
   SDL_RenderSetViewport(sdl, nullptr);
@@ -600,8 +637,9 @@ int runDesktop(Application& app, const ProgramOptions& options,
     parts.assetDir = options.assets ? *options.assets : defaultAssetDir();
     parts.seed = options.seed;
     Engine engine(std::move(parts));
-    // The window draws only through its renderer's copies: pixels need not stay in memory too.
-    engine.textures().setPixelsKeptAfterUpload(false);
+    // A GPU window draws only through its renderer's copies: pixels need not stay in memory
+    // too. One drawing into memory draws from them.
+    engine.textures().setPixelsKeptAfterUpload(view->pixelFrame() != nullptr);
     setWindowIcon(*view, engine.assetPath("AppIcon.png"));
 
     // The game asks for its view by an inner name; it gets the window, which keeps the

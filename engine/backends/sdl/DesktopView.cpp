@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/PixelBands.h"
 
 namespace fw {
 
@@ -68,12 +69,14 @@ DesktopView::DesktopView(SDL_Window* window, SDL_Renderer* renderer, const std::
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     rendererName_ = info.name != nullptr ? info.name : "";
   }
+  if (rendererName_ == "software") pixels_ = std::make_unique<WindowPixels>(renderer_);
   syncFrameSize();
   // Until the game sets its own, the design is the usual 768 x 1024.
   setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
 }
 
 DesktopView::~DesktopView() {
+  pixels_.reset();
   // Pictures uploaded for this renderer go with it.
   if (Engine::exists()) Engine::get().textures().releaseGpu(renderer_);
   SDL_DestroyRenderer(renderer_);
@@ -133,6 +136,51 @@ bool DesktopView::isFullscreen() const {
 void DesktopView::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   syncFrameSize();
+}
+
+WindowPixels::WindowPixels(SDL_Renderer* window)
+    : window_(window), bands_(std::make_unique<PixelBands>(PixelBands::forThisMachine())) {}
+
+WindowPixels::~WindowPixels() { drop(); }
+
+void WindowPixels::drop() {
+  if (drawer_ != nullptr) {
+    if (Engine::exists()) Engine::get().textures().releaseGpu(drawer_);
+    SDL_DestroyRenderer(drawer_);
+  }
+  if (shown_ != nullptr) SDL_DestroyTexture(shown_);
+  if (surface_ != nullptr) SDL_FreeSurface(surface_);
+  drawer_ = nullptr;
+  shown_ = nullptr;
+  surface_ = nullptr;
+}
+
+bool WindowPixels::begin(int w, int h) {
+  if (w <= 0 || h <= 0) return false;
+  if (surface_ == nullptr || surface_->w != w || surface_->h != h) {
+    drop();
+    // The window's own order of bytes, so showing the frame is a plain copy.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_ != nullptr) drawer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (drawer_ != nullptr) {
+      shown_ = SDL_CreateTexture(window_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 w, h);
+    }
+    if (shown_ == nullptr) {
+      drop();
+      return false;
+    }
+    SDL_SetTextureBlendMode(shown_, SDL_BLENDMODE_NONE);
+  }
+  SDL_FillRect(surface_, nullptr, SDL_MapRGBA(surface_->format, 0, 0, 0, 255));
+  return true;
+}
+
+void WindowPixels::show(const SDL_Rect& where) {
+  if (shown_ == nullptr) return;
+  SDL_RenderFlush(drawer_);
+  SDL_UpdateTexture(shown_, nullptr, surface_->pixels, surface_->pitch);
+  SDL_RenderCopy(window_, shown_, nullptr, &where);
 }
 
 }  // namespace fw

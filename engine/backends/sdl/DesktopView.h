@@ -8,8 +8,43 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Rect;
 
 namespace fw {
+
+class PixelBands;
+
+// A frame drawn by the game's own pixel loop into memory, its pictures filtered as a GPU
+// filters them and its rows split over bands drawn on threads, then shown on a window's
+// renderer as one texture. A window without a GPU renderer draws so: SDL's software renderer
+// is slow for scaled pictures.
+class WindowPixels {
+ public:
+  explicit WindowPixels(SDL_Renderer* window);
+  ~WindowPixels();
+  WindowPixels(const WindowPixels&) = delete;
+  WindowPixels& operator=(const WindowPixels&) = delete;
+
+  // Makes the frame's pixels w x h (anew when the size changed) and clears them to opaque
+  // black; false when they cannot be made (the window then draws through its renderer).
+  bool begin(int w, int h);
+  SDL_Surface* pixels() const { return surface_; }
+  // The software renderer on the pixels, for clears and plain rectangles.
+  SDL_Renderer* drawer() const { return drawer_; }
+  PixelBands* bands() const { return bands_.get(); }
+  // Copies the pixels to the window's renderer at `where` (window pixels).
+  void show(const SDL_Rect& where);
+
+ private:
+  void drop();
+  SDL_Renderer* window_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* drawer_ = nullptr;
+  SDL_Texture* shown_ = nullptr;
+  std::unique_ptr<PixelBands> bands_;
+};
 
 // The game's window: portrait, resizable, drawn by a hardware renderer where there is one
 // (with vsync where it can) and by SDL's software renderer otherwise. Its frame size is the
@@ -31,6 +66,9 @@ class DesktopView final : public View {
   SDL_Renderer* renderer() const { return renderer_; }
   bool hasVsync() const { return vsync_; }
   const std::string& rendererName() const { return rendererName_; }
+  // Where the frame is drawn into memory first (a window on SDL's software renderer); null
+  // when the window's renderer draws it.
+  WindowPixels* pixelFrame() const { return pixels_.get(); }
   void setTitle(const std::string& title);
 
   // Width / height the frame keeps (letterboxed in the window); none: it fills the window.
@@ -66,6 +104,7 @@ class DesktopView final : public View {
   PixelRect frameRect_;
   int outputWidth_ = 1;
   int outputHeight_ = 1;
+  std::unique_ptr<WindowPixels> pixels_;
 };
 
 }  // namespace fw
