@@ -13,13 +13,11 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "helpers/SpriteHelper.h"
+#include "patients/Patients.h"
 
 namespace {
 
 constexpr const char* kFirstScreen = "LoadingScreen";
-
-// The patient order for each draw of 1 to 3.
-constexpr int kDeals[3][4] = {{3, 2, 1, 4}, {4, 2, 1, 3}, {3, 1, 4, 2}};
 
 void restoreSettings() {
   fw::UserDefaults& store = fw::userDefaults();
@@ -38,8 +36,9 @@ void restoreSettings() {
 }
 
 void dealPatients() {
-  const int r = fw::random().randInt(1, 3);
-  for (int n : kDeals[r - 1]) CURRENTCHARNO.push_back(n);
+  const auto& orders = patient::deals();
+  const int r = fw::random().randInt(1, static_cast<int>(orders.size()));
+  for (int n : orders[static_cast<std::size_t>(r - 1)]) CURRENTCHARNO.push_back(n);
 }
 
 }  // namespace

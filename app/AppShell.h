@@ -1,8 +1,8 @@
 #pragma once
 
 // Screens by name: createScreen looks names up in app/ScreenRegistry.h, whose table
-// (app/ScreenRegistry.cpp) holds the loading screen, the main screen and View1 ... View4; any other
-// screen (a test's) can add itself with registerScreen(name, factory).
+// (app/ScreenRegistry.cpp) holds the loading screen, the main screen and every patient of the
+// patients table; any other screen (a test's) can add itself with registerScreen(name, factory).
 
 #include <memory>
 #include <string>
@@ -34,6 +34,6 @@ class AppShell : public fw::Application {
   static std::string startScreen;
 };
 
-// A new scene of the named screen ("LoadingScreen", "MainScreen", "View1" ... "View4"), or
-// null for an unknown name.
+// A new scene of the named screen ("LoadingScreen", "MainScreen", a patient's scene), or null
+// for an unknown name.
 std::shared_ptr<fw::Scene> createScreen(const std::string& name);

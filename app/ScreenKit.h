@@ -28,7 +28,7 @@ std::shared_ptr<fw::Scene> sceneWithScreen(const char* name) {
 // tall-screen squeeze, then the banner rescale now and every 0.5 s on an empty runner sprite.
 void adaptScreen(fw::Layer* screen);
 
-// A new scene of the named screen ("LoadingScreen", "MainScreen", "View1" ... "View4"), or
+// A new scene of the named screen ("LoadingScreen", "MainScreen", a patient's scene), or
 // null for an unknown name.
 std::shared_ptr<fw::Scene> screenNamed(const std::string& name);
 

@@ -1,10 +1,8 @@
 #include <map>
 
 #include "app/ScreenRegistry.h"
-#include "patients/View1.h"
-#include "patients/View2.h"
-#include "patients/View3.h"
-#include "patients/View4.h"
+#include "patients/PatientScene.h"
+#include "patients/Patients.h"
 #include "screens/LoadingScreen.h"
 #include "screens/MainScreen.h"
 
@@ -13,22 +11,23 @@ namespace {
 struct Screen {
   ScreenFactory factory = nullptr;
   ScreenPictures pictures = nullptr;
+  // A patient's: its pictures come from its tables.
+  const patient::PatientData& (*tables)() = nullptr;
 };
 
-template <class View>
-std::vector<std::string> patientPictures() {
-  return PatientScene::picturesOf(View::tables());
+std::map<std::string, Screen> builtIn() {
+  std::map<std::string, Screen> screens = {
+      {"LoadingScreen", {&LoadingScreen::createScene, &LoadingScreen::pictures}},
+      {"MainScreen", {&MainScreen::createScene, &MainScreen::pictures}},
+  };
+  for (const patient::PatientEntry& p : patient::patients()) {
+    screens[p.scene] = {p.create, nullptr, p.tables};
+  }
+  return screens;
 }
 
 std::map<std::string, Screen>& table() {
-  static std::map<std::string, Screen> screens = {
-      {"LoadingScreen", {&LoadingScreen::createScene, &LoadingScreen::pictures}},
-      {"MainScreen", {&MainScreen::createScene, &MainScreen::pictures}},
-      {"View1", {&View1::createScene, &patientPictures<View1>}},
-      {"View2", {&View2::createScene, &patientPictures<View2>}},
-      {"View3", {&View3::createScene, &patientPictures<View3>}},
-      {"View4", {&View4::createScene, &patientPictures<View4>}},
-  };
+  static std::map<std::string, Screen> screens = builtIn();
   return screens;
 }
 
@@ -46,7 +45,9 @@ ScreenFactory findScreen(const std::string& name) {
 
 std::vector<std::string> screenPictures(const std::string& name) {
   const auto it = table().find(name);
-  if (it == table().end() || it->second.pictures == nullptr) return {};
+  if (it == table().end()) return {};
+  if (it->second.tables != nullptr) return PatientScene::picturesOf(it->second.tables());
+  if (it->second.pictures == nullptr) return {};
   return it->second.pictures();
 }
 

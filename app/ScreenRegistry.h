@@ -9,8 +9,8 @@ class Scene;
 }
 
 // Screens by name, for createScreen. The built-in table (app/ScreenRegistry.cpp) holds the
-// loading and main screens and every patients/ViewN.h that exists; anything else (a test's
-// screen) can add itself here.
+// loading and main screens and every patient of the patients table (patients/Patients.cpp);
+// anything else (a test's screen) can add itself here.
 using ScreenFactory = std::shared_ptr<fw::Scene> (*)();
 
 // The pictures a screen may show in its life: file names, with "%d" standing for any number a

@@ -16,6 +16,7 @@
 #include "engine/driver/Format.h"
 #include "helpers/ScreenHelpers.h"
 #include "helpers/SpriteHelper.h"
+#include "patients/Patients.h"
 
 namespace {
 
@@ -105,8 +106,9 @@ void MainScreen::buildPatientRow() {
         SH.GetSprite(patientPictures[i], 1.0f, "UI_VidBtn.png", SH.GetMid(patientPictures[i]), 5);
     patientLocks[i]->setName(indexed("patientLocks", i));
     patientLocks[i]->setVisible(false);
+    const patient::PatientEntry* row = patient::patientNumbered(n);
     const bool inTable = n > 0 && n < static_cast<int>(std::size(LVLVIDCHK));
-    if (inTable && n % 2 == 0 && !LVLVIDCHK[n]) patientLocks[i]->setVisible(true);
+    if (row && row->videoLock && inTable && !LVLVIDCHK[n]) patientLocks[i]->setVisible(true);
   }
 }
 
@@ -256,7 +258,8 @@ void MainScreen::pick(int slot) {
   char file[32];
   std::snprintf(file, sizeof file, "Plov_MS_AnimalS%d.png", n);
   walkingPatient->setPicture(file);
-  picturesAhead(this, "View" + std::to_string(n), nextScreenPictures);
+  const patient::PatientEntry* row = patient::patientNumbered(n);
+  picturesAhead(this, row ? row->scene : "", nextScreenPictures);
 
   // The patient just picked waits at the back of the queue next time.
   queueBeforePick = CURRENTCHARNO;
@@ -289,8 +292,8 @@ std::vector<std::string> MainScreen::pictures() {
 }
 
 bool MainScreen::enterPatientScene(int patientNo) {
-  const bool entered =
-      patientNo >= 1 && patientNo <= 4 && goToScreen("View" + std::to_string(patientNo), 0.5f);
+  const patient::PatientEntry* row = patient::patientNumbered(patientNo);
+  const bool entered = row != nullptr && goToScreen(row->scene, 0.5f);
   if (!entered) {
     fw::platform().log(
         fw::LogPriority::Warn, "fangwick",

@@ -10,6 +10,7 @@
 
 #include "app/GameHooks.h"
 #include "engine/Node.h"
+#include "patients/Patients.h"
 #include "tests/patients/Bot.h"
 #include "tests/patients/ScriptWriter.h"
 
@@ -106,10 +107,15 @@ struct Playthrough {
     return true;
   }
 
-  bool treat(int patient, std::uint64_t seed) {
-    const std::string view = "View" + std::to_string(patient);
+  bool treat(int number, std::uint64_t seed) {
+    const patient::PatientEntry* row = patient::patientNumbered(number);
+    if (row == nullptr) {
+      problem = "no patient " + std::to_string(number) + " in the patients table";
+      return false;
+    }
+    const std::string view = row->scene;
     if (!until(view)) return false;
-    patienttest::Bot bot(g, seed * 7919 + static_cast<std::uint64_t>(patient));
+    patienttest::Bot bot(g, seed * 7919 + static_cast<std::uint64_t>(number));
     bot.stepFrame = [&] { script.frame(); };
     if (!bot.playToEnd()) {
       problem = "the bot did not finish " + view + ": " + bot.problem();
@@ -128,7 +134,7 @@ struct Playthrough {
     script.line("expect $sceneName LoadingScreen");
     if (!until("MainScreen")) return false;
     std::set<int> treated;
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < patient::patients().size(); ++k) {
       const int slot = choose(treated);
       if (slot < 0) return false;
       fw::Node* picture = node("patientPictures[" + std::to_string(slot) + "]");

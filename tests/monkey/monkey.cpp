@@ -28,6 +28,7 @@
 #include "engine/driver/Format.h"
 #include "engine/driver/Options.h"
 #include "patients/PatientScene.h"
+#include "patients/Patients.h"
 #include "tests/harness/GameHarness.h"
 #include "tests/patients/State.h"
 
@@ -70,7 +71,12 @@ struct RunSetup {
 
 const fw::Size kFrames[] = {{768, 1024}, {1080, 1920}, {600, 800},   {1536, 2048},
                             {720, 1280}, {1024, 768},  {2048, 1536}, {480, 854}};
-const char* const kStarts[] = {"LoadingScreen", "MainScreen", "View1", "View2", "View3", "View4"};
+// The screens a run may start on: both menus and every patient.
+const std::vector<const char*> kStarts = [] {
+  std::vector<const char*> starts = {"LoadingScreen", "MainScreen"};
+  for (const char* scene : patient::patientScenes()) starts.push_back(scene);
+  return starts;
+}();
 const char* const kAds[] = {"",
                             "rewarded=1",
                             "banner=90",
@@ -85,7 +91,7 @@ RunSetup setupFor(std::uint64_t seed) {
   RunSetup s;
   s.seed = seed;
   s.frame = kFrames[rng.below(static_cast<int>(std::size(kFrames)))];
-  s.start = kStarts[rng.below(static_cast<int>(std::size(kStarts)))];
+  s.start = kStarts[static_cast<std::size_t>(rng.below(static_cast<int>(kStarts.size())))];
   s.ads = kAds[rng.below(static_cast<int>(std::size(kAds)))];
   return s;
 }
@@ -120,9 +126,13 @@ class Game {
   // The game's invariants; empty when they all hold.
   std::string check() {
     std::vector<int> queue = CURRENTCHARNO;
+    std::vector<int> everyone;
+    for (const patient::PatientEntry& e : patient::patients()) everyone.push_back(e.number);
     std::sort(queue.begin(), queue.end());
-    if (queue != std::vector<int>{1, 2, 3, 4}) {
-      return "the patient queue is no permutation of 1-4: " + joined(CURRENTCHARNO);
+    std::sort(everyone.begin(), everyone.end());
+    if (queue != everyone) {
+      return "the patient queue is no permutation of the patients " + joined(everyone) + ": " +
+             joined(CURRENTCHARNO);
     }
     for (std::size_t i = 0; i < std::size(LVLVIDCHK); ++i) {
       if (unlocks_[i] && !LVLVIDCHK[i]) return "patient " + std::to_string(i) + " was locked again";

@@ -4,10 +4,11 @@
 
 #include <string>
 
+#include "patients/Patients.h"
 #include "tests/patients/Harness.h"
 
 TEST(PatientBuild, EveryPatientBuildsWithoutAComplaint) {
-  for (const char* scene : {"View1", "View2", "View3", "View4"}) {
+  for (const char* scene : patient::patientScenes()) {
     SCOPED_TRACE(scene);
     patienttest::Game g(1, scene);
     ASSERT_NE(g.patient(), nullptr);

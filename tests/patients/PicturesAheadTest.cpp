@@ -14,6 +14,7 @@
 #include "app/ScreenKit.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
+#include "patients/Patients.h"
 #include "tests/patients/Bot.h"
 #include "tests/patients/Harness.h"
 
@@ -70,8 +71,7 @@ TEST_P(PicturesAhead, ATreatmentAsksForNothingLaterThanItsBuilding) {
       << scene << ": the loading screen's pictures were not asked for before the next button";
 }
 
-INSTANTIATE_TEST_SUITE_P(Patients, PicturesAhead,
-                         ::testing::Values("View1", "View2", "View3", "View4"));
+INSTANTIATE_TEST_SUITE_P(Patients, PicturesAhead, ::testing::ValuesIn(patient::patientScenes()));
 
 TEST(PicturesAheadOfScreens, TheMainScreenAndTheLoadingScreenNameWhatTheyBuild) {
   for (const char* screen : {"MainScreen", "LoadingScreen"}) {

@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "engine/PixelBands.h"
 #include "engine/Renderer.h"
+#include "patients/Patients.h"
 #include "tests/patients/Bot.h"
 #include "tests/patients/Harness.h"
 
@@ -131,7 +132,6 @@ TEST_P(TrimmedDraw, FilteredBandedSmallerFramesMatchWholePictures) {
                    {true, true, true, true, 4, 614, 819});
 }
 
-INSTANTIATE_TEST_SUITE_P(Patients, TrimmedDraw,
-                         ::testing::Values("View1", "View2", "View3", "View4"));
+INSTANTIATE_TEST_SUITE_P(Patients, TrimmedDraw, ::testing::ValuesIn(patient::patientScenes()));
 
 }  // namespace
