@@ -21,6 +21,8 @@ namespace {
 constexpr float kReleaseRearm = 0.7f;
 constexpr float kLyingRearm = 0.3f;
 constexpr float kFirstTapRearm = 1.4f;
+// Between the last tool's return and the end of a treatment without a popup.
+constexpr float kEndPause = 0.3f;
 // The HUD row and the next button on a tall screen.
 constexpr int kTallScreenRaise = 120;
 
@@ -102,7 +104,18 @@ void PatientScene::burst(Vec2 where) {
 
 void PatientScene::finishTreatment(const ToolRow& t) {
   const ToolRow* row = &t;
-  tray_.returnTool(t, [this, row] { popup_.close(*row); });
+  if (data_.popup) {
+    tray_.returnTool(t, [this, row] { popup_.close(*row); });
+    return;
+  }
+  // No popup to close: back to the icon, a short pause, then the end.
+  fw::Sprite* hand = tray_.handOf(t);
+  if (!hand || !tray_.iconOf(t)) {
+    endOfTreatment();
+    return;
+  }
+  hand->runAction(fw::sequence(tray_.backToIcon(t), fw::delayTime(kEndPause),
+                               fw::callFunc([this] { endOfTreatment(); })));
 }
 
 void PatientScene::endOfTreatment() {

@@ -8,6 +8,7 @@
 
 #include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
+#include "app/ScreenKit.h"
 #include "engine/Texture.h"
 #include "patients/Hud.h"
 #include "patients/Members.h"
@@ -81,7 +82,8 @@ class PatientScene : public fw::Layer, private patient::Treatment {
   // --- where the patients differ ---
   // The tap on the patient in the chair that opens the treatment (step 0).
   virtual void firstTap();
-  // A tool whose goal ends the treatment (next == kEnd): its way back and what follows.
+  // A tool whose goal ends the treatment (next == kEnd): its way back and what follows (the
+  // wound popup closing, when there is one).
   void finishTreatment(const patient::ToolRow& t) override;
   // The end of treatment: the patient in the chair again and the next button.
   void endOfTreatment() override;
@@ -122,4 +124,14 @@ class PatientScene : public fw::Layer, private patient::Treatment {
   patient::Strokes strokes_;
   patient::Hud hud_;
   fw::PictureSet latePictures_;  // decoded with the scene, shown later
+};
+
+// A patient whose treatment needs nothing but its tables (no hooks of its own), as a screen.
+template <const patient::PatientData& (*Tables)()>
+class TablePatient : public PatientScene {
+ public:
+  TablePatient() : PatientScene(Tables()) {}
+  static std::shared_ptr<fw::Scene> createScene() {
+    return sceneWithScreen<TablePatient>(Tables().sceneName);
+  }
 };

@@ -13,8 +13,6 @@ namespace {
 
 constexpr Parent Overview = Parent::Overview;
 constexpr Parent Mouth = Parent::Mouth;
-// The pause between the polisher's return and the end of the treatment.
-constexpr float kEndPause = 0.3f;
 
 // The tables are laid out like the tables they come from, one row a line.
 // clang-format off
@@ -127,14 +125,3 @@ std::shared_ptr<fw::Scene> View3::createScene() {
 }
 
 void View3::TouchSet(float) {}
-
-void View3::finishTreatment(const ToolRow& t) {
-  fw::Sprite* hand = handOf(t);
-  fw::Sprite* icon = iconOf(t);
-  if (!hand || !icon) {
-    endOfTreatment();
-    return;
-  }
-  hand->runAction(fw::sequence(tray().backToIcon(t), fw::delayTime(kEndPause),
-                               fw::callFunc([this] { endOfTreatment(); })));
-}

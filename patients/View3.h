@@ -19,8 +19,4 @@ class View3 : public PatientScene {
 
   // A timer entry of this scene that nothing in the treatment schedules; it changes nothing.
   void TouchSet(float);
-
- protected:
-  // The polisher ends the treatment: back to its icon, a short pause, then the end.
-  void finishTreatment(const patient::ToolRow& t) override;
 };
