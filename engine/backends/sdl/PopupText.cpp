@@ -26,6 +26,9 @@ std::uint32_t packed(SDL_Color c) {
 }  // namespace
 
 PopupText::PopupText(std::vector<std::filesystem::path> candidates)
+    : candidates_([files = std::move(candidates)] { return files; }) {}
+
+PopupText::PopupText(std::function<std::vector<std::filesystem::path>()> candidates)
     : candidates_(std::move(candidates)) {}
 
 PopupText::~PopupText() {
@@ -47,7 +50,7 @@ bool PopupText::rounded() {
   if (!looked_) {
     looked_ = true;
     std::error_code ec;
-    for (const auto& c : candidates_) {
+    for (const auto& c : candidates_()) {
       if (std::filesystem::is_regular_file(c, ec)) {
         file_ = c;
         break;
