@@ -56,7 +56,7 @@ fi
 FAKE
 chmod +x "$bin"/*
 export PATH=$bin:$PATH FAKE_BUILDS=$builds
-libraries="libsdl2-1.0 libsdl2-image-1.0 libsdl2-mixer-1.0 pugixml-1.0"
+libraries="libsdl2-1.0 libsdl2-image-1.0 libsdl2-mixer-1.0 freetype-1.0 libsdl2-ttf-1.0 pugixml-1.0"
 
 check_prefix() { # prefix: a finished build holding every library
   [ -f "$1/.done" ] || fail "$1 has no .done"
