@@ -65,14 +65,16 @@ bool PopupText::rounded() {
         file_.clear();
       }
     }
-#else
-    file_.clear();
-    (void)started_;
-#endif
     if (file_.empty()) {
       std::cerr << programName() << ": the rounded font (Debian package fonts-comfortaa) is "
                    "missing: notices use the plain font\n";
     }
+#else
+    file_.clear();
+    (void)started_;
+    std::cerr << programName() << ": this build has no font library (SDL2_ttf): notices use "
+                 "the plain font\n";
+#endif
   }
   return !file_.empty();
 }
@@ -99,13 +101,16 @@ TTF_Font* PopupText::font(int px) {
 }
 
 int PopupText::width(std::string_view utf8, int px) {
+  // Without the rounded font (or the font library), say so once, with the first text.
+  TTF_Font* f = font(px);
 #ifdef FW_HAVE_TTF
-  if (TTF_Font* f = font(px)) {
+  if (f != nullptr) {
     int w = 0;
     const std::string text(utf8);
     if (TTF_SizeUTF8(f, text.c_str(), &w, nullptr) == 0) return w;
   }
 #endif
+  (void)f;
   return BitmapFont::textWidth(utf8, bitmapScale(px));
 }
 
