@@ -189,11 +189,8 @@ void UserDefaults::load() {
   // Checked before opening: opening a FIFO or a device node can block or act on the device.
   struct stat before {};
   if (::stat(path.c_str(), &before) != 0) {
-    if (errno == ENOENT) {
-      report("no settings file at " + path.string() + " yet: starting with empty settings");
-    } else {
-      cannotRead(std::strerror(errno));
-    }
+    // No file yet is every first start: nothing to tell the player.
+    if (errno != ENOENT) cannotRead(std::strerror(errno));
     return;
   }
   if (!S_ISREG(before.st_mode)) return cannotRead(describeNonFile(before.st_mode));

@@ -25,8 +25,8 @@ for f in bin/fangwick share/fangwick/AppIcon.png share/fangwick/Loading_BG.png \
          share/doc/fangwick/copyright share/doc/fangwick/changelog.gz; do
   [ -f "$dest/usr/$f" ] || fail "the install has no usr/$f"
 done
-# Every asset the build made is installed.
-(cd "$build/assets" && ls) | sort >"$work/built"
+# Every asset the build made is installed, and the rounded font with its licence.
+(cd "$build/assets" && ls; echo Comfortaa-Bold.ttf; echo Comfortaa-OFL.txt) | sort >"$work/built"
 (cd "$dest/usr/share/fangwick" && ls) | sort >"$work/installed"
 diff "$work/built" "$work/installed" || fail "installed assets differ from the built ones"
 

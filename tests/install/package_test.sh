@@ -17,10 +17,11 @@ for f in /usr/games/fangwick /usr/share/fangwick/AppIcon.png /usr/share/fangwick
          /usr/share/applications/com.fangwick.dentist.desktop \
          /usr/share/metainfo/com.fangwick.dentist.metainfo.xml /usr/share/man/man6/fangwick.6.gz \
          /usr/share/icons/hicolor/48x48/apps/fangwick.png /usr/share/icons/hicolor/256x256/apps/fangwick.png \
-         /usr/share/icons/hicolor/scalable/apps/fangwick.svg /usr/share/doc/fangwick/copyright; do
+         /usr/share/icons/hicolor/scalable/apps/fangwick.svg /usr/share/doc/fangwick/copyright \
+         /usr/share/fangwick/Comfortaa-Bold.ttf /usr/share/fangwick/Comfortaa-OFL.txt; do
   grep -qxF "$f" "$work/contents" || fail "the package lacks $f"
 done
-assets=$(grep -c '^/usr/share/fangwick/.' "$work/contents")
+assets=$(grep -v '/Comfortaa-' "$work/contents" | grep -c '^/usr/share/fangwick/.')
 built=$(ls "$build/assets" | wc -l)
 [ "$assets" = "$built" ] || fail "the package holds $assets assets, the build made $built"
 
@@ -31,6 +32,24 @@ grep -qx 'Exec=/usr/games/fangwick' "$entry" || fail "the packaged menu entry do
 desktop-file-validate "$entry"
 out=$(printf 'wait 6\nscene\n' | "$work/root/usr/games/fangwick" --headless --script - 2>&1)
 [ "$out" = "scene=MainScreen" ] || fail "the packaged program did not find its assets: $out"
+
+# On a fresh install (no fonts-comfortaa: its folder hidden where a private mount allows it) a
+# notice in the window is set in the packaged rounded font, not the plain one.
+printf 'wait 6\ntap 455 125\nwait 1\n' >"$work/notice.fws"
+notice() {
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$work/root/usr/games/fangwick" \
+    --store "$work/notice-settings.txt" --script "$work/notice.fws" 2>&1 >/dev/null
+}
+host_fonts=/usr/share/fonts/truetype/comfortaa
+mkdir -p "$work/no-fonts"
+if [ -d "$host_fonts" ] && unshare -m true 2>/dev/null; then
+  export -f notice; export work host_fonts
+  out=$(unshare -m bash -c 'mount --bind "$work/no-fonts" "$host_fonts" && notice')
+else
+  [ ! -d "$host_fonts" ] || echo "package test: no private mount here; the host's fonts-comfortaa stays visible"
+  out=$(notice)
+fi
+if grep -q 'plain font' <<<"$out"; then fail "a notice of the installed game is in the plain font: $out"; fi
 
 # The library dependencies are worked out from the program, not written by hand.
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -59,7 +59,7 @@ int countLines(const std::string& s) {
 
 }  // namespace
 
-TEST(UserDefaults, MissingFileIsAFirstLaunchReportedOnce) {
+TEST(UserDefaults, MissingFileIsAFirstLaunchSaidNothingAbout) {
   TempDir dir;
   const fs::path file = dir.path() / "settings.txt";
   testing::internal::CaptureStderr();
@@ -68,8 +68,7 @@ TEST(UserDefaults, MissingFileIsAFirstLaunchReportedOnce) {
   EXPECT_TRUE(store.entries().empty());
   EXPECT_EQ(store.getIntegerForKey("MULTILANGNO", 6), 6);
   EXPECT_TRUE(store.getBoolForKey("REMOVE_AD_FLAG", true));
-  EXPECT_EQ(countLines(err), 1) << err;
-  EXPECT_NE(err.find(file.string()), std::string::npos) << err;
+  EXPECT_EQ(err, "");
   // Reading alone never creates the file.
   EXPECT_FALSE(fs::exists(file));
 }

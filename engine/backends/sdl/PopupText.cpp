@@ -26,6 +26,9 @@ std::uint32_t packed(SDL_Color c) {
 }  // namespace
 
 PopupText::PopupText(std::vector<std::filesystem::path> candidates)
+    : candidates_([files = std::move(candidates)] { return files; }) {}
+
+PopupText::PopupText(std::function<std::vector<std::filesystem::path>()> candidates)
     : candidates_(std::move(candidates)) {}
 
 PopupText::~PopupText() {
@@ -47,7 +50,7 @@ bool PopupText::rounded() {
   if (!looked_) {
     looked_ = true;
     std::error_code ec;
-    for (const auto& c : candidates_) {
+    for (const auto& c : candidates_()) {
       if (std::filesystem::is_regular_file(c, ec)) {
         file_ = c;
         break;
@@ -62,14 +65,16 @@ bool PopupText::rounded() {
         file_.clear();
       }
     }
-#else
-    file_.clear();
-    (void)started_;
-#endif
     if (file_.empty()) {
       std::cerr << programName() << ": the rounded font (Debian package fonts-comfortaa) is "
                    "missing: notices use the plain font\n";
     }
+#else
+    file_.clear();
+    (void)started_;
+    std::cerr << programName() << ": this build has no font library (SDL2_ttf): notices use "
+                 "the plain font\n";
+#endif
   }
   return !file_.empty();
 }
@@ -96,13 +101,16 @@ TTF_Font* PopupText::font(int px) {
 }
 
 int PopupText::width(std::string_view utf8, int px) {
+  // Without the rounded font (or the font library), say so once, with the first text.
+  TTF_Font* f = font(px);
 #ifdef FW_HAVE_TTF
-  if (TTF_Font* f = font(px)) {
+  if (f != nullptr) {
     int w = 0;
     const std::string text(utf8);
     if (TTF_SizeUTF8(f, text.c_str(), &w, nullptr) == 0) return w;
   }
 #endif
+  (void)f;
   return BitmapFont::textWidth(utf8, bitmapScale(px));
 }
 

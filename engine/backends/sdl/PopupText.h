@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ class PopupText {
  public:
   // Font files to try, in order.
   explicit PopupText(std::vector<std::filesystem::path> candidates);
+  // The same, asked for only when text is first needed (the asset folder is known by then).
+  explicit PopupText(std::function<std::vector<std::filesystem::path>()> candidates);
   ~PopupText();
   PopupText(const PopupText&) = delete;
   PopupText& operator=(const PopupText&) = delete;
@@ -40,7 +43,7 @@ class PopupText {
   TTF_Font* font(int px);
   static int bitmapScale(int px) { return std::max(1, px / BitmapFont::kGlyphHeight); }
 
-  std::vector<std::filesystem::path> candidates_;
+  std::function<std::vector<std::filesystem::path>()> candidates_;
   bool looked_ = false;
   bool started_ = false;
   std::filesystem::path file_;

@@ -69,7 +69,7 @@ std::vector<std::filesystem::path> usualFontFiles() {
 
 Popups::Popups(std::function<std::uint64_t()> nowMillis, std::vector<std::filesystem::path> fontFiles)
     : now_(std::move(nowMillis)),
-      text_(fontFiles.empty() ? usualFontFiles() : std::move(fontFiles)) {}
+      text_([files = std::move(fontFiles)] { return files.empty() ? usualFontFiles() : files; }) {}
 
 void Popups::showMessage(const std::string& title, const std::string& message) {
   messages_.push_back({title, message});

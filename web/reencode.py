@@ -1,0 +1,287 @@
+#!/usr/bin/env python3
+"""Re-encodes the desktop's assets for the browser, where every byte is downloaded.
+
+    reencode.py [--webp] [--jobs N] [--font FILE] DESKTOP_ASSETS OUT_DIR REPORT.tsv
+
+Every file of DESKTOP_ASSETS lands in OUT_DIR under the same name, so the game asks for the
+same names in both places:
+- pictures (--webp): lossless WebP, or lossy WebP at the lowest quality whose pixels stay at
+  least MIN_PSNR dB from the desktop's, whichever is smaller (the original when that is smaller
+  still); the browser decodes them by their content, whatever the name says;
+- sounds: mono MP3 at SOUND_KBPS (the original when that is smaller);
+- anything else, and pictures without --webp, byte for byte.
+--font adds that font file under its own name. REPORT.tsv lists each file with its sizes,
+encoding and fidelity in dB (a picture's PSNR, a sound's SNR against the desktop's); it also lets a later run skip files whose source has not changed. The
+desktop's folder is only read.
+"""
+import argparse
+import io
+import math
+import multiprocessing
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import wave
+
+MIN_PSNR = 40.0
+SOUND_KBPS = 64
+PICTURES = ('.png', '.jpg', '.jpeg')
+SOUNDS = ('.mp3',)
+# Bumped when what the encoders are asked for changes, so earlier results are not reused.
+RECIPE = 'webp-m6-exact.mono-cbr.2'
+COLUMNS = ['name', 'kind', 'desktop_bytes', 'browser_bytes', 'encoding', 'db', 'source', 'recipe']
+
+
+def fail(message):
+    print('reencode: ' + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def psnr(a, b):
+    import numpy
+    if a.shape != b.shape:
+        return -1.0
+    d = (a.astype(numpy.float64) - b.astype(numpy.float64)) ** 2
+    mse = float(d.mean())
+    return math.inf if mse == 0 else 10.0 * math.log10(255.0 ** 2 / mse)
+
+
+def pixels(data, mode=None):
+    """The picture's pixels as the desktop draws them: RGBA when it has any transparency (or
+    in `mode`: WebP leaves out an alpha channel that is opaque throughout)."""
+    import numpy
+    from PIL import Image
+    im = Image.open(io.BytesIO(data))
+    im.load()
+    if mode is None:
+        mode = 'RGBA' if 'A' in im.getbands() or 'transparency' in im.info else 'RGB'
+    im = im.convert(mode)
+    return im, numpy.asarray(im)
+
+
+def webp(im, **options):
+    out = io.BytesIO()
+    im.save(out, 'WEBP', method=6, **options)
+    return out.getvalue()
+
+
+def picture(data):
+    """(bytes, encoding, psnr) of the smallest form within MIN_PSNR of the original."""
+    im, ref = pixels(data)
+    candidates = [(data, 'original', math.inf)]
+    lossless = webp(im, lossless=True, quality=100, exact=True)
+    candidates.append((lossless, 'webp-lossless', psnr(ref, pixels(lossless, im.mode)[1])))
+
+    def lossy(q):
+        # exact: the colour under transparent pixels is kept too (it shows at filtered edges).
+        b = webp(im, quality=q, exact=True, alpha_quality=100)
+        return b, psnr(ref, pixels(b, im.mode)[1])
+
+    # The lowest quality that holds MIN_PSNR (quality and PSNR rise together).
+    lo, hi, best = 1, 100, None
+    while lo <= hi:
+        q = (lo + hi) // 2
+        b, p = lossy(q)
+        if p >= MIN_PSNR:
+            best = (b, 'webp-q%d' % q, p)
+            hi = q - 1
+        else:
+            lo = q + 1
+    if best:
+        candidates.append(best)
+    good = [c for c in candidates if c[2] >= MIN_PSNR]
+    return min(good, key=lambda c: len(c[0]))
+
+
+def decode_mp3(path, workdir, name):
+    import numpy
+    wav = os.path.join(workdir, name + '.wav')
+    r = subprocess.run(['lame', '--quiet', '--decode', path, wav], capture_output=True, text=True)
+    if r.returncode != 0:
+        raise RuntimeError('lame cannot decode %s: %s' % (path, r.stderr.strip()))
+    with wave.open(wav) as w:
+        rate, channels = w.getframerate(), w.getnchannels()
+        samples = numpy.frombuffer(w.readframes(w.getnframes()), dtype='<i2').astype(numpy.float64)
+    return samples.reshape(-1, channels).mean(axis=1), rate, channels
+
+
+def sound_snr(a, b):
+    """SNR in dB of b against a, at the lag (within a few milliseconds) where they match best."""
+    import numpy
+    n = min(len(a), len(b))
+    if n == 0:
+        return -math.inf
+    a, b = a[:n], b[:n]
+    size = 1 << max(1, (2 * min(n, 1 << 17) - 1).bit_length())
+    x, y = a[:min(n, 1 << 17)], b[:min(n, 1 << 17)]
+    corr = numpy.fft.irfft(numpy.fft.rfft(y, size) * numpy.conj(numpy.fft.rfft(x, size)), size)
+    lags = list(range(0, 2001)) + list(range(-2000, 0))
+    lag = max(lags, key=lambda k: corr[k % size])
+    if lag >= 0:
+        x, y = a[:n - lag], b[lag:]
+    else:
+        x, y = a[-lag:], b[:n + lag]
+    noise = float(((x - y) ** 2).sum())
+    signal = float((x ** 2).sum())
+    if noise == 0:
+        return math.inf
+    return -math.inf if signal == 0 else 10 * math.log10(signal / noise)
+
+
+def sound(path):
+    """(bytes, encoding, snr) of the sound as mono MP3 at SOUND_KBPS."""
+    data = open(path, 'rb').read()
+    with tempfile.TemporaryDirectory() as tmp:
+        ref, rate, channels = decode_mp3(path, tmp, 'ref')
+        out = os.path.join(tmp, 'mono.mp3')
+        r = subprocess.run(['lame', '--quiet', '--noreplaygain', '-m', 'm', '-b', str(SOUND_KBPS),
+                            '--resample', str(rate / 1000.0), os.path.join(tmp, 'ref.wav'), out],
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            raise RuntimeError('lame cannot encode %s: %s' % (path, r.stderr.strip()))
+        mono = open(out, 'rb').read()
+        if len(mono) >= len(data) and channels == 1:
+            return data, 'original', math.inf
+        got, _, _ = decode_mp3(out, tmp, 'got')
+        return mono, 'mp3-mono-%dk' % SOUND_KBPS, sound_snr(ref, got)
+
+
+def encode(job):
+    name, src, kind = job
+    try:
+        if kind == 'picture':
+            data, encoding, quality = picture(open(src, 'rb').read())
+        elif kind == 'sound':
+            data, encoding, quality = sound(src)
+        else:
+            data, encoding, quality = open(src, 'rb').read(), 'original', math.inf
+    except Exception as e:  # one bad file: say which, and stop the build
+        return name, None, '%s: %s' % (src, e), None
+    return name, data, encoding, quality
+
+
+def kind_of(name, webp_pictures):
+    ext = os.path.splitext(name)[1].lower()
+    if ext in PICTURES and webp_pictures:
+        return 'picture'
+    if ext in SOUNDS:
+        return 'sound'
+    return 'file'
+
+
+def stamp(path):
+    st = os.stat(path)
+    return '%d:%d' % (st.st_size, st.st_mtime_ns)
+
+
+def read_report(path):
+    rows = {}
+    try:
+        with open(path) as f:
+            header = f.readline().rstrip('\n').split('\t')
+            if header != COLUMNS:
+                return rows
+            for line in f:
+                fields = line.rstrip('\n').split('\t')
+                if len(fields) == len(COLUMNS):
+                    rows[fields[0]] = dict(zip(COLUMNS, fields))
+    except OSError:
+        pass
+    return rows
+
+
+def write_atomically(path, data):
+    tmp = path + '.part'
+    with open(tmp, 'wb') as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+def main():
+    ap = argparse.ArgumentParser(description='Re-encodes the desktop assets for the browser.')
+    ap.add_argument('--webp', action='store_true', help='pictures as WebP')
+    ap.add_argument('--jobs', type=int, default=min(8, os.cpu_count() or 2))
+    ap.add_argument('--font', help='a font file to add under its own name')
+    ap.add_argument('assets')
+    ap.add_argument('out')
+    ap.add_argument('report')
+    args = ap.parse_args()
+
+    if not os.path.isdir(args.assets):
+        fail('%s is not a folder of assets (build the desktop tree first)' % args.assets)
+    if args.webp:
+        try:
+            from PIL import features
+        except ImportError:
+            fail('python3-pil is needed for --webp (Debian package python3-pil)')
+        if not features.check('webp'):
+            fail("this python3-pil cannot write WebP")
+    if not shutil.which('lame'):
+        fail("lame is needed for the sounds (Debian package 'lame')")
+    os.makedirs(args.out, exist_ok=True)
+
+    names = sorted(n for n in os.listdir(args.assets)
+                   if not n.startswith('.') and os.path.isfile(os.path.join(args.assets, n)))
+    sources = {n: os.path.join(args.assets, n) for n in names}
+    if args.font:
+        if not os.path.isfile(args.font):
+            fail('no font file %s' % args.font)
+        name = os.path.basename(args.font)
+        if name in sources:
+            fail('the font %s has the name of an asset' % name)
+        sources[name] = args.font
+    previous = read_report(args.report)
+    rows, jobs = {}, []
+    for name, src in sorted(sources.items()):
+        kind = kind_of(name, args.webp)
+        old = previous.get(name)
+        if (old and old['source'] == stamp(src) and old['kind'] == kind and old['recipe'] == RECIPE
+                and os.path.isfile(os.path.join(args.out, name))
+                and str(os.path.getsize(os.path.join(args.out, name))) == old['browser_bytes']):
+            rows[name] = old
+        else:
+            jobs.append((name, src, kind))
+
+    errors = []
+    if jobs:
+        with multiprocessing.Pool(max(1, args.jobs)) as pool:
+            for name, data, encoding, quality in pool.imap_unordered(encode, jobs):
+                if data is None:
+                    errors.append(encoding)
+                    continue
+                src = sources[name]
+                write_atomically(os.path.join(args.out, name), data)
+                rows[name] = {'name': name, 'kind': kind_of(name, args.webp),
+                              'desktop_bytes': str(os.path.getsize(src)), 'browser_bytes': str(len(data)),
+                              'encoding': encoding,
+                              'db': 'inf' if math.isinf(quality) else '%.2f' % quality,
+                              'source': stamp(src), 'recipe': RECIPE}
+    if errors:
+        fail('cannot re-encode:\n  ' + '\n  '.join(errors))
+    for name in os.listdir(args.out):
+        if name not in sources:
+            os.remove(os.path.join(args.out, name))
+
+    low = [r for r in rows.values() if r['kind'] == 'picture' and float(r['db']) < MIN_PSNR]
+    if low:
+        fail('below %.0f dB: %s' % (MIN_PSNR, ', '.join(r['name'] for r in low)))
+    write_atomically(args.report, ('\t'.join(COLUMNS) + '\n' + ''.join(
+        '\t'.join(rows[n][c] for c in COLUMNS) + '\n' for n in sorted(rows))).encode())
+
+    def total(kind, column):
+        return sum(int(r[column]) for r in rows.values() if r['kind'] == kind)
+    for kind in ('picture', 'sound', 'file'):
+        if any(r['kind'] == kind for r in rows.values()):
+            print('reencode: %ss %d -> %d bytes' % (kind, total(kind, 'desktop_bytes'),
+                                                    total(kind, 'browser_bytes')))
+    pictures = sorted((r for r in rows.values() if r['kind'] == 'picture'),
+                      key=lambda r: float(r['db']))
+    if pictures:
+        print('reencode: lowest PSNR: ' + ', '.join(
+            '%s %s dB (%s)' % (r['name'], r['db'], r['encoding']) for r in pictures[:5]))
+
+
+if __name__ == '__main__':
+    main()
