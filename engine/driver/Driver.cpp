@@ -12,7 +12,6 @@
 #include <istream>
 #include <iterator>
 #include <ostream>
-#include <sstream>
 #include <typeinfo>
 
 #include "engine/CharConv.h"
@@ -54,7 +53,7 @@ struct CommandRow;
 
 // One well-formed line of a script.
 struct Command {
-  int line = 0;
+  long long line = 0;
   const CommandRow* row = nullptr;
   std::vector<double> numbers;
   Selector selector;
@@ -268,15 +267,10 @@ class ScriptRun {
             const DriverHooks& hooks)
       : target(target), out(out), hooks(hooks), name_(name), err_(err) {}
 
-  // Returns the exit code.
-  int run(const std::vector<Command>& commands) {
-    for (const Command& c : commands) {
-      line_ = c.line;
-      const int code = c.row->run(*this, c);
-      if (code != 0) return code;
-    }
-    out.flush();
-    return 0;
+  // Runs one command; returns the exit code, 0 to go on.
+  int run(const Command& c) {
+    line_ = c.line;
+    return c.row->run(*this, c);
   }
 
   Director& director() { return fw::director(); }
@@ -361,7 +355,7 @@ class ScriptRun {
  private:
   const std::string& name_;
   std::ostream& err_;
-  int line_ = 0;
+  long long line_ = 0;
 };
 
 const CommandRow kCommands[] = {
@@ -603,11 +597,18 @@ const CommandRow* findCommand(const std::string& name) {
   return nullptr;
 }
 
+// The words of a line, split at white space as `>>` splits them.
 Args splitWords(const std::string& line) {
   Args words;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) words.push_back(w);
+  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && space(line[at])) ++at;
+    std::size_t end = at;
+    while (end < line.size() && !space(line[end])) ++end;
+    if (end > at) words.emplace_back(line, at, end - at);
+    at = end;
+  }
   return words;
 }
 
@@ -630,33 +631,60 @@ std::string parseLine(const std::string& raw, const DriverHooks& hooks, Command&
   return cmd.row->parse(*cmd.row, Args(words.begin() + 1, words.end()), cmd, hooks);
 }
 
-std::string stripLineEnd(std::string line) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
+// Reads a script a line at a time from its stream's buffer, holding at most
+// kMaxScriptLineBytes of a line: a longer one is told, not kept.
+class LineReader {
+ public:
+  explicit LineReader(std::istream& in) : in_(*in.rdbuf()) {}
 
-// Parses every line; prints one message a bad line. True when all are well formed.
-bool parseScript(std::istream& script, const std::string& name, std::ostream& err,
-                 const DriverHooks& hooks, std::vector<Command>& out) {
-  bool ok = true;
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(script, line)) {
-    ++lineNo;
-    // A script saved with a byte-order mark still starts with its first command.
-    if (lineNo == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-    Command cmd;
-    cmd.line = lineNo;
-    bool empty = false;
-    const std::string error = parseLine(stripLineEnd(line), hooks, cmd, empty);
-    if (!error.empty()) {
-      err << name << ':' << lineNo << ": " << error << '\n';
-      ok = false;
-    } else if (!empty) {
-      out.push_back(std::move(cmd));
+  // Reads the next line, without its line end, into line(); false at the end of the script.
+  bool next(bool& tooLong) {
+    using Traits = std::streambuf::traits_type;
+    std::string& line = line_;
+    line.clear();
+    int c = in_.sbumpc();
+    if (c == Traits::eof()) return false;
+    std::size_t length = 0;
+    for (; c != Traits::eof() && c != '\n'; c = in_.sbumpc()) {
+      if (++length <= kMaxScriptLineBytes) line.push_back(static_cast<char>(c));
     }
+    ++number_;
+    tooLong = length > kMaxScriptLineBytes;
+    if (tooLong) {
+      bytes_ = length;
+      line.clear();
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A script saved with a byte-order mark still starts with its first command.
+    if (number_ == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    return true;
   }
-  return ok;
+
+  const std::string& line() const { return line_; }
+  long long number() const { return number_; }
+  // How long the last line that was too long was, in bytes.
+  std::size_t tooLongBytes() const { return bytes_; }
+
+ private:
+  std::streambuf& in_;
+  std::string line_;
+  long long number_ = 0;
+  std::size_t bytes_ = 0;
+};
+
+// Reads the next line into `cmd`; false at the end. `error` is set for a malformed line and
+// `empty` for blank and comment lines.
+bool nextCommand(LineReader& reader, const DriverHooks& hooks, Command& cmd, bool& empty,
+                 std::string& error) {
+  bool tooLong = false;
+  if (!reader.next(tooLong)) return false;
+  cmd = Command();
+  cmd.line = reader.number();
+  empty = false;
+  error = tooLong ? "the line is longer than " + std::to_string(kMaxScriptLineBytes) + " bytes (" +
+                        std::to_string(reader.tooLongBytes()) + " bytes)"
+                  : parseLine(reader.line(), hooks, cmd, empty);
+  return true;
 }
 
 }  // namespace
@@ -682,34 +710,75 @@ Vec2 rootLayerToView(const Director& director, Vec2 layerPoint) {
   return root ? root->nodeToWorldTransform().apply(layerPoint) : layerPoint;
 }
 
-bool loadScript(const std::string& path, const DriverHooks& hooks, std::ostream& err,
-                std::string& text, std::string& name) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    name = "script";
-  } else {
-    std::string why;
-    if (!readScriptFile(path, text, why)) {
-      err << programName() << ": --script " << echoed(path) << ": " << why << '\n';
-      return false;
-    }
-    name = std::filesystem::path(path).filename().string();
+std::unique_ptr<std::istream> loadScript(const std::string& path, const DriverHooks& hooks,
+                                         std::ostream& err, std::string& name) {
+  name = path == "-" ? "script" : std::filesystem::path(path).filename().string();
+  std::string why;
+  std::unique_ptr<std::istream> script = openScriptFile(path, why);
+  if (!script) {
+    err << programName() << ": " << (path == "-" ? "standard input" : "--script " + echoed(path))
+        << ": " << why << '\n';
+    return nullptr;
   }
-  std::istringstream check(text);
-  return checkScript(check, name, err, hooks);
+  if (!checkScript(*script, name, err, hooks)) return nullptr;
+  script->clear();
+  if (!script->seekg(0)) {
+    err << programName() << ": " << name << ": cannot be read again from its start\n";
+    return nullptr;
+  }
+  return script;
 }
 
 bool checkScript(std::istream& script, const std::string& scriptName, std::ostream& err,
                  const DriverHooks& hooks) {
-  std::vector<Command> commands;
-  return parseScript(script, scriptName, err, hooks, commands);
+  LineReader reader(script);
+  long long bad = 0;
+  Command cmd;
+  bool empty = false;
+  std::string error;
+  while (nextCommand(reader, hooks, cmd, empty, error)) {
+    if (error.empty()) continue;
+    if (++bad <= kShownScriptErrors) err << scriptName << ':' << cmd.line << ": " << error << '\n';
+  }
+  if (bad > kShownScriptErrors) {
+    err << scriptName << ": " << bad << " malformed lines in all, the first " << kShownScriptErrors
+        << " shown; nothing was run\n";
+  }
+  return bad == 0;
+}
+
+int runCheckedScript(ScriptTarget& target, std::istream& script, const std::string& scriptName,
+                     std::ostream& out, std::ostream& err, const DriverHooks& hooks) {
+  ScriptRun run(target, scriptName, out, err, hooks);
+  LineReader reader(script);
+  Command cmd;
+  bool empty = false;
+  std::string error;
+  while (nextCommand(reader, hooks, cmd, empty, error)) {
+    // Only a file changed since it was checked gets here.
+    if (!error.empty()) {
+      out.flush();
+      err << scriptName << ':' << cmd.line << ": " << error
+          << " (the script changed while it ran)\n";
+      return 2;
+    }
+    if (empty) continue;
+    if (const int code = run.run(cmd); code != 0) return code;
+  }
+  out.flush();
+  return 0;
 }
 
 int runScript(ScriptTarget& target, std::istream& script, const std::string& scriptName,
               std::ostream& out, std::ostream& err, const DriverHooks& hooks) {
-  std::vector<Command> commands;
-  if (!parseScript(script, scriptName, err, hooks, commands)) return 2;
-  return ScriptRun(target, scriptName, out, err, hooks).run(commands);
+  const std::istream::pos_type start = script.tellg();
+  if (!checkScript(script, scriptName, err, hooks)) return 2;
+  script.clear();
+  if (start == std::istream::pos_type(-1) || !script.seekg(start)) {
+    err << scriptName << ": cannot be read again from its start\n";
+    return 2;
+  }
+  return runCheckedScript(target, script, scriptName, out, err, hooks);
 }
 
 std::string scriptHelpText() {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,21 +66,33 @@ struct DriverHooks {
   std::function<std::string(const std::vector<std::string>& args)> ads;
 };
 
-// Runs a script (one command a line, '#' comments). Returns the exit code: 0 all ran, 1 an
-// expect failed, 2 a malformed line (message names the line; nothing of the script is run
-// when any line is malformed).
+// A check shows this many malformed lines, then one line saying how many there were.
+inline constexpr int kShownScriptErrors = 20;
+// A longer line is malformed; it is never held in memory whole.
+inline constexpr std::size_t kMaxScriptLineBytes = 1 << 20;
+
+// Runs a script (one command a line, '#' comments), read as a stream. Returns the exit code:
+// 0 all ran, 1 an expect failed, 2 a malformed line (nothing of the script is run when any
+// line is malformed: it is checked whole first, then read again from its start, so the
+// stream must be able to go back: a file or a string).
 int runScript(ScriptTarget& target, std::istream& script, const std::string& scriptName,
               std::ostream& out, std::ostream& err, const DriverHooks& hooks = {});
 
-// Reads the whole script and checks every line without running anything: true when it is
-// well formed, else false with one message a bad line on `err`.
+// Runs a script that checkScript passed, from where the stream is, line by line.
+int runCheckedScript(ScriptTarget& target, std::istream& script, const std::string& scriptName,
+                     std::ostream& out, std::ostream& err, const DriverHooks& hooks = {});
+
+// Reads the script to its end and checks every line without running anything: true when it
+// is well formed, else false with one message a bad line on `err` (the first
+// kShownScriptErrors of them, then how many there were).
 bool checkScript(std::istream& script, const std::string& scriptName, std::ostream& err,
                  const DriverHooks& hooks = {});
 
-// Reads a whole script (`-`: standard input) and checks every line. False, with the reason on
-// `err`, when it cannot be read or a line is malformed; `name` is what messages call it.
-bool loadScript(const std::string& path, const DriverHooks& hooks, std::ostream& err,
-                std::string& text, std::string& name);
+// Opens a script (`-`: standard input) and checks every line. Null, with the reason on `err`,
+// when it cannot be read or a line is malformed; else the script, back at its start, for
+// runCheckedScript. `name` is what messages call it.
+std::unique_ptr<std::istream> loadScript(const std::string& path, const DriverHooks& hooks,
+                                         std::ostream& err, std::string& name);
 
 // The commands, one a line with what each does, for --help.
 std::string scriptHelpText();

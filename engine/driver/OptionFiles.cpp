@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <streambuf>
 
 #include "engine/driver/Format.h"
 
@@ -26,6 +28,93 @@ std::string writableProblem(const char* option, const std::filesystem::path& fil
   if (fd < 0) return problemWith(option, file, std::strerror(errno));
   ::close(fd);
   return {};
+}
+
+// An input stream over a file descriptor it owns, which can go back to where it started.
+class FdStreamBuf final : public std::streambuf {
+ public:
+  explicit FdStreamBuf(int fd) : fd_(fd) {}
+  ~FdStreamBuf() override { ::close(fd_); }
+  FdStreamBuf(const FdStreamBuf&) = delete;
+  FdStreamBuf& operator=(const FdStreamBuf&) = delete;
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    ssize_t n = 0;
+    do {
+      n = ::read(fd_, buffer_, sizeof buffer_);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + n);
+    return traits_type::to_int_type(*gptr());
+  }
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    off_type to = off;
+    if (dir == std::ios_base::cur) {
+      const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+      if (at < 0) return pos_type(off_type(-1));
+      to += at - (egptr() - gptr());
+    } else if (dir == std::ios_base::end) {
+      return pos_type(off_type(-1));
+    }
+    if (to < 0 || ::lseek(fd_, to, SEEK_SET) < 0) return pos_type(off_type(-1));
+    setg(buffer_, buffer_, buffer_);
+    return pos_type(to);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
+    return seekoff(off_type(pos), std::ios_base::beg, which);
+  }
+
+ private:
+  int fd_;
+  char buffer_[65536];
+};
+
+class FdStream final : public std::istream {
+ public:
+  explicit FdStream(int fd) : std::istream(nullptr), buf_(fd) { rdbuf(&buf_); }
+
+ private:
+  FdStreamBuf buf_;
+};
+
+// A file of our own that nobody else can open: removed at once, it goes with its descriptor.
+int anonymousFile(std::string& error) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  std::string pattern = dir + "/fangwick-script-XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    error = "cannot make a temporary copy in " + dir + ": " + std::strerror(errno);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  ::unlink(pattern.c_str());
+  return fd;
+}
+
+// Copies what `from` gives until its end into `to`; false with the reason in `error`.
+bool copyAll(int from, int to, std::string& error) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) return true;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(to, buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) {
+        error = std::string("cannot keep a temporary copy: ") + std::strerror(errno);
+        return false;
+      }
+      done += w;
+    }
+  }
 }
 
 }  // namespace
@@ -60,27 +149,28 @@ std::string checkOptionFiles(const ProgramOptions& options) {
   return {};
 }
 
-bool readScriptFile(const std::filesystem::path& path, std::string& text, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+std::unique_ptr<std::istream> openScriptFile(const std::string& path, std::string& error) {
+  const bool standardInput = path == "-";
+  const int fd = standardInput ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     error = std::strerror(errno);
-    return false;
+    return nullptr;
   }
-  text.clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
+  struct stat st {};
+  if (!standardInput && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    return std::make_unique<FdStream>(fd);
   }
-  ::close(fd);
-  return true;
+  // A pipe can be read only once: the script is checked whole before it runs.
+  const int copy = anonymousFile(error);
+  const bool copied = copy >= 0 && copyAll(fd, copy, error);
+  if (!standardInput) ::close(fd);
+  if (!copied) {
+    if (copy >= 0) ::close(copy);
+    return nullptr;
+  }
+  auto stream = std::make_unique<FdStream>(copy);
+  stream->seekg(0);
+  return stream;
 }
 
 std::string assetFolderProblem(const std::filesystem::path& dir) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
+#include <memory>
 #include <string>
 
 #include "engine/driver/Options.h"
@@ -12,8 +14,10 @@ namespace fw {
 // Returns one message naming the option, the file and the reason; empty when all is well.
 std::string checkOptionFiles(const ProgramOptions& options);
 
-// Reads a whole script file (a pipe such as <(...) too); false with the reason in `error`.
-bool readScriptFile(const std::filesystem::path& path, std::string& text, std::string& error);
+// Opens a script to be read from its start more than once ("-": standard input). A regular
+// file is read in place; a pipe (standard input, <(...), a FIFO) is first copied into a
+// temporary file that goes with the stream. Null, with the reason in `error`, on failure.
+std::unique_ptr<std::istream> openScriptFile(const std::string& path, std::string& error);
 
 // "the assets folder ... is empty: ..." for an empty folder of pictures, sounds and particle
 // files; empty otherwise (a missing one is reported where it is looked for).

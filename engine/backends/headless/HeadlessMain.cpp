@@ -1,8 +1,5 @@
 #include "engine/backends/headless/HeadlessMain.h"
 
-#include <iterator>
-#include <sstream>
-
 #include "engine/ProgramName.h"
 #include "engine/driver/Format.h"
 #include "engine/driver/OptionFiles.h"
@@ -16,10 +13,11 @@ int runHeadless(Application& app, const ProgramOptions& args, const DriverHooks&
     err << programName() << ": " << problem << '\n';
     return 2;
   }
-  // The whole script is read and checked before the game starts, so a bad line changes nothing.
-  std::string text;
+  // The whole script is checked before the game starts, so a bad line changes nothing; then it
+  // is read again as it runs.
   std::string name;
-  if (!loadScript(args.script, hooks, err, text, name)) return 2;
+  const std::unique_ptr<std::istream> script = loadScript(args.script, hooks, err, name);
+  if (!script) return 2;
 
   HeadlessRunner::Options options;
   options.frame = args.frame;
@@ -36,8 +34,7 @@ int runHeadless(Application& app, const ProgramOptions& args, const DriverHooks&
     err << programName() << ": the game could not start\n";
     return 2;
   }
-  std::istringstream script(text);
-  const int code = runScript(runner, script, name, out, err, hooks);
+  const int code = runCheckedScript(runner, *script, name, out, err, hooks);
   if (args.frameStats) runner.writeFrameStats(*args.frameStats);
   return code;
 }

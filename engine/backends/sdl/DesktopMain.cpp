@@ -13,7 +13,6 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "engine/Director.h"
 #include "engine/Engine.h"
@@ -558,10 +557,10 @@ int runDesktop(Application& app, const ProgramOptions& options,
     std::cerr << programName() << ": " << problem << '\n';
   }
   // A bad script is told before any window opens too.
-  std::string scriptText;
   std::string scriptName;
+  std::unique_ptr<std::istream> script;
   if (!options.script.empty() &&
-      !loadScript(options.script, hooks, std::cerr, scriptText, scriptName)) {
+      !(script = loadScript(options.script, hooks, std::cerr, scriptName))) {
     return 2;
   }
   // Without a Wayland session there is no point probing for one (its library only complains).
@@ -665,8 +664,7 @@ int runDesktop(Application& app, const ProgramOptions& options,
       if (!options.script.empty()) {
         session.setScripted(true);
         WindowScriptTarget target(session, engine.director());
-        std::istringstream script(scriptText);
-        code = runScript(target, script, scriptName, std::cout, std::cerr, hooks);
+        code = runCheckedScript(target, *script, scriptName, std::cout, std::cerr, hooks);
         if (code == 0 && session.closed() && !engine.director().hasEnded()) {
           std::cerr << programName() << ": the window was closed before the script ended\n";
           code = 1;
