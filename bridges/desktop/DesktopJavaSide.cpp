@@ -83,12 +83,10 @@ const std::vector<std::string>& DesktopJavaSide::knobNames() {
   return names;
 }
 
-std::string DesktopJavaSide::knobHelp() {
-  std::string text;
-  for (const Knob& k : kKnobs) {
-    text += (text.empty() ? "" : "; ") + std::string(k.name) + ": " + k.meaning;
-  }
-  return text;
+std::vector<std::pair<std::string, std::string>> DesktopJavaSide::knobMeanings() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const Knob& k : kKnobs) out.emplace_back(k.name, k.meaning);
+  return out;
 }
 
 bool DesktopJavaSide::setKnob(const std::string& key, int value) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridges/JavaSeam.h"
@@ -35,8 +36,8 @@ class DesktopJavaSide : public JavaSeam {
   // the name is unknown.
   bool setKnob(const std::string& key, int value);
   static const std::vector<std::string>& knobNames();
-  // Each knob with what it means, for --help.
-  static std::string knobHelp();
+  // Each knob's name with what it means, for --help-ads.
+  static std::vector<std::pair<std::string, std::string>> knobMeanings();
   // The next "ISREWARDGRANT" answers true (once per grant).
   void grant() { ++pendingGrants_; }
   int pendingGrants() const { return pendingGrants_; }

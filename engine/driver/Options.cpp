@@ -42,6 +42,18 @@ const OptionRow kOptions[] = {
        return std::string();
      },
      [](RunMode, const HelpNotes&) { return std::string(); }},
+    {"--help-script", nullptr, Takes::Both,
+     [](const std::string&, ProgramOptions& o) {
+       o.helpScript = true;
+       return std::string();
+     },
+     [](RunMode, const HelpNotes&) { return std::string(); }},
+    {"--help-ads", nullptr, Takes::Both,
+     [](const std::string&, ProgramOptions& o) {
+       o.helpAds = true;
+       return std::string();
+     },
+     [](RunMode, const HelpNotes&) { return std::string(); }},
     {"--start", "SCREEN", Takes::Both,
      [](const std::string& v, ProgramOptions& o) {
        o.start = v;
@@ -266,7 +278,7 @@ std::string parseOptions(const std::vector<std::string>& args, RunMode mode, Pro
     if (!haveSeed) out.seed = freshSeed();
     return {};
   }
-  if (out.help) return {};
+  if (out.help || out.helpScript || out.helpAds) return {};
   if (out.headless && out.script.empty())
     return "--headless needs --script FILE (or - for standard input)";
   return {};
@@ -281,23 +293,45 @@ std::string helpEntry(const std::string& left, const std::string& text, std::siz
   return left + gap + wrapped(text, column, kHelpWidth) + '\n';
 }
 
-std::string optionsHelpText(RunMode mode, const HelpNotes& notes) {
+namespace {
+
+// The usage line of `rows` (after the program's name and `first`, when given) and a help entry
+// for each row, as `mode` words it.
+std::string usageAndEntries(const std::vector<const OptionRow*>& rows, RunMode mode,
+                            const HelpNotes& notes, const char* first) {
   constexpr std::size_t kHelpColumn = 20;
   // The usage wraps between options, never inside one ("[--script FILE|-]").
   std::vector<std::string> usage;
-  if (mode == RunMode::Headless) usage.emplace_back("--headless");
+  if (first != nullptr) usage.emplace_back(first);
   std::string lines;
-  for (const OptionRow& row : kOptions) {
-    const std::string help = row.help(mode, notes);
-    if (!takenIn(row, mode) || help.empty()) continue;
-    std::string left = std::string(row.name) + (row.value ? std::string(" ") + row.value : "");
+  for (const OptionRow* row : rows) {
+    const std::string help = row->help(mode, notes);
+    std::string left = std::string(row->name) + (row->value ? std::string(" ") + row->value : "");
     // Only a headless run needs a script; a window plays one if it is given.
-    const bool required = mode == RunMode::Headless && std::string(row.name) == "--script";
+    const bool required = mode == RunMode::Headless && std::string(row->name) == "--script";
     usage.push_back(required ? left : "[" + left + "]");
     lines += helpEntry("  " + left, help, kHelpColumn);
   }
   return notes.program + " " + wrappedWords(usage, notes.program.size() + 1, kHelpWidth) + "\n\n" +
          lines;
+}
+
+}  // namespace
+
+std::string optionsHelpText(RunMode mode, const HelpNotes& notes) {
+  std::vector<const OptionRow*> rows;
+  for (const OptionRow& row : kOptions) {
+    if (takenIn(row, mode) && !row.help(mode, notes).empty()) rows.push_back(&row);
+  }
+  return usageAndEntries(rows, mode, notes, mode == RunMode::Headless ? "--headless" : nullptr);
+}
+
+std::string playerHelpText(const HelpNotes& notes) {
+  std::vector<const OptionRow*> rows;
+  for (const char* name : {"--start", "--window", "--fullscreen", "--store", "--record"}) {
+    rows.push_back(findOption(name));
+  }
+  return usageAndEntries(rows, RunMode::Window, notes, nullptr);
 }
 
 std::filesystem::path defaultAssetDir() {

@@ -27,7 +27,11 @@ enum class RunMode { Window, Headless };
 // `start` and `ads` are the game's to interpret; they are only checked for shape here.
 struct ProgramOptions {
   bool headless = false;
+  // --help: the player's options; --help-script: every option and the driver's commands;
+  // --help-ads: the ad stand-in's keys.
   bool help = false;
+  bool helpScript = false;
+  bool helpAds = false;
   std::string start;  // empty: the game's own first screen
   // Headless runs default to 1; a windowed run without --seed draws a fresh one.
   std::uint64_t seed = 1;
@@ -92,8 +96,11 @@ struct HelpNotes {
 // to the help's width.
 std::string helpEntry(const std::string& left, const std::string& text, std::size_t column);
 
-// The usage text of one mode's options, for --help.
+// The usage text of one mode's options, for --help-script.
 std::string optionsHelpText(RunMode mode, const HelpNotes& notes);
+// The usage text of the few options a player needs in a window (first screen, window size,
+// full screen, settings file, recording), for --help.
+std::string playerHelpText(const HelpNotes& notes);
 
 // The program's default asset folder: "assets" beside the executable (a build tree), else the
 // installed one, FW_INSTALLED_ASSET_DIR relative to the executable's folder.

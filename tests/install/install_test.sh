@@ -55,9 +55,14 @@ grep -q 'fangwick - a dentist game for children' <<<"$page" || fail "the page ha
 synopsis=$(sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' <<<"$page")
 grep -q 'fangwick \+\[--start' <<<"$synopsis" || fail "the synopsis lacks the window form: $synopsis"
 grep -q 'fangwick \+--headless' <<<"$synopsis" || fail "the synopsis lacks the headless form: $synopsis"
-# Every option --help lists is on the page.
-for opt in $("$build/fangwick" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+# Every option --help and --help-script list is on the page, and every key of the ad stand-in.
+for opt in $({ "$build/fangwick" --help && "$build/fangwick" --help-script; } | grep -o -- '--[a-z][a-z-]*' | sort -u) \
+  $("$build/fangwick" --help-ads | sed -n 's/^  \([a-z-]*\)  .*/\1/p'); do
   grep -q -- "$opt" <<<"$page" || fail "the manual page lacks $opt"
+done
+# And every command of the driver, as its own entry.
+for cmd in $("$build/fangwick" --help-script | sed -n 's/^  \([a-z]*\) .*/\1/p' | sort -u); do
+  grep -q -- "^       $cmd\b" <<<"$page" || fail "the manual page lacks the command $cmd"
 done
 
 echo "== plain install under another prefix"
