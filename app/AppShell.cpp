@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "app/BuiltInScreens.h"
 #include "app/Globals.h"
+#include "app/ScreenKit.h"
 #include "app/ScreenRegistry.h"
 #include "bridges/FacebookAdHelper.h"
 #include "bridges/HelloWorld.h"
@@ -18,6 +20,9 @@
 namespace {
 
 constexpr const char* kFirstScreen = "LoadingScreen";
+
+// The program's own screens, for every lookup by name.
+[[maybe_unused]] const bool kBuiltInScreens = setBuiltInScreens(&builtInScreens);
 
 void restoreSettings() {
   fw::UserDefaults& store = fw::userDefaults();
@@ -103,58 +108,10 @@ void AppShell::initGLContextAttrs() {
   fw::GLView::setGLContextAttrs(attrs);
 }
 
-namespace {
-
-// A banner may take at most this much of the squeezed screen's height: past it the screen would
-// shrink to nothing or turn upside down, so such a banner is refused and the screen keeps 0.8.
-constexpr float kMinBannerSqueezedScaleY = 0.4f;
-
-// The height last refused, so that a banner refused every half second is reported once.
-int refusedBannerHeight = 0;
-
-}  // namespace
-
 void AppShell::SetSceneScaleOnaAd(fw::Node* layer) {
-  if (layer == nullptr) return;
-  const double sy = layer->getScaleY();
-  if (std::isnan(sy) || sy < 0.8 || sy > 0.81) return;
-  // Without a frame height there is no banner share to take off.
-  if (ResHeight <= 0) return;
-  layer->setAnchorPoint({0.5f, 0.0f});
-  layer->setPositionY(100);
-  const int bannerHeight = FacebookAdHelper::Get_Banner_Height();
-  const float f = static_cast<float>(bannerHeight) / ResHeight;
-  if (layer->getScaleY() - f < kMinBannerSqueezedScaleY) {
-    if (bannerHeight != refusedBannerHeight) {
-      refusedBannerHeight = bannerHeight;
-      fw::logEngine(fw::LogPriority::Warn,
-                    "banner height " + std::to_string(bannerHeight) + " px on a frame " +
-                        std::to_string(static_cast<int>(ResHeight)) +
-                        " px high leaves the screen too little room; the banner is refused");
-    }
-    return;
-  }
-  layer->setScale(layer->getScaleX(), layer->getScaleY() - f);
+  rescaleForBanner(layer);
 }
 
 void AppShell::adaptScreen(fw::Layer* layer) {
-  if (IPhone5) {
-    const fw::Size visible = fw::director().getVisibleSize();
-    if (visible.width > visible.height) {
-      layer->setScaleX(0.8f);
-    } else {
-      layer->setScaleY(0.8f);
-    }
-  }
-  fw::Sprite* runner = SH.GetSprite(layer);
-  runner->setName("runner");
-  SetSceneScaleOnaAd(layer);
-  // The runner is the layer's child, so this stops with the layer.
-  runner->runAction(fw::repeatForever(fw::sequence(
-      fw::delayTime(0.5), fw::callFunc([layer] { AppShell::SetSceneScaleOnaAd(layer); }))));
-}
-
-std::shared_ptr<fw::Scene> createScreen(const std::string& name) {
-  const ScreenFactory factory = findScreen(name);
-  return factory != nullptr ? factory() : nullptr;
+  ::adaptScreen(layer);
 }

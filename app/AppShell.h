@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ScreenRegistry.h"
 #include "engine/Application.h"
 
 namespace fw {
@@ -33,7 +34,3 @@ class AppShell : public fw::Application {
   // The first scene after start-up ("LoadingScreen" unless the driver or --start says otherwise).
   static std::string startScreen;
 };
-
-// A new scene of the named screen ("LoadingScreen", "MainScreen", a patient's scene), or null
-// for an unknown name.
-std::shared_ptr<fw::Scene> createScreen(const std::string& name);

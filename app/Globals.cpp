@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-#include "helpers/SpriteHelper.h"
-
 #define FW_DEFINE_GLOBAL(type, name, start) type name{start};
 FW_GLOBALS(FW_DEFINE_GLOBAL)
 #undef FW_DEFINE_GLOBAL
-
-SpriteHelper SH;
 
 namespace {
 

@@ -4,8 +4,6 @@
 
 #include "engine/Geometry.h"
 
-class SpriteHelper;
-
 // The patients' unlocked-by-video flags, one per patient number.
 using VideoFlags = bool[25];
 
@@ -28,8 +26,7 @@ using VideoFlags = bool[25];
 FW_GLOBALS(FW_DECLARE_GLOBAL)
 #undef FW_DECLARE_GLOBAL
 
-// Built when the program loads, before any engine exists; never put back.
-extern SpriteHelper SH;
+// The sprite factory SH is declared with its class (helpers/SpriteHelper.h).
 
 // Puts every global of the list back to its value at load (several launches in one process,
 // as the tests make).

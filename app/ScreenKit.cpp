@@ -1,17 +1,68 @@
 #include "app/ScreenKit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "app/AppShell.h"
+#include "app/Globals.h"
 #include "app/ScreenRegistry.h"
+#include "bridges/FacebookAdHelper.h"
+#include "engine/Action.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+// A banner may take at most this much of the squeezed screen's height: past it the screen would
+// shrink to nothing or turn upside down, so such a banner is refused and the screen keeps 0.8.
+constexpr float kMinBannerSqueezedScaleY = 0.4f;
+
+// The height last refused, so that a banner refused every half second is reported once.
+int refusedBannerHeight = 0;
+
+}  // namespace
+
+void rescaleForBanner(fw::Node* layer) {
+  if (layer == nullptr) return;
+  const double sy = layer->getScaleY();
+  if (std::isnan(sy) || sy < 0.8 || sy > 0.81) return;
+  // Without a frame height there is no banner share to take off.
+  if (ResHeight <= 0) return;
+  layer->setAnchorPoint({0.5f, 0.0f});
+  layer->setPositionY(100);
+  const int bannerHeight = FacebookAdHelper::Get_Banner_Height();
+  const float f = static_cast<float>(bannerHeight) / ResHeight;
+  if (layer->getScaleY() - f < kMinBannerSqueezedScaleY) {
+    if (bannerHeight != refusedBannerHeight) {
+      refusedBannerHeight = bannerHeight;
+      fw::logEngine(fw::LogPriority::Warn,
+                    "banner height " + std::to_string(bannerHeight) + " px on a frame " +
+                        std::to_string(static_cast<int>(ResHeight)) +
+                        " px high leaves the screen too little room; the banner is refused");
+    }
+    return;
+  }
+  layer->setScale(layer->getScaleX(), layer->getScaleY() - f);
+}
 
 void adaptScreen(fw::Layer* screen) {
-  AppShell::adaptScreen(screen);
+  if (IPhone5) {
+    const fw::Size visible = fw::director().getVisibleSize();
+    if (visible.width > visible.height) {
+      screen->setScaleX(0.8f);
+    } else {
+      screen->setScaleY(0.8f);
+    }
+  }
+  // An empty sprite of the screen's own, so that the rescale stops with the screen.
+  fw::Sprite* runner = screen->addChild(fw::Sprite::create(), 0);
+  runner->setName("runner");
+  rescaleForBanner(screen);
+  runner->runAction(fw::repeatForever(
+      fw::sequence(fw::delayTime(0.5), fw::callFunc([screen] { rescaleForBanner(screen); }))));
 }
 
 std::shared_ptr<fw::Scene> screenNamed(const std::string& name) {

@@ -27,6 +27,8 @@ std::shared_ptr<fw::Scene> sceneWithScreen(const char* name) {
 // What every screen does to its root layer when it is built, after it listens to input: the
 // tall-screen squeeze, then the banner rescale now and every 0.5 s on an empty runner sprite.
 void adaptScreen(fw::Layer* screen);
+// Squeezes a tall-screen layer (y scale 0.8) once more to make room for the banner ad.
+void rescaleForBanner(fw::Node* layer);
 
 // A new scene of the named screen ("LoadingScreen", "MainScreen", a patient's scene), or
 // null for an unknown name.

@@ -1,58 +1,62 @@
-#include <map>
-
 #include "app/ScreenRegistry.h"
-#include "patients/PatientScene.h"
-#include "patients/Patients.h"
-#include "screens/LoadingScreen.h"
-#include "screens/MainScreen.h"
 
 namespace {
 
-struct Screen {
-  ScreenFactory factory = nullptr;
-  ScreenPictures pictures = nullptr;
-  // A patient's: its pictures come from its tables.
-  const patient::PatientData& (*tables)() = nullptr;
-};
+BuiltInScreens builtInSource = nullptr;
 
-std::map<std::string, Screen> builtIn() {
-  std::map<std::string, Screen> screens = {
-      {"LoadingScreen", {&LoadingScreen::createScene, &LoadingScreen::pictures}},
-      {"MainScreen", {&MainScreen::createScene, &MainScreen::pictures}},
-  };
-  for (const patient::PatientEntry& p : patient::patients()) {
-    screens[p.scene] = {p.create, nullptr, p.tables};
-  }
+std::map<std::string, ScreenEntry>& registered() {
+  static std::map<std::string, ScreenEntry> screens;
   return screens;
 }
 
-std::map<std::string, Screen>& table() {
-  static std::map<std::string, Screen> screens = builtIn();
+const std::map<std::string, ScreenEntry>& builtIn() {
+  static const std::map<std::string, ScreenEntry> none;
+  if (builtInSource == nullptr) return none;
+  static const std::map<std::string, ScreenEntry> screens = builtInSource();
   return screens;
+}
+
+const ScreenEntry* entry(const std::string& name) {
+  if (const auto it = registered().find(name); it != registered().end()) return &it->second;
+  if (const auto it = builtIn().find(name); it != builtIn().end()) return &it->second;
+  return nullptr;
 }
 
 }  // namespace
 
+bool setBuiltInScreens(BuiltInScreens screens) {
+  builtInSource = screens;
+  return true;
+}
+
 bool registerScreen(const std::string& name, ScreenFactory factory, ScreenPictures pictures) {
-  table()[name] = {factory, pictures};
+  ScreenEntry& e = registered()[name];
+  e.factory = factory;
+  e.pictures = pictures != nullptr ? std::function<std::vector<std::string>()>(pictures) : nullptr;
   return true;
 }
 
 ScreenFactory findScreen(const std::string& name) {
-  const auto it = table().find(name);
-  return it == table().end() ? nullptr : it->second.factory;
+  const ScreenEntry* e = entry(name);
+  return e != nullptr ? e->factory : nullptr;
 }
 
 std::vector<std::string> screenPictures(const std::string& name) {
-  const auto it = table().find(name);
-  if (it == table().end()) return {};
-  if (it->second.tables != nullptr) return PatientScene::picturesOf(it->second.tables());
-  if (it->second.pictures == nullptr) return {};
-  return it->second.pictures();
+  const ScreenEntry* e = entry(name);
+  if (e == nullptr || !e->pictures) return {};
+  return e->pictures();
 }
 
 std::vector<std::string> screenNames() {
-  std::vector<std::string> names;
-  for (const auto& [name, screen] : table()) names.push_back(name);
-  return names;
+  std::map<std::string, bool> names;
+  for (const auto& [name, screen] : builtIn()) names[name] = true;
+  for (const auto& [name, screen] : registered()) names[name] = true;
+  std::vector<std::string> sorted;
+  for (const auto& [name, any] : names) sorted.push_back(name);
+  return sorted;
+}
+
+std::shared_ptr<fw::Scene> createScreen(const std::string& name) {
+  const ScreenFactory factory = findScreen(name);
+  return factory != nullptr ? factory() : nullptr;
 }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "engine/ProgramName.h"
+
 namespace fw {
 
 namespace {
@@ -86,7 +88,7 @@ bool FrameStats::write(const std::filesystem::path& file, std::size_t textureByt
                        const std::vector<std::pair<std::string, std::string>>& extra) const {
   std::ofstream out(file);
   if (!out) {
-    std::cerr << "fangwick: cannot write the frame figures to " << file.string() << '\n';
+    std::cerr << programName() << ": cannot write the frame figures to " << file.string() << '\n';
     return false;
   }
   const auto cpu = column(frames_, [](const Frame& f) { return f.cpuMs; });

@@ -30,6 +30,8 @@ fw::Sprite* addHint(fw::Node* parent, fw::Vec2 position) {
 
 SpriteHelper::~SpriteHelper() = default;
 
+SpriteHelper SH;
+
 fw::Sprite* SpriteHelper::GetSprite(fw::Node* parent) {
   return parent->addChild(fw::Sprite::create(), 0);
 }

@@ -36,3 +36,7 @@ class SpriteHelper : public fw::Layer {
   // Sparkle at the position with a chime and, with withVoice, a word of praise.
   fw::ParticleSystem* PlayParticleComp(fw::Node* parent, fw::Vec2 position, bool withVoice);
 };
+
+// The program's one sprite factory, built when the program loads, before any engine exists;
+// never put back.
+extern SpriteHelper SH;
