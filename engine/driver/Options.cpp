@@ -24,36 +24,26 @@ struct OptionRow {
   std::string (*help)(RunMode mode, const HelpNotes& notes);
 };
 
+// A flag's row: it sets one member of the options.
+template <bool ProgramOptions::*kFlag>
+std::string setFlag(const std::string&, ProgramOptions& out) {
+  out.*kFlag = true;
+  return {};
+}
+
+// The help line of an option that no mode's list shows.
+std::string unlisted(RunMode, const HelpNotes&) { return {}; }
+
 std::string sizeError(const char* option, const char* unit, const std::string& value) {
   return std::string(option) + " needs WIDTHxHEIGHT" + unit + " (1 to " +
          std::to_string(kMaxFrameSide) + " each), not " + echoed(value);
 }
 
 const OptionRow kOptions[] = {
-    {"--headless", nullptr, Takes::HeadlessOnly,
-     [](const std::string&, ProgramOptions& o) {
-       o.headless = true;
-       return std::string();
-     },
-     [](RunMode, const HelpNotes&) { return std::string(); }},
-    {"--help", nullptr, Takes::Both,
-     [](const std::string&, ProgramOptions& o) {
-       o.help = true;
-       return std::string();
-     },
-     [](RunMode, const HelpNotes&) { return std::string(); }},
-    {"--help-script", nullptr, Takes::Both,
-     [](const std::string&, ProgramOptions& o) {
-       o.helpScript = true;
-       return std::string();
-     },
-     [](RunMode, const HelpNotes&) { return std::string(); }},
-    {"--help-ads", nullptr, Takes::Both,
-     [](const std::string&, ProgramOptions& o) {
-       o.helpAds = true;
-       return std::string();
-     },
-     [](RunMode, const HelpNotes&) { return std::string(); }},
+    {"--headless", nullptr, Takes::HeadlessOnly, setFlag<&ProgramOptions::headless>, unlisted},
+    {"--help", nullptr, Takes::Both, setFlag<&ProgramOptions::help>, unlisted},
+    {"--help-script", nullptr, Takes::Both, setFlag<&ProgramOptions::helpScript>, unlisted},
+    {"--help-ads", nullptr, Takes::Both, setFlag<&ProgramOptions::helpAds>, unlisted},
     {"--start", "SCREEN", Takes::Both,
      [](const std::string& v, ProgramOptions& o) {
        o.start = v;
@@ -92,11 +82,7 @@ const OptionRow kOptions[] = {
      [](RunMode, const HelpNotes& n) {
        return "window size (default " + n.window + ", shrunk to fit the screen)";
      }},
-    {"--fullscreen", nullptr, Takes::WindowOnly,
-     [](const std::string&, ProgramOptions& o) {
-       o.fullscreen = true;
-       return std::string();
-     },
+    {"--fullscreen", nullptr, Takes::WindowOnly, setFlag<&ProgramOptions::fullscreen>,
      [](RunMode, const HelpNotes&) { return std::string("start in full screen"); }},
     {"--assets", "DIR", Takes::Both,
      [](const std::string& v, ProgramOptions& o) {
