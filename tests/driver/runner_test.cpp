@@ -369,6 +369,34 @@ TEST(Driver, RuntimeErrorsNameTheLineAndStop) {
   }
 }
 
+// A script is checked whole, then read again as it runs: a line that changed in between stops
+// the run there, and a stream that cannot go back to its start runs nothing.
+TEST(Driver, AScriptIsReadAgainAsItRuns) {
+  fw::HeadlessRunner runner;
+  Screen screen;
+  std::istringstream changed("print ball x\njump\nprint ball\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(fw::runCheckedScript(runner, changed, "t.fws", out, err), 2);
+  EXPECT_EQ(out.str(), "ball x=100\n");
+  EXPECT_EQ(err.str(), "t.fws:2: unknown command 'jump' (the script changed while it ran)\n");
+
+  // A pipe's bytes, once: no going back.
+  struct OnceBuf : std::streambuf {
+    explicit OnceBuf(std::string text) : text_(std::move(text)) {
+      setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+    std::string text_;
+  };
+  OnceBuf once("print ball x\n");
+  std::istream pipe(&once);
+  std::ostringstream out2;
+  std::ostringstream err2;
+  EXPECT_EQ(fw::runScript(runner, pipe, "t.fws", out2, err2), 2);
+  EXPECT_EQ(out2.str(), "");
+  EXPECT_EQ(err2.str(), "t.fws: cannot be read again from its start\n");
+}
+
 TEST(Driver, AdsWithoutTheGamesStandInIsABadScript) {
   fw::HeadlessRunner runner;
   Screen screen;
