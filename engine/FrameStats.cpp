@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "engine/ProgramName.h"
+#include "engine/Texture.h"
 
 namespace fw {
 
@@ -130,6 +131,23 @@ bool FrameStats::write(const std::filesystem::path& file, std::size_t textureByt
   }
   for (const auto& [key, value] : extra) out << key << '=' << value << '\n';
   return static_cast<bool>(out);
+}
+
+FrameStats::Clock::Clock()
+    : cpu0_(processCpuMs()), thread0_(threadCpuMs()), wall0_(msSinceStart()) {}
+
+FrameStats::Frame FrameStats::Clock::done(TextureCache& textures, double blendedScreens,
+                                          std::string scene, bool fading) const {
+  Frame f;
+  f.cpuMs = processCpuMs() - cpu0_;
+  f.threadMs = threadCpuMs() - thread0_;
+  f.wallMs = msSinceStart() - wall0_;
+  f.blendedScreens = blendedScreens;
+  f.loadMs = textures.takeLoadMs();
+  f.textureBytes = textures.bytesHeld();
+  f.scene = std::move(scene);
+  f.fading = fading;
+  return f;
 }
 
 }  // namespace fw

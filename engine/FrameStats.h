@@ -8,6 +8,8 @@
 
 namespace fw {
 
+class TextureCache;
+
 // Figures of the frames a run drew, gathered by whichever loop draws them (a window's or a
 // headless one) and written at exit, one KEY=VALUE a line.
 class FrameStats {
@@ -25,6 +27,21 @@ class FrameStats {
     // The running screen, and whether a fade into it was under way.
     std::string scene;
     bool fading = false;
+  };
+
+  // The clocks of one frame, read when it is made (as the frame starts): every loop that
+  // measures its frames measures them so.
+  class Clock {
+   public:
+    Clock();
+    // The frame's figures now that it is drawn, with what only the loop knows: the pixels
+    // blended, the running screen and whether a fade into it is under way.
+    Frame done(TextureCache& textures, double blendedScreens, std::string scene, bool fading) const;
+
+   private:
+    double cpu0_ = 0;
+    double thread0_ = 0;
+    double wall0_ = 0;
   };
 
   void add(const Frame& frame) { frames_.push_back(frame); }

@@ -161,27 +161,19 @@ void HeadlessRunner::frames(int n) {
     if (m.pixels != nullptr) m.drawer = SDL_CreateSoftwareRenderer(m.pixels);
   }
   for (int i = 0; i < n && !d.hasEnded(); ++i) {
-    const double cpu0 = FrameStats::processCpuMs();
-    const double thread0 = FrameStats::threadCpuMs();
-    const double wall0 = FrameStats::msSinceStart();
+    const FrameStats::Clock clock;
     d.tick();
-    FrameStats::Frame f;
+    double blended = 0;
     if (m.drawer != nullptr) {
       const View* view = d.getView();
       Renderer renderer(m.drawer, m.frame, view ? view->getDesignResolutionSize() : kDesignSize,
                         m.pixels);
       d.drawFrame(renderer);
       SDL_RenderFlush(m.drawer);
-      f.blendedScreens = renderer.blendedScreens();
+      blended = renderer.blendedScreens();
     }
-    f.cpuMs = FrameStats::processCpuMs() - cpu0;
-    f.threadMs = FrameStats::threadCpuMs() - thread0;
-    f.wallMs = FrameStats::msSinceStart() - wall0;
-    f.loadMs = engine_->textures().takeLoadMs();
-    f.textureBytes = engine_->textures().bytesHeld();
-    f.scene = runningSceneName(d);
-    f.fading = d.isInTransition();
-    m.figures.add(f);
+    m.figures.add(
+        clock.done(engine_->textures(), blended, runningSceneName(d), d.isInTransition()));
     if (m.firstFrameMs < 0) m.firstFrameMs = FrameStats::msSinceStart();
   }
 }

@@ -193,9 +193,7 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
     started_ = true;
     last_ = SDL_GetPerformanceCounter();
   }
-  const double cpuStart = FrameStats::processCpuMs();
-  const double loopStart = FrameStats::threadCpuMs();
-  const double wallStart = FrameStats::msSinceStart();
+  const FrameStats::Clock clock;
   SDL_Event e;
   if (background_ && mayWait) {
     // Nothing runs in the background; wait for the window to come back.
@@ -244,16 +242,8 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
     engine_.textures().prepareGpu(view_.renderer(), kGpuCopyMsPerFrame);
   }
   if (measured_) {
-    FrameStats::Frame f;
-    f.cpuMs = FrameStats::processCpuMs() - cpuStart;
-    f.threadMs = FrameStats::threadCpuMs() - loopStart;
-    f.wallMs = FrameStats::msSinceStart() - wallStart;
-    f.blendedScreens = blended_;
-    f.loadMs = engine_.textures().takeLoadMs();
-    f.textureBytes = engine_.textures().bytesHeld();
-    f.scene = runningSceneName(director_);
-    f.fading = director_.isInTransition();
-    figures_.add(f);
+    figures_.add(clock.done(engine_.textures(), blended_, runningSceneName(director_),
+                            director_.isInTransition()));
   }
   return true;
 }
