@@ -229,6 +229,38 @@ TEST_F(DiskAudio, ALostDeviceIsOpenedAgainAndMusicAndLoopsGoOn) {
   EXPECT_GT(peak(s.right, s.right.size() - 4096), kFull) << "the loop did not come back";
 }
 
+// A device lost again as soon as it is opened (this driver on a full disk) is opened again
+// at once the first time, then after longer and longer waits, and that is said once: no
+// flood of messages and reopenings, each with SDL's own lines.
+TEST_F(DiskAudio, ADeviceThatKeepsFailingIsTriedLessOftenAndSaidOnce) {
+  setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+  testing::internal::CaptureStderr();
+  int firstReopens = 0;
+  int laterReopens = 0;
+  {
+    auto audio = open();
+    audio->playBackgroundMusic("short.wav", true);
+    const auto start = std::chrono::steady_clock::now();
+    const auto updateUntil = [&](std::chrono::milliseconds t, int reopens) {
+      while (std::chrono::steady_clock::now() - start < t && audio->reopenCount() < reopens) {
+        audio->update();
+        std::this_thread::sleep_for(10ms);
+      }
+    };
+    // Less than the first wait: only the reopening at once.
+    updateUntil(1500ms, 1000);
+    firstReopens = audio->reopenCount();
+    // The waits do end: it is tried again.
+    updateUntil(10000ms, 2);
+    laterReopens = audio->reopenCount();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(firstReopens, 1) << err;
+  EXPECT_EQ(laterReopens, 2) << err;
+  EXPECT_EQ(countOf(err, "the sound device was lost"), 1) << err;
+  EXPECT_EQ(countOf(err, "cannot open the sound device"), 0) << err;
+}
+
 TEST_F(DiskAudio, WhenEveryChannelIsBusyTheOldestMakesRoom) {
   auto audio = open();
   std::vector<unsigned int> ids;
