@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
-#include <string_view>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
