@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "engine/backends/sdl/MixerAudioEngine.h"
@@ -235,27 +236,32 @@ TEST_F(DiskAudio, ALostDeviceIsOpenedAgainAndMusicAndLoopsGoOn) {
 TEST_F(DiskAudio, ADeviceThatKeepsFailingIsTriedLessOftenAndSaidOnce) {
   setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
   testing::internal::CaptureStderr();
-  int firstReopens = 0;
+  int reopensWhileWaiting = 0;
   int laterReopens = 0;
+  bool waited = false;
   {
     auto audio = open();
     audio->playBackgroundMusic("short.wav", true);
-    const auto start = std::chrono::steady_clock::now();
-    const auto updateUntil = [&](std::chrono::milliseconds t, int reopens) {
-      while (std::chrono::steady_clock::now() - start < t && audio->reopenCount() < reopens) {
+    using Clock = std::chrono::steady_clock;
+    const auto updateWhile = [&](Clock::duration most, const std::function<bool()>& going) {
+      for (const auto start = Clock::now(); Clock::now() - start < most && going();) {
         audio->update();
         std::this_thread::sleep_for(10ms);
       }
     };
-    // Less than the first wait: only the reopening at once.
-    updateUntil(1500ms, 1000);
-    firstReopens = audio->reopenCount();
+    // Lost, opened again at once, lost again: then it waits, closed.
+    updateWhile(10s, [&] { return audio->reopenCount() < 1 || audio->hasDevice(); });
+    waited = audio->reopenCount() == 1 && !audio->hasDevice();
+    // Less than the first wait: no try yet.
+    updateWhile(1500ms, [] { return true; });
+    reopensWhileWaiting = audio->reopenCount();
     // The waits do end: it is tried again.
-    updateUntil(10000ms, 2);
+    updateWhile(10s, [&] { return audio->reopenCount() < 2; });
     laterReopens = audio->reopenCount();
   }
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(firstReopens, 1) << err;
+  EXPECT_TRUE(waited) << err;
+  EXPECT_EQ(reopensWhileWaiting, 1) << err;
   EXPECT_EQ(laterReopens, 2) << err;
   EXPECT_EQ(countOf(err, "the sound device was lost"), 1) << err;
   EXPECT_EQ(countOf(err, "cannot open the sound device"), 0) << err;
