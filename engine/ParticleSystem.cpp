@@ -10,10 +10,12 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/CharConv.h"
 #include "engine/Engine.h"
+#include "engine/RegularFile.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
 
@@ -26,15 +28,25 @@ float ParticleConfig::emissionRate() const {
 
 namespace {
 
+// A particle file holds a few dozen keys; the game's are a few kilobytes.
+constexpr std::size_t kMaxParticleFileBytes = 1 << 20;
+
 // GL_ONE as the destination factor: colours add up (glows, sparks).
 constexpr int kBlendOne = 1;
 
-std::optional<float> parseNumber(const char* text) {
-  while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
-  const char* end = text + std::strlen(text);
-  while (end > text && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r')) {
-    --end;
-  }
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A value's text without the white space round it.
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<float> parseNumber(const char* whole) {
+  const std::string_view t = trimmed(whole);
+  const char* text = t.data();
+  const char* end = t.data() + t.size();
   if (text != end && *text == '+') ++text;
   float value = 0;
   const auto [ptr, ec] = fromChars(text, end, value);
@@ -115,8 +127,13 @@ float clamp01(float v) {
 }  // namespace
 
 std::optional<ParticleConfig> loadParticleConfig(const std::string& path) {
+  const FileBytes file = readRegularFile(path, kMaxParticleFileBytes);
+  if (!file.read()) {
+    logEngine(LogPriority::Warn, "cannot read particle file '" + path + "': " + file.why);
+    return std::nullopt;
+  }
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_file(path.c_str());
+  const pugi::xml_parse_result parsed = doc.load_buffer(file.bytes.data(), file.bytes.size());
   if (!parsed) {
     logEngine(LogPriority::Warn,
               "cannot read particle file '" + path + "': " + parsed.description());
@@ -131,6 +148,8 @@ std::optional<ParticleConfig> loadParticleConfig(const std::string& path) {
 
   ParticleConfig config;
   std::string badValues;
+  // The count as the file writes it, for the message when it is cut.
+  std::string askedCount;
   for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
     const std::string name = key.text().get();
     pugi::xml_node value = key.next_sibling();
@@ -152,14 +171,19 @@ std::optional<ParticleConfig> loadParticleConfig(const std::string& path) {
     }
     if (number) {
       slot->second(config, *number);
+      if (name == "maxParticles") {
+        constexpr std::size_t kShown = 40;
+        const std::string_view text = trimmed(value.text().get());
+        askedCount = text.size() <= kShown ? std::string(text)
+                                           : std::string(text.substr(0, kShown)) + "...";
+      }
     } else {
       badValues += (badValues.empty() ? "" : ", ") + name;
     }
   }
   if (config.maxParticles > kMaxParticles) {
-    logEngine(LogPriority::Warn, "particle file '" + path + "' asks for " +
-                                     std::to_string(config.maxParticles) + " particles; capped at " +
-                                     std::to_string(kMaxParticles));
+    logEngine(LogPriority::Warn, "particle file '" + path + "' asks for " + askedCount +
+                                     " particles; capped at " + std::to_string(kMaxParticles));
     config.maxParticles = kMaxParticles;
   }
   // Unreadable values keep their defaults; one line says which.

@@ -7,13 +7,14 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
-#include <fstream>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/RegularFile.h"
 
 namespace fw {
 
@@ -170,58 +171,90 @@ SDL_Surface* keepOnly(SDL_Surface* whole, const PixelBox& box) {
   return part;
 }
 
-// The size from a PNG file's header; false for anything else.
-bool pngSize(const std::filesystem::path& path, int& w, int& h) {
-  unsigned char head[24];
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
-  const auto be = [&](int at) {
-    return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
-           (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
-  };
-  if (be(16) == 0 || be(20) == 0 || be(16) > 1u << 16 || be(20) > 1u << 16) return false;
-  w = static_cast<int>(be(16));
-  h = static_cast<int>(be(20));
-  return true;
+// What a picture file's header says: which of the two formats it is and, when the header is
+// whole, the picture's size.
+struct PictureHeader {
+  enum class Kind { Unknown, Png, Jpeg };
+  Kind kind = Kind::Unknown;
+  bool sized = false;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+std::uint32_t bigEndian(std::string_view b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+  return v;
 }
 
+// The size of a PNG from its first chunk, which must be the header.
+void readPngHeader(std::string_view b, PictureHeader& h) {
+  if (b.size() < 24 || b.substr(12, 4) != "IHDR") return;
+  h.width = bigEndian(b, 16, 4);
+  h.height = bigEndian(b, 20, 4);
+  h.sized = h.width > 0 && h.height > 0;
+}
 
-// The size from a JPEG file's frame header (the first SOFn marker); false when there is none.
-bool jpegSize(const std::filesystem::path& path, int& w, int& h) {
-  std::ifstream in(path, std::ios::binary);
-  const auto byte = [&in]() -> int {
-    char c = 0;
-    return in.get(c) ? static_cast<unsigned char>(c) : -1;
-  };
-  if (byte() != 0xFF || byte() != 0xD8) return false;
-  for (int markers = 0; markers < 1000; ++markers) {
-    int b = byte();
-    if (b != 0xFF) return false;
-    while (b == 0xFF) b = byte();
-    if (b < 0 || b == 0xD9 || b == 0xDA) return false;  // end of image or scan: no frame header
-    if (b == 0x01 || (b >= 0xD0 && b <= 0xD7)) continue;  // markers without a length
-    const int hi = byte();
-    const int lo = byte();
-    if (hi < 0 || lo < 0) return false;
-    const int length = (hi << 8) | lo;
-    if (length < 2) return false;
-    const bool frame = b >= 0xC0 && b <= 0xCF && b != 0xC4 && b != 0xC8 && b != 0xCC;
-    if (frame) {
-      if (length < 7) return false;
-      byte();  // sample precision
-      const int h1 = byte(), h0 = byte(), w1 = byte(), w0 = byte();
-      if (w0 < 0) return false;
-      h = (h1 << 8) | h0;
-      w = (w1 << 8) | w0;
-      return w > 0 && h > 0;
+// The size of a JPEG from its frame header (the first SOFn marker), which comes before the
+// first scan.
+void readJpegHeader(std::string_view b, PictureHeader& h) {
+  std::size_t at = 2;
+  while (at + 4 <= b.size()) {
+    if (static_cast<unsigned char>(b[at]) != 0xFF) return;
+    int marker = static_cast<unsigned char>(b[at + 1]);
+    if (marker == 0xFF) {  // fill bytes before a marker
+      ++at;
+      continue;
     }
-    in.seekg(length - 2, std::ios::cur);
-    if (!in) return false;
+    at += 2;
+    if (marker == 0xD9 || marker == 0xDA) return;  // end of image or a scan: no frame header
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    const std::uint32_t length = bigEndian(b, at, 2);
+    if (length < 2) return;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                       marker != 0xCC;
+    if (frame) {
+      if (length < 7 || at + 7 > b.size()) return;
+      h.height = bigEndian(b, at + 3, 2);
+      h.width = bigEndian(b, at + 5, 2);
+      h.sized = h.width > 0 && h.height > 0;
+      return;
+    }
+    at += length;
   }
-  return false;
 }
+
+PictureHeader readPictureHeader(std::string_view b) {
+  PictureHeader h;
+  static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+  if (b.starts_with(kPngSignature)) {
+    h.kind = PictureHeader::Kind::Png;
+    readPngHeader(b, h);
+  } else if (b.starts_with("\xFF\xD8")) {
+    h.kind = PictureHeader::Kind::Jpeg;
+    readJpegHeader(b, h);
+  }
+  return h;
+}
+
+// Why a picture of this size is refused; empty when it is within the budget.
+std::string overBudget(const PictureHeader& h) {
+  constexpr std::uint64_t kSide = TextureCache::kMaxPictureSide;
+  constexpr std::uint64_t kPixels = TextureCache::kMaxPicturePixels;
+  if (h.width <= kSide && h.height <= kSide && std::uint64_t{h.width} * h.height <= kPixels) {
+    return {};
+  }
+  return "its header says " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+         " pixels, more than a picture may have (" + std::to_string(kSide) + " a side, " +
+         std::to_string(kPixels >> 20) + " Mpixel)";
+}
+
+// Enough of a file for its header: a PNG's is in its first bytes, a JPEG's follows its
+// metadata. A JPEG whose header lies further in is measured when it is decoded.
+constexpr std::size_t kHeaderBytes = 64 * 1024;
+// No picture within the budget is stored in more.
+constexpr std::size_t kMaxPictureFileBytes = std::size_t{TextureCache::kMaxPicturePixels} * 4;
+
 }  // namespace
 
 struct Texture::Decoded {
@@ -245,13 +278,39 @@ struct Texture::Decoded {
 
 namespace {
 
+// Reads and decodes a picture file into a surface, refusing one whose header asks for more
+// pixels than the budget before any are decoded; null with `problem` set when it cannot.
+SDL_Surface* loadPictureFile(const std::filesystem::path& path, std::string& problem) {
+  const FileBytes file = readRegularFile(path, kMaxPictureFileBytes);
+  if (!file.read()) {
+    problem = file.why;
+    return nullptr;
+  }
+  const PictureHeader header = readPictureHeader(file.bytes);
+  if (header.kind == PictureHeader::Kind::Unknown) {
+    problem = "it is neither a PNG nor a JPEG picture";
+    return nullptr;
+  }
+  if (!header.sized) {
+    problem = "its header is cut short or damaged";
+    return nullptr;
+  }
+  if (problem = overBudget(header); !problem.empty()) return nullptr;
+  const char* type = header.kind == PictureHeader::Kind::Png ? "PNG" : "JPG";
+  SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
+  SDL_Surface* loaded = rw == nullptr ? nullptr : IMG_LoadTyped_RW(rw, 1, type);
+  if (loaded == nullptr) problem = IMG_GetError();
+  return loaded;
+}
+
 // Decodes, converts and trims one picture; safe on any thread (it logs nothing).
 Texture::Decoded decodePicture(const std::filesystem::path& path, const std::string& name,
                                bool trim) {
   Texture::Decoded d;
-  SDL_Surface* loaded = IMG_Load(path.string().c_str());
+  std::string why;
+  SDL_Surface* loaded = loadPictureFile(path, why);
   if (loaded == nullptr) {
-    d.problem = "cannot decode picture '" + name + "' (" + path.string() + "): " + IMG_GetError();
+    d.problem = "cannot decode picture '" + name + "' (" + path.string() + "): " + why;
     return d;
   }
   if (loaded->format->format != kPictureFormat) {
@@ -277,6 +336,10 @@ Texture::Decoded decodePicture(const std::filesystem::path& path, const std::str
 }
 
 }  // namespace
+
+SDL_Surface* loadPicture(const std::filesystem::path& path, std::string& problem) {
+  return loadPictureFile(path, problem);
+}
 
 Texture::Texture() = default;
 
@@ -490,16 +553,25 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
   texture->lastAsked = ++asked_;
   texture->keepPixels = keepPixels_;
   const std::filesystem::path path = assetDir_ / name;
-  std::error_code ec;
-  int w = 0, h = 0;
-  if (name.empty() || !std::filesystem::is_regular_file(path, ec)) {
-    Texture::Decoded d;
-    d.problem = "missing picture '" + name + "' (" + path.string() + ")";
-    texture->take(std::move(d));
-  } else if (pngSize(path, w, h) || jpegSize(path, w, h)) {
+  const FileBytes head = name.empty() ? FileBytes{FileBytes::Status::Missing, {}, {}}
+                                      : readRegularFile(path, kHeaderBytes);
+  const PictureHeader header = readPictureHeader(head.bytes);
+  const std::string budget = header.sized ? overBudget(header) : std::string();
+  Texture::Decoded refused;
+  if (head.status == FileBytes::Status::Missing) {
+    refused.problem = "missing picture '" + name + "' (" + path.string() + ")";
+  } else if (!head.read() && head.status != FileBytes::Status::TooLarge) {
+    refused.problem = "cannot read picture '" + name + "' (" + path.string() + "): " + head.why;
+  } else if (!budget.empty()) {
+    // Refused from the header alone: decoding would take the memory it asks for first.
+    refused.problem = "cannot decode picture '" + name + "' (" + path.string() + "): " + budget;
+  }
+  if (!refused.problem.empty()) {
+    texture->take(std::move(refused));
+  } else if (header.sized) {
     // The size is what layout needs now; the pixels follow from a worker, or when first drawn.
-    texture->width = w;
-    texture->height = h;
+    texture->width = static_cast<int>(header.width);
+    texture->height = static_cast<int>(header.height);
     texture->source = path;
     texture->trimSource = trim_;
     if (decodeAhead_ && !workers_.empty()) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <condition_variable>
 #include <deque>
@@ -85,16 +86,25 @@ struct Texture {
   int gpuRows = 0;  // rows of `kept` in `gpu` so far
 };
 
+// A PNG or JPEG file decoded as it is, within the cache's pixel budget; null with `problem`
+// saying why when it cannot be. The caller frees the surface.
+SDL_Surface* loadPicture(const std::filesystem::path& path, std::string& problem);
+
 // Pictures held ready: for a screen about to be built, or what a scene shows late in its life.
 using PictureSet = std::vector<std::shared_ptr<Texture>>;
 
 // Pictures by file name, decoded once (PNG and JPG). A missing or undecodable picture gives
-// a visible placeholder of fixed size and one log line naming the file. Pictures are trimmed
+// a visible placeholder of fixed size and one log line naming the file; so does one whose
+// header asks for more pixels than kMaxPictureSide a side or kMaxPicturePixels in all, before
+// anything is decoded. Pictures are trimmed
 // to their opaque box as they are decoded: the clear border costs memory and fill, and draws
 // nothing.
 class TextureCache {
  public:
   static constexpr int kPlaceholderSize = 64;
+  // Well above the game's largest picture (2000 x 1024), well below what a header may claim.
+  static constexpr std::uint32_t kMaxPictureSide = 8192;
+  static constexpr std::uint32_t kMaxPicturePixels = std::uint32_t{32} << 20;
 
   explicit TextureCache(std::filesystem::path assetDir);
   ~TextureCache();

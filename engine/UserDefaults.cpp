@@ -14,6 +14,7 @@
 
 #include "engine/Printable.h"
 #include "engine/ProgramName.h"
+#include "engine/RegularFile.h"
 
 namespace fw {
 
@@ -37,8 +38,6 @@ void removeStaleTemporaries(const std::filesystem::path& dir, const std::string&
 
 namespace fs = std::filesystem;
 
-// A settings file holds a few dozen short lines; anything bigger is not ours.
-constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} * 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void report(const std::string& text) {
@@ -103,42 +102,50 @@ bool isValidValue(std::string_view value) {
   return value == "true" || value == "false" || parseInt(value).has_value();
 }
 
-// Reads KEY=VALUE lines; an empty string when the text is well formed, else what is wrong.
-std::string parseSettings(const std::string& text, std::map<std::string, std::string>& out) {
-  if (text.find('\0') != std::string::npos) return "it contains a NUL byte";
-  if (!isValidUtf8(text)) return "it is not UTF-8 text";
+// What reading settings text found wrong; every other line was read.
+struct BadLines {
+  int count = 0;
+  std::string first;  // the first one, in words
+};
+
+// Reads KEY=VALUE lines. A line that does not read (not KEY=VALUE, a value that is neither a
+// bool nor an int, a NUL byte, not UTF-8) is left out and noted: one stray edit loses that
+// line only, never what the others hold.
+BadLines parseSettings(std::string_view text, std::map<std::string, std::string>& out) {
+  BadLines bad;
+  const auto leftOut = [&bad](int lineNo, const char* what) {
+    if (bad.count++ == 0) bad.first = "line " + std::to_string(lineNo) + " " + what;
+  };
   // Some editors put a byte-order mark in front of UTF-8 text; it is not part of the first key.
   std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   int lineNo = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
     start = end + 1;
     ++lineNo;
     // Tolerate a file that went through an editor with Windows line ends.
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.empty()) continue;
     if (lineNo == 1 && line[0] == '#') continue;
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) return "line " + std::to_string(lineNo) + " is not KEY=VALUE";
-    std::string key = line.substr(0, eq);
-    std::string value = line.substr(eq + 1);
-    if (!isValidKey(key) || !isValidValue(value)) {
-      return "line " + std::to_string(lineNo) + " is not KEY=VALUE";
+    if (line.find('\0') != std::string_view::npos) {
+      leftOut(lineNo, "holds a NUL byte");
+      continue;
     }
-    out[std::move(key)] = std::move(value);
+    if (!isValidUtf8(line)) {
+      leftOut(lineNo, "is not UTF-8 text");
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    std::string key(line.substr(0, eq == std::string_view::npos ? 0 : eq));
+    if (eq == std::string_view::npos || !isValidKey(key) || !isValidValue(line.substr(eq + 1))) {
+      leftOut(lineNo, "is not KEY=VALUE");
+      continue;
+    }
+    out[std::move(key)] = std::string(line.substr(eq + 1));
   }
-  return {};
-}
-
-// Why a path that exists is no place for settings.
-std::string describeNonFile(mode_t mode) {
-  if (S_ISDIR(mode)) return "it is a folder, not a file";
-  if (S_ISFIFO(mode)) return "it is a FIFO, not a file";
-  if (S_ISSOCK(mode)) return "it is a socket, not a file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
-  return "it is not a regular file";
+  return bad;
 }
 
 // The file a save should replace: a symbolic link (dotfiles kept in one place) is followed to
@@ -183,56 +190,33 @@ UserDefaults::UserDefaults(std::optional<std::filesystem::path> file) : file_(st
 
 void UserDefaults::load() {
   const fs::path& path = *file_;
-  const auto cannotRead = [&](const std::string& why) {
-    report("cannot read " + path.string() + " (" + why + "): starting with empty settings");
-  };
-  // Checked before opening: opening a FIFO or a device node can block or act on the device.
-  struct stat before {};
-  if (::stat(path.c_str(), &before) != 0) {
-    // No file yet is every first start: nothing to tell the player.
-    if (errno != ENOENT) cannotRead(std::strerror(errno));
-    return;
+  const FileBytes file = readRegularFile(path, kMaxFileBytes);
+  switch (file.status) {
+    case FileBytes::Status::Read:
+      break;
+    case FileBytes::Status::Missing:
+      // No file yet is every first start: nothing to tell the player.
+      return;
+    case FileBytes::Status::TooLarge:
+      keepDamaged_ = true;
+      report(path.string() +
+             " is damaged (it is far too large for a settings file): starting with empty "
+             "settings; the next save keeps it as " + path.string() + ".bad");
+      return;
+    case FileBytes::Status::NotAFile:
+    case FileBytes::Status::Failed:
+      report("cannot read " + path.string() + " (" + file.why + "): starting with empty settings");
+      return;
   }
-  if (!S_ISREG(before.st_mode)) return cannotRead(describeNonFile(before.st_mode));
-  // Non-blocking and checked again once open, in case something else took the path meanwhile.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return cannotRead(std::strerror(errno));
-  struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    ::close(fd);
-    return cannotRead("not a regular file");
-  }
-  std::string text;
-  text.resize(kMaxFileBytes + 1);
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int readErrno = errno;
-      ::close(fd);
-      return cannotRead(std::strerror(readErrno));
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  text.resize(got);
-
-  std::string problem;
-  std::map<std::string, std::string> parsed;
-  if (text.size() > kMaxFileBytes) {
-    problem = "it is far too large for a settings file";
-  } else {
-    problem = parseSettings(text, parsed);
-  }
-  if (!problem.empty()) {
+  const BadLines bad = parseSettings(file.bytes, values_);
+  if (bad.count > 0) {
     keepDamaged_ = true;
-    report(path.string() + " is damaged (" + problem +
-           "): starting with empty settings; the next save keeps it as " + path.string() + ".bad");
-    return;
+    const std::string more =
+        bad.count == 1 ? "" : " and " + std::to_string(bad.count - 1) + " more";
+    report(path.string() + " is damaged (" + bad.first + more +
+           "): the settings that read well are kept and the rest left out; the next save keeps "
+           "it as " + path.string() + ".bad");
   }
-  values_ = std::move(parsed);
 }
 
 bool UserDefaults::getBoolForKey(const std::string& key, bool defaultValue) const {
@@ -275,12 +259,16 @@ bool UserDefaults::flush() {
   const fs::path path = resolveLinks(*file_, linkProblem);
 
   std::string text = std::string("# ") + programTitle() + " settings: one KEY=VALUE a line\n";
+  const std::size_t headingBytes = text.size();
   for (const auto& [key, value] : values_) {
     text += key;
     text += '=';
     text += value;
     text += '\n';
   }
+  // The heading is only a comment: a file near the limit goes without it, so that whatever
+  // was read is saved back within the limit.
+  if (text.size() > kMaxFileBytes) text.erase(0, headingBytes);
 
   auto fail = [&](const std::string& why) {
     if (!reportedWriteFailure_) {
@@ -290,6 +278,16 @@ bool UserDefaults::flush() {
     return false;
   };
   if (path.empty()) return fail(linkProblem);
+  // Nothing is written that the next start would not read back as it is: that start would
+  // lose the settings instead.
+  if (text.size() > kMaxFileBytes) {
+    return fail("the settings take " + std::to_string(text.size()) + " bytes, more than the " +
+                std::to_string(kMaxFileBytes) + " a settings file may have");
+  }
+  if (std::map<std::string, std::string> back;
+      parseSettings(text, back).count > 0 || back != values_) {
+    return fail("the settings would not read back as they are");
+  }
   // Only a regular file is ever replaced: a FIFO, a device, a socket or a folder stays as it is
   // and is never opened.
   if (struct stat st {}; ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -8,10 +9,15 @@
 namespace fw {
 
 // Small key/value store for bool and int settings. With a file it is read once at start and
-// written atomically on flush (temporary file, fsync, rename); a missing or corrupt file reads
-// as empty and is reported once. Without a file it lives in memory.
+// written atomically on flush (temporary file, fsync, rename); a missing file reads as empty,
+// a damaged one keeps the lines that read well, and either is reported once. Without a file
+// it lives in memory.
 class UserDefaults {
  public:
+  // A settings file holds a few dozen short lines; a bigger one is not ours and is not read,
+  // and no bigger one is written.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024;
+
   explicit UserDefaults(std::optional<std::filesystem::path> file = std::nullopt);
 
   bool getBoolForKey(const std::string& key, bool defaultValue = false) const;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "engine/backends/sdl/MixerAudioEngine.h"
@@ -227,6 +228,43 @@ TEST_F(DiskAudio, ALostDeviceIsOpenedAgainAndMusicAndLoopsGoOn) {
   ASSERT_GT(s.left.size(), 44100u / 5) << "nothing was written after the device came back";
   EXPECT_GT(peak(s.left, s.left.size() - 4096), kFull / 2) << "the music did not come back";
   EXPECT_GT(peak(s.right, s.right.size() - 4096), kFull) << "the loop did not come back";
+}
+
+// A device lost again as soon as it is opened (this driver on a full disk) is opened again
+// at once the first time, then after longer and longer waits, and that is said once: no
+// flood of messages and reopenings, each with SDL's own lines.
+TEST_F(DiskAudio, ADeviceThatKeepsFailingIsTriedLessOftenAndSaidOnce) {
+  setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+  testing::internal::CaptureStderr();
+  int reopensWhileWaiting = 0;
+  int laterReopens = 0;
+  bool waited = false;
+  {
+    auto audio = open();
+    audio->playBackgroundMusic("short.wav", true);
+    using Clock = std::chrono::steady_clock;
+    const auto updateWhile = [&](Clock::duration most, const std::function<bool()>& going) {
+      for (const auto start = Clock::now(); Clock::now() - start < most && going();) {
+        audio->update();
+        std::this_thread::sleep_for(10ms);
+      }
+    };
+    // Lost, opened again at once, lost again: then it waits, closed.
+    updateWhile(10s, [&] { return audio->reopenCount() < 1 || audio->hasDevice(); });
+    waited = audio->reopenCount() == 1 && !audio->hasDevice();
+    // Less than the first wait: no try yet.
+    updateWhile(1500ms, [] { return true; });
+    reopensWhileWaiting = audio->reopenCount();
+    // The waits do end: it is tried again.
+    updateWhile(10s, [&] { return audio->reopenCount() < 2; });
+    laterReopens = audio->reopenCount();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(waited) << err;
+  EXPECT_EQ(reopensWhileWaiting, 1) << err;
+  EXPECT_EQ(laterReopens, 2) << err;
+  EXPECT_EQ(countOf(err, "the sound device was lost"), 1) << err;
+  EXPECT_EQ(countOf(err, "cannot open the sound device"), 0) << err;
 }
 
 TEST_F(DiskAudio, WhenEveryChannelIsBusyTheOldestMakesRoom) {

@@ -55,26 +55,33 @@ TEST(SettingsFile, FirstLaunchWritesTheFileWhereTheUserKeepsSettings) {
   }
 }
 
+// What reads well in a damaged file is kept (the rest is a first launch), and the file is
+// rewritten sound with the damaged copy beside it.
 TEST(SettingsFile, ACorruptFileIsReportedOnceAndRepairedOnTheNextSave) {
-  const std::string cases[] = {
-      std::string("\0\xff\xfe garbage\x01", 13),
-      "# Fangwick settings\ndemoLaunches=5\nsoundOn",  // cut off in the middle of a line
-      "demoLaunches=notanumber\n",
-      std::string(200 * 1024, 'x'),
+  struct Case {
+    std::string damaged;
+    int launches;  // the count the program saves
   };
-  for (const std::string& damaged : cases) {
+  const Case cases[] = {
+      {std::string("\0\xff\xfe garbage\x01", 13), 1},
+      {"# Fangwick settings\ndemoLaunches=5\nsoundOn", 6},  // cut off in the middle of a line
+      {"demoLaunches=notanumber\n", 1},
+      {std::string(200 * 1024, 'x'), 1},
+  };
+  for (const Case& c : cases) {
     TempDir dir;
     const auto file = dir / "fangwick" / "settings.txt";
     std::filesystem::create_directories(file.parent_path());
-    writeFile(file, damaged);
+    writeFile(file, c.damaged);
     ProgramResult r = launchDemo({{"XDG_CONFIG_HOME", dir.path().string()}});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(countOf(r.err, "damaged"), 1) << r.err;
+    const std::string launches = "demoLaunches=" + std::to_string(c.launches) + "\n";
     const std::string repaired = readFile(file);
-    EXPECT_NE(repaired.find("demoLaunches=1\n"), std::string::npos)
-        << "a damaged file reads as a first launch and is rewritten: " << repaired;
+    EXPECT_NE(repaired.find(launches), std::string::npos) << "not rewritten: " << repaired;
+    EXPECT_EQ(readFile(file.string() + ".bad"), c.damaged);
     fw::UserDefaults reread(file);
-    EXPECT_EQ(reread.getIntegerForKey("demoLaunches"), 1);
+    EXPECT_EQ(reread.getIntegerForKey("demoLaunches"), c.launches);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <thread>
 
@@ -44,10 +45,6 @@ int countOf(const std::string& text, const std::string& needle) {
 ProgramResult runProgram(const std::vector<std::string>& argv,
                          const std::map<std::string, std::optional<std::string>>& env,
                          int timeoutSeconds, const std::optional<SignalOnce>& signal) {
-  TempDir io;
-  const std::string outFile = (io / "out").string();
-  const std::string errFile = (io / "err").string();
-
   std::vector<std::string> envStrings;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -65,6 +62,15 @@ ProgramResult runProgram(const std::vector<std::string>& argv,
   for (auto& s : args) argp.push_back(s.data());
   argp.push_back(nullptr);
 
+  return runInChild([&] { ::execve(argp[0], argp.data(), envp.data()); }, timeoutSeconds, 127,
+                    signal);
+}
+
+ProgramResult runInChild(const std::function<void()>& body, int timeoutSeconds, int exitCode,
+                         const std::optional<SignalOnce>& signal) {
+  TempDir io;
+  const std::string outFile = (io / "out").string();
+  const std::string errFile = (io / "err").string();
   ProgramResult result;
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -74,8 +80,10 @@ ProgramResult runProgram(const std::vector<std::string>& argv,
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    ::execve(argp[0], argp.data(), envp.data());
-    ::_exit(127);
+    body();
+    std::cout.flush();
+    std::cerr.flush();
+    ::_exit(exitCode);
   }
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,6 +39,12 @@ struct SignalOnce {
 ProgramResult runProgram(const std::vector<std::string>& argv,
                          const std::map<std::string, std::optional<std::string>>& env = {},
                          int timeoutSeconds = 60, const std::optional<SignalOnce>& signal = {});
+
+// Runs `body` in a child process (a fork of this one), its output caught, killed after
+// `timeoutSeconds`: what might hang fails the test instead of stopping the run. The child
+// exits with `exitCode` when the body returns; `signal` as for runProgram.
+ProgramResult runInChild(const std::function<void()>& body, int timeoutSeconds, int exitCode = 0,
+                         const std::optional<SignalOnce>& signal = {});
 
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& text);

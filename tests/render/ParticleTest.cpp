@@ -362,17 +362,23 @@ TEST_F(ParticleTest, GravityBendsTheFlight) {
 TEST_F(ParticleTest, HugeCountsAndRatesAreCapped) {
   struct Case {
     const char* name;
-    const char* maxParticles;
+    std::string maxParticles;
     const char* lifespan;
-    bool capped;
+    const char* asked;  // the count the message says was asked for; null: not capped
   };
   const Case cases[] = {
-      {"billion.plist", "real:1e9", "real:1", true},
-      {"beyondInt.plist", "integer:2147483648000", "real:1", true},
-      {"floatMax.plist", "real:3.4e38", "real:0.5", true},
+      {"billion.plist", "real:1e9", "real:1", "1e9"},
+      {"beyondInt.plist", "integer:2147483648000", "real:1", "2147483648000"},
+      {"floatMax.plist", "real:3.4e38", "real:0.5", "3.4e38"},
+      // Not a float exactly: the file's own figure is given.
+      {"oddCount.plist", "integer:16777217", "real:1", "16777217"},
+      {"spaced.plist", "integer:  20001 ", "real:1", "20001"},
+      // A figure too long for a message line is cut.
+      {"longFigure.plist", "real:1" + std::string(30, '0') + "." + std::string(16, '0'), "real:1",
+       "1000000000000000000000000000000.00000000..."},
       // An endless rate: a tiny lifespan over the largest count.
-      {"endlessRate.plist", "real:10000", "real:1e-30", false},
-      {"atTheBound.plist", "real:10000", "real:0.001", false},
+      {"endlessRate.plist", "real:10000", "real:1e-30", nullptr},
+      {"atTheBound.plist", "real:10000", "real:0.001", nullptr},
   };
   assets_.writeSolidPng("dot.png", 8, 8, kWhite);
   for (const Case& c : cases) {
@@ -384,7 +390,13 @@ TEST_F(ParticleTest, HugeCountsAndRatesAreCapped) {
     auto scene = Scene::create();
     ParticleSystem* ps = scene->addChild(ParticleSystem::create(c.name));
     EXPECT_LE(ps->config().maxParticles, kMaxParticles) << c.name;
-    EXPECT_EQ(logLinesNaming(c.name), c.capped ? 1 : 0) << c.name;
+    EXPECT_EQ(logLinesNaming(c.name), c.asked != nullptr ? 1 : 0) << c.name;
+    if (c.asked != nullptr && !log_.empty()) {
+      EXPECT_NE(log_[0].find(std::string("asks for ") + c.asked + " particles; capped at " +
+                             std::to_string(kMaxParticles)),
+                std::string::npos)
+          << log_[0];
+    }
     director().runWithScene(scene);
     director().tick();
     EXPECT_LE(ps->particleCount(), static_cast<std::size_t>(kMaxEmittedPerFrame)) << c.name;
@@ -392,7 +404,7 @@ TEST_F(ParticleTest, HugeCountsAndRatesAreCapped) {
       director().tick();
       ASSERT_LE(ps->particleCount(), static_cast<std::size_t>(kMaxParticles)) << c.name;
     }
-    EXPECT_EQ(log_.size(), c.capped ? 1u : 0u) << c.name;
+    EXPECT_EQ(log_.size(), c.asked != nullptr ? 1u : 0u) << c.name;
   }
 }
 

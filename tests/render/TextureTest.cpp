@@ -59,6 +59,83 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPicture{"textAsJpg", "notes.jpg", "hello"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The first bytes of a PNG up to its header chunk, saying the picture is w x h.
+std::string pngHeader(std::uint32_t w, std::uint32_t h) {
+  std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (std::uint32_t v : {w, h}) {
+    for (int shift = 24; shift >= 0; shift -= 8) b += static_cast<char>((v >> shift) & 0xFF);
+  }
+  b += std::string("\x08\x06\0\0\0", 5);  // 8-bit RGBA
+  b += std::string(4, '\0');              // the checksum, never reached
+  return b;
+}
+
+// A JPEG's start up to its frame header, after `metadata` bytes of other segments.
+std::string jpegHeader(int w, int h, std::size_t metadata = 0) {
+  std::string b("\xFF\xD8", 2);
+  while (metadata > 0) {
+    const std::size_t n = std::min<std::size_t>(metadata, 65533);
+    b += "\xFF\xE1";
+    b += static_cast<char>((n + 2) >> 8);
+    b += static_cast<char>((n + 2) & 0xFF);
+    b += std::string(n, 'x');
+    metadata -= n;
+  }
+  b += std::string("\xFF\xC0\x00\x11\x08", 5);
+  b += static_cast<char>(h >> 8);
+  b += static_cast<char>(h & 0xFF);
+  b += static_cast<char>(w >> 8);
+  b += static_cast<char>(w & 0xFF);
+  b += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+  return b;
+}
+
+// A header claiming more pixels than a picture may have is refused before anything is
+// decoded (decoding would first take all the memory the header asks for): the placeholder
+// and one line with the claimed size. Within the budget the header's size stands.
+TEST_F(RenderTest, PicturesOverThePixelBudgetAreRefusedFromTheirHeader) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* size;  // as said in the message; null: within the budget
+  };
+  const Case cases[] = {
+      {"claims-65535.png", pngHeader(65535, 65535), "65535 x 65535"},
+      {"claims-2^31.png", pngHeader(0x7FFFFFFF, 1), "2147483647 x 1"},
+      {"too-wide.png", pngHeader(8193, 1), "8193 x 1"},
+      {"too-tall.png", pngHeader(1, 8193), "1 x 8193"},
+      {"too-many-pixels.png", pngHeader(5793, 5793), "5793 x 5793"},
+      {"claims-65535.jpg", jpegHeader(65535, 65535), "65535 x 65535"},
+      {"too-many-pixels.jpg", jpegHeader(6000, 6000), "6000 x 6000"},
+      // A header further in than the first look reaches is measured as the file is decoded.
+      {"deep-header.jpg", jpegHeader(8200, 8, 3 * 65533), "8200 x 8"},
+      {"largest-allowed.png", pngHeader(8192, 4096), nullptr},
+      {"largest-allowed.jpg", jpegHeader(4096, 8192), nullptr},
+      {"game-largest.png", pngHeader(2000, 1024), nullptr},
+  };
+  textures().setDecodingAhead(false);
+  for (const Case& c : cases) {
+    log_.clear();
+    assets_.writeText(c.name, c.bytes);
+    auto t = textures().get(c.name);
+    if (c.size == nullptr) {
+      EXPECT_FALSE(t->placeholder) << c.name;
+      EXPECT_TRUE(t->undecoded) << c.name;
+      EXPECT_TRUE(log_.empty()) << c.name;
+      continue;
+    }
+    // Refused as it is asked for, with nothing decoding or left to decode.
+    EXPECT_TRUE(t->placeholder) << c.name;
+    EXPECT_FALSE(t->undecoded || t->decoding.valid()) << c.name;
+    EXPECT_EQ(t->width, TextureCache::kPlaceholderSize) << c.name;
+    EXPECT_EQ(t->height, TextureCache::kPlaceholderSize) << c.name;
+    ASSERT_EQ(log_.size(), 1u) << c.name;
+    EXPECT_NE(log_[0].find(c.name), std::string::npos) << log_[0];
+    EXPECT_NE(log_[0].find(std::string("says ") + c.size + " pixels"), std::string::npos)
+        << log_[0];
+  }
+}
+
 TEST_F(RenderTest, PictureIsDecodedOnceAndCached) {
   assets_.writeSolidPng("tooth.png", 30, 50, kWhite);
   auto a = textures().get("tooth.png");

@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -133,21 +135,42 @@ TEST(UserDefaults, WellFormedVariantsAreRead) {
   }
 }
 
-TEST(UserDefaults, DamagedFileReadsAsEmptyAndIsReplacedOnFlush) {
+// A line that does not read is left out, and every line that reads is kept: a stray edit
+// costs that line, never the paid flag beside it. One line says so; the next save keeps the
+// damaged file beside the new one as FILE.bad. Only a file too large to be ours is set aside
+// whole.
+TEST(UserDefaults, DamagedLinesAreLeftOutAndTheRestIsKept) {
+  using Entries = std::map<std::string, std::string>;
   struct Case {
     const char* what;
     std::string bytes;
+    Entries kept;
+    const char* said;
   };
   const Case cases[] = {
-      {"a line without '='", "# header\nLEVEL=3\nnot a setting\n"},
-      {"a NUL byte", std::string("LEVEL=3\n\0MUSIC=true\n", 20)},
-      {"not UTF-8", "LEVEL=3\n\xFF\xFE=1\n"},
-      {"a truncated UTF-8 sequence", "LEVEL=3\nA\xC3"},
-      {"a value that is neither bool nor number", "LEVEL=maybe\n"},
-      {"a number out of range", "LEVEL=99999999999\n"},
-      {"an empty key", "=1\n"},
-      {"a comment after the first line", "LEVEL=3\n# later\n"},
-      {"a huge file", std::string(200000, 'A') + "=1\n"},
+      {"a line without '='", "# header\nLEVEL=3\nnot a setting\n", {{"LEVEL", "3"}},
+       "line 3 is not KEY=VALUE"},
+      {"a NUL byte", std::string("LEVEL=3\n\0MUSIC=true\n", 20), {{"LEVEL", "3"}},
+       "line 2 holds a NUL byte"},
+      {"not UTF-8", "LEVEL=3\n\xFF\xFE=1\n", {{"LEVEL", "3"}}, "line 2 is not UTF-8"},
+      {"a truncated UTF-8 sequence", "LEVEL=3\nA\xC3", {{"LEVEL", "3"}}, "line 2 is not UTF-8"},
+      {"a value that is neither bool nor number", "LEVEL=maybe\nMUSIC=true\n",
+       {{"MUSIC", "true"}}, "line 1 is not KEY=VALUE"},
+      {"a number out of range", "LEVEL=99999999999\n", {}, "line 1 is not KEY=VALUE"},
+      {"a fraction", "REMOVE_AD_FLAG=true\nMUSIC=3.5\nMULTILANGNO=2\n",
+       {{"MULTILANGNO", "2"}, {"REMOVE_AD_FLAG", "true"}}, "line 2 is not KEY=VALUE"},
+      {"an exponent", "REMOVE_AD_FLAG=true\nLEVEL=1e20\n", {{"REMOVE_AD_FLAG", "true"}},
+       "line 2 is not KEY=VALUE"},
+      {"spaces round '='", "KEY = v\nREMOVE_AD_FLAG=true\n", {{"REMOVE_AD_FLAG", "true"}},
+       "line 1 is not KEY=VALUE"},
+      {"an empty key", "=1\nFIRSTTIME=true\n", {{"FIRSTTIME", "true"}}, "line 1 is not KEY=VALUE"},
+      {"a comment after the first line", "LEVEL=3\n# later\n", {{"LEVEL", "3"}},
+       "line 2 is not KEY=VALUE"},
+      {"a bad later value keeps the earlier", "LEVEL=3\nLEVEL=x\n", {{"LEVEL", "3"}},
+       "line 2 is not KEY=VALUE"},
+      {"several bad lines", "A=1\nx\nB=2\ny\nz\n", {{"A", "1"}, {"B", "2"}},
+       "line 2 is not KEY=VALUE and 2 more"},
+      {"a huge file", std::string(200000, 'A') + "=1\n", {}, "it is far too large"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -156,18 +179,96 @@ TEST(UserDefaults, DamagedFileReadsAsEmptyAndIsReplacedOnFlush) {
     testing::internal::CaptureStderr();
     UserDefaults store(file);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(store.entries().empty()) << c.what;
+    EXPECT_EQ(store.entries(), c.kept) << c.what;
     EXPECT_EQ(countLines(err), 1) << c.what << ": " << err;
-    EXPECT_NE(err.find("damaged"), std::string::npos) << c.what << ": " << err;
+    EXPECT_NE(err.find("is damaged (" + std::string(c.said)), std::string::npos)
+        << c.what << ": " << err;
 
     store.setIntegerForKey("LEVEL", 4);
     testing::internal::CaptureStderr();
     EXPECT_TRUE(store.flush()) << c.what;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
-    // The new file is sound, and the damaged one is kept beside it untouched.
+    // The new file is sound and holds what was kept, and the damaged one is kept beside it
+    // untouched.
+    testing::internal::CaptureStderr();
     UserDefaults again(file);
-    EXPECT_EQ(again.getIntegerForKey("LEVEL"), 4) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+    Entries expected = c.kept;
+    expected["LEVEL"] = "4";
+    EXPECT_EQ(again.entries(), expected) << c.what;
     EXPECT_EQ(readFile(dir.path() / "settings.txt.bad"), c.bytes) << c.what;
+  }
+}
+
+// Lines "Fnnnnn=1" and a last longer key, `bytes` in all.
+std::string filler(std::size_t bytes) {
+  std::string text;
+  for (int i = 0; text.size() + 40 < bytes; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, "F%05d=1\n", i);
+    text += line;
+  }
+  text += std::string(bytes - text.size() - 3, 'Z') + "=1\n";
+  return text;
+}
+
+// What a save writes is always a file the next start reads as it was: a file read near the
+// size limit is saved back within it, and settings that would not read back are not written
+// at all (the file on disk stays as it was, said once), instead of a file the next start
+// would set aside for first-launch settings.
+TEST(UserDefaults, ASaveIsAlwaysAFileTheNextStartReadsBack) {
+  constexpr std::size_t kLimit = UserDefaults::kMaxFileBytes;
+  const std::string paid = "FIRSTTIME=true\nMULTILANGNO=3\nREMOVE_AD_FLAG=true\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* newKey;  // set before saving, if any
+    const char* refused;  // what the refusal says; null: saved
+  };
+  const Case cases[] = {
+      {"a file just under the limit", paid + filler(65530 - paid.size()), nullptr, nullptr},
+      {"a file at the limit", paid + filler(kLimit - paid.size()), nullptr, nullptr},
+      {"a file at the limit with its heading",
+       "# Fangwick settings\n" + paid + filler(kLimit - paid.size() - 20), nullptr, nullptr},
+      {"a file at the limit with Windows line ends",
+       "A=1\r\n" + paid + filler(kLimit - paid.size() - 5), "A", nullptr},
+      {"a new key past the limit", paid + filler(kLimit - paid.size()), "NEWKEY",
+       "more than the 65536 a settings file may have"},
+      // Without the heading the first key would be taken for it.
+      {"a first key that reads as a heading",
+       "# h\n#A=1\n" + paid + filler(kLimit - paid.size() - 9), nullptr, "would not read back"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.txt";
+    ASSERT_LE(c.bytes.size(), kLimit) << c.what;
+    writeFile(file, c.bytes);
+    testing::internal::CaptureStderr();
+    UserDefaults store(file);
+    ASSERT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+    ASSERT_TRUE(store.getBoolForKey("REMOVE_AD_FLAG")) << c.what;
+    if (c.newKey != nullptr) store.setIntegerForKey(c.newKey, 7);
+    const auto before = store.entries();
+
+    testing::internal::CaptureStderr();
+    const bool saved = store.flush();
+    store.flush();
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.refused == nullptr) {
+      EXPECT_TRUE(saved) << c.what;
+      EXPECT_EQ(err, "") << c.what;
+      EXPECT_LE(fs::file_size(file), kLimit) << c.what;
+      testing::internal::CaptureStderr();
+      UserDefaults again(file);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+      EXPECT_EQ(again.entries(), before) << c.what;
+    } else {
+      EXPECT_FALSE(saved) << c.what;
+      EXPECT_EQ(countLines(err), 1) << c.what << ": " << err;
+      EXPECT_NE(err.find(c.refused), std::string::npos) << c.what << ": " << err;
+      EXPECT_EQ(readFile(file), c.bytes) << c.what;
+      EXPECT_EQ(store.entries(), before) << c.what;
+    }
   }
 }
 

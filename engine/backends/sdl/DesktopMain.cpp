@@ -49,11 +49,12 @@ bool isInvisibleDriver(const std::string& driver) {
 // The icon is optional: without it the window has the desktop's default one.
 void setWindowIcon(DesktopView& view, const std::filesystem::path& file) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return;
-  SDL_Surface* icon = IMG_Load(file.c_str());
+  if (!std::filesystem::exists(file, ec)) return;
+  std::string problem;
+  SDL_Surface* icon = loadPicture(file, problem);
   if (icon == nullptr) {
     std::cerr << programName() << ": cannot read the window icon " << file.string() << ": "
-              << IMG_GetError() << '\n';
+              << problem << '\n';
     return;
   }
   SDL_SetWindowIcon(view.window(), icon);

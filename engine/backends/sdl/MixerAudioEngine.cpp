@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/RegularFile.h"
 
 namespace fw {
 
@@ -14,8 +15,14 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kBufferFrames = 1024;
-// A device that could not be opened again is tried again this often.
+// A device that could not be opened again, or was lost again soon after it was, is tried
+// again after this, twice as long each time up to the longest.
 constexpr std::uint64_t kRetryMillis = 2000;
+constexpr std::uint64_t kMaxRetryMillis = 32000;
+// A device lost this soon after it was opened counts as failing still.
+constexpr std::uint64_t kSteadyMillis = 10000;
+// A sound file is read whole; the game's longest, the music, is well under a megabyte.
+constexpr std::size_t kMaxSoundFileBytes = std::size_t{64} << 20;
 // The limiter lets go over about a tenth of a second.
 constexpr float kRelease = 1.0f / (0.1f * kRate);
 
@@ -104,6 +111,7 @@ bool MixerAudioEngine::openDevice() {
     return false;
   }
   open_ = true;
+  openedAt_ = SDL_GetTicks64();
   Mix_AllocateChannels(kChannels);
   limiter_.gain = 1;
   Mix_SetPostMix(&Limiter::process, &limiter_);
@@ -120,19 +128,40 @@ void MixerAudioEngine::closeDevice() {
   // The names that failed stay known, so they are not reported again.
   releaseLoaded(chunks_, Mix_FreeChunk);
   releaseLoaded(musics_, Mix_FreeMusic);
+  musicBytes_.clear();
   Mix_CloseAudio();
   open_ = false;
 }
 
 void MixerAudioEngine::update() {
   if (slots_.empty()) return;
+  const std::uint64_t now = SDL_GetTicks64();
   if (lost_.exchange(false)) {
-    logEngine(LogPriority::Warn, "the sound device was lost; opening it again");
-    retryAt_ = 0;
-    reopen();
-  } else if (!open_ && retryAt_ != 0 && SDL_GetTicks64() >= retryAt_) {
+    // A device that played a while before it went is a new trouble; one lost again soon
+    // after it was opened (a full disk, a sound server that keeps failing) is the same one.
+    if (now - openedAt_ >= kSteadyMillis) {
+      failures_ = 0;
+      toldCannotOpen_ = false;
+    }
+    if (failures_++ == 0) {
+      logEngine(LogPriority::Warn, "the sound device was lost; opening it again");
+      retryAt_ = 0;
+      reopen();
+    } else {
+      // Tried again later and later, as a device that cannot be opened is, and not said
+      // again; what should be sounding is kept for then.
+      closeDevice();
+      retryAt_ = now + retryDelay();
+    }
+  } else if (!open_ && retryAt_ != 0 && now >= retryAt_) {
     reopen();
   }
+}
+
+std::uint64_t MixerAudioEngine::retryDelay() const {
+  // The first failure is the loss that was opened again at once.
+  const int doublings = std::clamp(failures_ - 2, 0, 8);
+  return std::min(kRetryMillis << doublings, kMaxRetryMillis);
 }
 
 void MixerAudioEngine::reopen() {
@@ -140,11 +169,13 @@ void MixerAudioEngine::reopen() {
   closeDevice();
   for (Slot& slot : slots_) slot = {};
   if (!openDevice()) {
-    if (retryAt_ == 0) {
+    if (!toldCannotOpen_) {
+      toldCannotOpen_ = true;
       logEngine(LogPriority::Warn, std::string("cannot open the sound device again (") +
-                                       Mix_GetError() + "): trying again every few seconds");
+                                       Mix_GetError() + "): trying again now and then");
     }
-    retryAt_ = SDL_GetTicks64() + kRetryMillis;
+    ++failures_;
+    retryAt_ = SDL_GetTicks64() + retryDelay();
     // Keep what should be sounding, for the next try.
     slots_ = before;
     return;
@@ -166,15 +197,31 @@ std::filesystem::path MixerAudioEngine::resolve(const std::string& file) const {
   return file;
 }
 
+// The bytes of a sound file; empty after saying why there are none.
+std::string MixerAudioEngine::soundBytes(const std::string& kind, const std::string& file) const {
+  const std::filesystem::path path = resolve(file);
+  FileBytes read = readRegularFile(path, kMaxSoundFileBytes);
+  if (read.status == FileBytes::Status::Missing) {
+    logEngine(LogPriority::Warn, "missing " + kind + " '" + file + "' (" + path.string() + ")");
+  } else if (!read.read()) {
+    logEngine(LogPriority::Warn,
+              "cannot read the " + kind + " '" + file + "' (" + path.string() + "): " + read.why);
+  } else if (read.bytes.empty()) {
+    logEngine(LogPriority::Warn, "cannot decode the " + kind + " '" + file + "' (it is empty)");
+  }
+  return read.read() ? std::move(read.bytes) : std::string();
+}
+
 Mix_Chunk* MixerAudioEngine::chunk(const std::string& file) {
   if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
-  const std::filesystem::path path = resolve(file);
   Mix_Chunk* c = nullptr;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    logEngine(LogPriority::Warn, "missing sound '" + file + "' (" + path.string() + ")");
-  } else if ((c = Mix_LoadWAV(path.c_str())) == nullptr) {
-    logEngine(LogPriority::Warn, "cannot decode the sound '" + file + "' (" + Mix_GetError() + ")");
+  if (const std::string bytes = soundBytes("sound", file); !bytes.empty()) {
+    // Decoded whole: the bytes can go once it is made.
+    c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (c == nullptr) {
+      logEngine(LogPriority::Warn,
+                "cannot decode the sound '" + file + "' (" + Mix_GetError() + ")");
+    }
   }
   chunks_[file] = c;
   return c;
@@ -182,13 +229,16 @@ Mix_Chunk* MixerAudioEngine::chunk(const std::string& file) {
 
 Mix_Music* MixerAudioEngine::music(const std::string& file) {
   if (auto it = musics_.find(file); it != musics_.end()) return it->second;
-  const std::filesystem::path path = resolve(file);
   Mix_Music* m = nullptr;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    logEngine(LogPriority::Warn, "missing music '" + file + "' (" + path.string() + ")");
-  } else if ((m = Mix_LoadMUS(path.c_str())) == nullptr) {
-    logEngine(LogPriority::Warn, "cannot decode the music '" + file + "' (" + Mix_GetError() + ")");
+  if (std::string bytes = soundBytes("music", file); !bytes.empty()) {
+    // Music is decoded as it plays, from bytes kept as long as it is.
+    const std::string& kept = musicBytes_[file] = std::move(bytes);
+    m = Mix_LoadMUS_RW(SDL_RWFromConstMem(kept.data(), static_cast<int>(kept.size())), 1);
+    if (m == nullptr) {
+      logEngine(LogPriority::Warn,
+                "cannot decode the music '" + file + "' (" + Mix_GetError() + ")");
+      musicBytes_.erase(file);
+    }
   }
   musics_[file] = m;
   return m;

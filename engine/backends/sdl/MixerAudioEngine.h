@@ -23,7 +23,8 @@ namespace fw {
 // lowered by kHeadroom and a limiter keeps the sum below kCeiling: music and several effects
 // at once never clip, and their levels relative to each other stay as the game sets them.
 // A sound device that goes away (unplugged, a sound server restarted, a write error) is
-// opened again by update(); the music and the looping effects pick up again.
+// opened again by update(); the music and the looping effects pick up again. One that keeps
+// failing is tried less and less often, and that is said once.
 class MixerAudioEngine final : public AudioEngine {
  public:
   static constexpr int kChannels = 32;
@@ -79,9 +80,11 @@ class MixerAudioEngine final : public AudioEngine {
   bool openDevice();
   void closeDevice();
   void reopen();
+  std::uint64_t retryDelay() const;
   bool startOn(int ch, Mix_Chunk* c, const Slot& slot);
   Mix_Chunk* chunk(const std::string& file);
   Mix_Music* music(const std::string& file);
+  std::string soundBytes(const std::string& kind, const std::string& file) const;
   std::filesystem::path resolve(const std::string& file) const;
   int freeChannel();
 
@@ -91,6 +94,10 @@ class MixerAudioEngine final : public AudioEngine {
   std::atomic<bool> lost_{false};
   int reopens_ = 0;
   std::uint64_t retryAt_ = 0;
+  std::uint64_t openedAt_ = 0;
+  // Losses soon after opening and failed opens in a row; they space out the tries.
+  int failures_ = 0;
+  bool toldCannotOpen_ = false;
   Limiter limiter_;
   std::string musicFile_;
   bool musicLoop_ = false;
@@ -102,6 +109,8 @@ class MixerAudioEngine final : public AudioEngine {
   // A null entry remembers a sound that could not be loaded, so it is reported once.
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, Mix_Music*> musics_;
+  // The files of the loaded music, which it plays from.
+  std::map<std::string, std::string> musicBytes_;
 };
 
 }  // namespace fw

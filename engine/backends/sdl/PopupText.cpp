@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/ProgramName.h"
+#include "engine/RegularFile.h"
 
 #ifdef FW_HAVE_TTF
 #include <SDL_ttf.h>
@@ -15,6 +16,8 @@ namespace fw {
 namespace {
 
 #ifdef FW_HAVE_TTF
+// Far more than a font of the few scripts the notices use takes.
+constexpr std::size_t kMaxFontBytes = std::size_t{32} << 20;
 constexpr std::size_t kMaxCachedLines = 64;
 
 std::uint32_t packed(SDL_Color c) {
@@ -49,20 +52,26 @@ void PopupText::release() {
 bool PopupText::rounded() {
   if (!looked_) {
     looked_ = true;
-    std::error_code ec;
+#ifdef FW_HAVE_TTF
     for (const auto& c : candidates_()) {
-      if (std::filesystem::is_regular_file(c, ec)) {
+      FileBytes read = readRegularFile(c, kMaxFontBytes);
+      if (read.read()) {
         file_ = c;
+        fontBytes_ = std::move(read.bytes);
         break;
       }
+      if (read.status != FileBytes::Status::Missing) {
+        std::cerr << programName() << ": cannot read the font " << c.string() << " (" << read.why
+                  << ")\n";
+      }
     }
-#ifdef FW_HAVE_TTF
     if (!file_.empty()) {
       started_ = TTF_Init() == 0;
       if (!started_) {
         std::cerr << programName() << ": cannot start the font library (" << TTF_GetError()
                   << "): notices use the plain font\n";
         file_.clear();
+        fontBytes_.clear();
       }
     }
     if (file_.empty()) {
@@ -70,7 +79,6 @@ bool PopupText::rounded() {
                    "missing: notices use the plain font\n";
     }
 #else
-    file_.clear();
     (void)started_;
     std::cerr << programName() << ": this build has no font library (SDL2_ttf): notices use "
                  "the plain font\n";
@@ -84,11 +92,14 @@ TTF_Font* PopupText::font(int px) {
   if (!rounded()) return nullptr;
   px = std::clamp(px, 6, 200);
   if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(file_.c_str(), px);
+  // Every size is made from the one copy of the file read at first.
+  TTF_Font* f = TTF_OpenFontRW(
+      SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size())), 1, px);
   if (f == nullptr) {
     std::cerr << programName() << ": cannot read the font " << file_.string() << " ("
               << TTF_GetError() << "): notices use the plain font\n";
     file_.clear();
+    fontBytes_.clear();
     return nullptr;
   }
   fonts_[px] = f;

@@ -47,6 +47,7 @@ class PopupText {
   bool looked_ = false;
   bool started_ = false;
   std::filesystem::path file_;
+  std::string fontBytes_;  // the file's bytes, which the open fonts read from
   std::map<int, TTF_Font*> fonts_;
   // Rendered lines, kept while they are drawn (pop-ups show the same text frame after frame).
   using Key = std::tuple<std::string, int, std::uint32_t>;
