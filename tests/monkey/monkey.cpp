@@ -9,10 +9,10 @@
 // end it reports the events per screen, per step of each treatment and per popup and HUD state.
 //
 //   fangwick-monkey [--seed N] [--events N] [--burst N] [--run-length N] [--out FILE]
-//                   [--minimize-seconds S] [--trace FILE] [--expect-coverage]
+//                   [--minimize-seconds S] [--trace FILE] [--expect-coverage] [--random-only]
 //
 // --expect-coverage fails the run (exit 1) when a step of a treatment, a popup or a HUD state
-// got no event.
+// got no event. --random-only leaves out the child's moves, to compare.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -566,13 +566,14 @@ struct Args {
   double minimizeSeconds = 120;
   std::string trace;  // every line run, with the run's command line before its lines
   bool expectCoverage = false;
+  bool randomOnly = false;  // no child's moves: the random events alone, as they were
 };
 
 bool parseArgs(int argc, char** argv, Args& a) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
-    if (name == "--expect-coverage") {
-      a.expectCoverage = true;
+    if (name == "--expect-coverage" || name == "--random-only") {
+      (name == "--random-only" ? a.randomOnly : a.expectCoverage) = true;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -609,7 +610,7 @@ int main(int argc, char** argv) {
   if (!parseArgs(argc, argv, args)) {
     std::cerr << "usage: fangwick-monkey [--seed N] [--events N] [--burst N] [--run-length N]\n"
                  "                       [--out FILE] [--minimize-seconds S] [--trace FILE]\n"
-                 "                       [--expect-coverage]\n";
+                 "                       [--expect-coverage] [--random-only]\n";
     return 2;
   }
   const auto started = std::chrono::steady_clock::now();
@@ -631,7 +632,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> lines;
     bool fingerDown = false;
     // How often this run's events in a treatment are a child's moves: never, now and then, often.
-    const int childChance = kChildChances[rng.below(static_cast<int>(std::size(kChildChances)))];
+    // No draw at all when random only, so its runs are those of the random events alone.
+    const int childChance =
+        args.randomOnly ? 0 : kChildChances[rng.below(static_cast<int>(std::size(kChildChances)))];
     const fw::Node* shown = nullptr;
     std::string shownName;
     int leadTo = -1;  // the step the child's moves lead the treatment to first; -1: none
@@ -650,7 +653,7 @@ int main(int argc, char** argv) {
           // every step.
           leadTo = -1;
           led = 0;
-          if (p != nullptr && rng.chance(kLedPercent)) {
+          if (p != nullptr && childChance > 0 && rng.chance(kLedPercent)) {
             int last = 0;
             for (const auto& row : p->data().steps) last = std::max(last, row.step);
             leadTo = rng.between(std::max(p->data().openingStep, 1), last + 1);
@@ -660,7 +663,8 @@ int main(int argc, char** argv) {
             (stepOf(*p) >= leadTo || offersNext(*p) || led >= kMostLedMoves)) {
           leadTo = -1;
         }
-        if (p != nullptr && !fingerDown && (leadTo >= 0 || rng.chance(childChance))) {
+        if (p != nullptr && !fingerDown &&
+            (leadTo >= 0 || (childChance > 0 && rng.chance(childChance)))) {
           if (leadTo >= 0) ++led;
           coverage.childMove();
           const std::size_t from = lines.size();
@@ -671,7 +675,7 @@ int main(int argc, char** argv) {
           continue;
         }
         std::vector<std::string> event;
-        if (!fingerDown && rng.chance(childChance)) {
+        if (!fingerDown && childChance > 0 && rng.chance(childChance)) {
           // A child on the main screen picks a patient (a locked one opens the reward popup,
           // which it answers); on the loading screen it waits.
           const std::vector<fw::Vec2> choices = game.mainScreenChoices();
