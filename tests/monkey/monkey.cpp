@@ -112,6 +112,13 @@ int stepOf(const PatientScene& p) {
   return patienttest::stateOf(p, "step");
 }
 
+// The last step of a treatment's table.
+int lastStep(const patient::PatientData& d) {
+  int last = 0;
+  for (const auto& row : d.steps) last = std::max(last, row.step);
+  return last;
+}
+
 bool offersNext(const PatientScene& p) {
   return p.nodes().nextButton != nullptr && p.nodes().nextButton->getTag() == 1;
 }
@@ -127,6 +134,9 @@ class Game {
   }
 
   bool ended() const { return harness_.runner().engine().director().hasEnded(); }
+  unsigned long long frames() const {
+    return harness_.runner().engine().director().getFrameCount();
+  }
   fw::Node* root() const { return harness_.root(); }
   std::string scene() const { return harness_.sceneName(); }
   const PatientScene* patient() const { return dynamic_cast<const PatientScene*>(root()); }
@@ -197,8 +207,7 @@ class Game {
     if (const auto* p = dynamic_cast<const PatientScene*>(root())) {
       const auto held = patienttest::heldCount(*p);
       if (held > 1) return std::to_string(held) + " tools in hand at once";
-      int last = 0;
-      for (const auto& row : p->data().steps) last = std::max(last, row.step);
+      const int last = lastStep(p->data());
       // One past the last row: the treatment is over.
       if (stepOf(*p) < 0 || stepOf(*p) > last + 1) {
         return "step " + std::to_string(stepOf(*p)) + " out of 0.." +
@@ -381,11 +390,11 @@ const std::vector<Treatment>& treatments() {
   static const std::vector<Treatment> all = [] {
     std::vector<Treatment> out;
     for (const patient::PatientEntry& e : patient::patients()) {
-      const patient::PatientData* d = &e.tables();
-      int last = 0;
-      for (const auto& row : d->steps) last = std::max(last, row.step);
-      Treatment t{d->sceneName, {0}};
-      for (int step = std::max(d->openingStep, 1); step <= last; ++step) t.steps.push_back(step);
+      const patient::PatientData& d = e.tables();
+      Treatment t{d.sceneName, {0}};
+      for (int step = std::max(d.openingStep, 1); step <= lastStep(d); ++step) {
+        t.steps.push_back(step);
+      }
       out.push_back(std::move(t));
     }
     return out;
@@ -448,7 +457,8 @@ class Coverage {
   void print(std::ostream& out) const {
     std::map<std::string, std::vector<int>> stepsOf;
     for (const Treatment& t : treatments()) stepsOf[t.scene] = t.steps;
-    out << "  " << childMoves_ << " events were a child's moves (in a treatment: following the hint)\n";
+    out << "  " << childMoves_
+        << " events were a child's moves (in a treatment: following the hint)\n";
     for (const auto& [screen, n] : screens_) {
       out << "  " << screen << ": " << n << " events";
       if (const auto st = states_.find(screen); st != states_.end()) {
@@ -468,10 +478,14 @@ class Coverage {
       }
     }
     out << "  moves between screens:";
-    for (const auto& [move, n] : moves_) out << (move == moves_.begin()->first ? " " : ", ") << move << " " << n;
+    const char* comma = " ";
+    for (const auto& [move, n] : moves_) {
+      out << comma << move << " " << n;
+      comma = ", ";
+    }
     out << "\n";
     const std::vector<std::string> none = missing();
-    out << "  no event: " << (none.empty() ? "none" : "") ;
+    out << "  no event: " << (none.empty() ? "none" : "");
     for (std::size_t i = 0; i < none.size(); ++i) out << (i ? "; " : "") << none[i];
     out << "\n";
   }
@@ -491,8 +505,8 @@ class Coverage {
   long childMoves_ = 0;
 };
 
-// How often a run's events in a treatment are a child's moves, in percent; drawn per run.
-const int kChildChances[] = {0, 3, 10, 20};
+// How often a run's events are a child's moves, in percent; drawn per run.
+const int kChildChances[] = {0, 2, 5, 10};
 // How many of the treatments entered are first led to a step drawn at random, in percent.
 constexpr int kLedPercent = 35;
 // A treatment led to a step gives up after this many of the child's moves (it got stuck).
@@ -618,6 +632,7 @@ int main(int argc, char** argv) {
   long events = 0;
   long runs = 0;
   long exits = 0;
+  unsigned long long frames = 0;  // game time played, all runs
   Coverage coverage;
   std::optional<Failure> failure;
   std::ofstream trace;
@@ -631,8 +646,8 @@ int main(int argc, char** argv) {
     if (trace) trace << "# " << setup.commandLine("-") << "\n";
     std::vector<std::string> lines;
     bool fingerDown = false;
-    // How often this run's events in a treatment are a child's moves: never, now and then, often.
-    // No draw at all when random only, so its runs are those of the random events alone.
+    // How often this run's events are a child's moves. No draw at all when random only, so
+    // its runs are those of the random events alone.
     const int childChance =
         args.randomOnly ? 0 : kChildChances[rng.below(static_cast<int>(std::size(kChildChances)))];
     const fw::Node* shown = nullptr;
@@ -648,15 +663,14 @@ int main(int argc, char** argv) {
           if (shown != nullptr) coverage.moved(shownName, game.scene());
           shown = game.root();
           shownName = game.scene();
-          // Some treatments entered are first played to a step drawn at random (one past
-          // the last: to the end, where the next button is offered), so random events reach
-          // every step.
+          // Some treatments entered are first played to a step drawn at random, or to the end
+          // (where the next button is offered), so random events reach every step.
           leadTo = -1;
           led = 0;
           if (p != nullptr && childChance > 0 && rng.chance(kLedPercent)) {
-            int last = 0;
-            for (const auto& row : p->data().steps) last = std::max(last, row.step);
-            leadTo = rng.between(std::max(p->data().openingStep, 1), last + 1);
+            const int last = lastStep(p->data());
+            const int first = std::max(p->data().openingStep, 1);
+            leadTo = rng.chance(20) ? last + 1 : rng.between(first, last);
           }
         }
         if (p != nullptr && leadTo >= 0 &&
@@ -675,16 +689,16 @@ int main(int argc, char** argv) {
           continue;
         }
         std::vector<std::string> event;
-        if (!fingerDown && childChance > 0 && rng.chance(childChance)) {
+        if (p == nullptr && !fingerDown && childChance > 0 && rng.chance(childChance)) {
           // A child on the main screen picks a patient (a locked one opens the reward popup,
           // which it answers); on the loading screen it waits.
           const std::vector<fw::Vec2> choices = game.mainScreenChoices();
           if (!choices.empty()) {
             event = {"tap " + point(choices[static_cast<std::size_t>(
                                   rng.below(static_cast<int>(choices.size())))]),
-                     "frames " + std::to_string(rng.between(30, 300))};
+                     "frames " + std::to_string(rng.between(10, 60))};
           } else if (game.scene() == "LoadingScreen") {
-            event = {"frames " + std::to_string(rng.between(30, 180))};
+            event = {"frames " + std::to_string(rng.between(30, 90))};
           }
           if (!event.empty()) coverage.childMove();
         }
@@ -702,12 +716,14 @@ int main(int argc, char** argv) {
         break;
       }
     }
+    frames += game.frames();
     if (!bad.empty()) failure = Failure{setup, lines, bad};
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cout << "monkey: seed " << args.seed << ": " << events << " events in " << runs
-            << " runs (" << exits << " ended by the exit popup), " << seconds << " s\n";
+            << " runs (" << exits << " ended by the exit popup), " << frames
+            << " frames of game time, " << seconds << " s\n";
   coverage.print(std::cout);
   if (!failure && args.expectCoverage && !coverage.missing().empty()) {
     std::cout << "monkey: FAILED with seed " << args.seed
