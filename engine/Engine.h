@@ -54,6 +54,8 @@ class Engine {
   std::filesystem::path assetPath(const std::string& name) const { return assetDir_ / name; }
   // A particle file by name, read once; null when it cannot be read (said once, when read).
   std::shared_ptr<const ParticleConfig> particleFile(const std::string& plist);
+  // Forgets the particle files read so far: a file changed on disk is read again.
+  void forgetParticleFiles() { particleFiles_.clear(); }
 
  private:
   std::unique_ptr<AudioEngine> audio_;

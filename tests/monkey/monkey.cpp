@@ -1,11 +1,18 @@
 // A seeded monkey: random taps, drags, back keys, waits, background/foreground and ad changes
 // over every screen, frame size and ad setting of the whole game run headless, with the game's
-// invariants checked between bursts. Every event is a driver script line, so a failure is
-// printed with its seed and the shortest script found that still breaks the same invariant,
-// ready for `fangwick --headless`.
+// invariants checked between bursts. In a treatment, some events are a child's moves instead
+// (the test bot following the hand-pointer hint), and a run entering a treatment is now and
+// then led by them to a step drawn at random before the random events go on there: so every
+// step of every treatment, its popup and the HUD get random events, not only the first steps.
+// Every event is driver script lines, so a failure is printed with its seed and the shortest
+// script found that still breaks the same invariant, ready for `fangwick --headless`. At the
+// end it reports the events per screen, per step of each treatment and per popup and HUD state.
 //
 //   fangwick-monkey [--seed N] [--events N] [--burst N] [--run-length N] [--out FILE]
-//                   [--minimize-seconds S] [--trace FILE]
+//                   [--minimize-seconds S] [--trace FILE] [--expect-coverage] [--random-only]
+//
+// --expect-coverage fails the run (exit 1) when a step of a treatment, a popup or a HUD state
+// got no event. --random-only leaves out the child's moves, to compare.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -24,12 +31,17 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/Format.h"
 #include "engine/driver/Options.h"
+#include "helpers/ScreenHelpers.h"
 #include "patients/PatientScene.h"
 #include "patients/Patients.h"
 #include "tests/harness/GameHarness.h"
+#include "tests/patients/Bot.h"
+#include "tests/patients/Harness.h"
+#include "tests/patients/ScriptWriter.h"
 #include "tests/patients/State.h"
 
 namespace {
@@ -96,18 +108,72 @@ RunSetup setupFor(std::uint64_t seed) {
   return s;
 }
 
+int stepOf(const PatientScene& p) {
+  return patienttest::stateOf(p, "step");
+}
+
+// The last step of a treatment's table.
+int lastStep(const patient::PatientData& d) {
+  int last = 0;
+  for (const auto& row : d.steps) last = std::max(last, row.step);
+  return last;
+}
+
+bool offersNext(const PatientScene& p) {
+  return p.nodes().nextButton != nullptr && p.nodes().nextButton->getTag() == 1;
+}
+
 // The running game and the state the invariants compare against.
 class Game {
  public:
-  explicit Game(const RunSetup& s) {
-    harness_.launch(gametest::GameStart().frame(s.frame).seed(s.seed).start(s.start).ads(s.ads));
+  explicit Game(const RunSetup& s)
+      : game_(gametest::GameStart().frame(s.frame).seed(s.seed).start(s.start).ads(s.ads)),
+        harness_(game_.harness()) {
     hooks_ = gameDriverHooks();
     snapshotUnlocks();
   }
 
   bool ended() const { return harness_.runner().engine().director().hasEnded(); }
+  unsigned long long frames() const {
+    return harness_.runner().engine().director().getFrameCount();
+  }
   fw::Node* root() const { return harness_.root(); }
   std::string scene() const { return harness_.sceneName(); }
+  const PatientScene* patient() const { return dynamic_cast<const PatientScene*>(root()); }
+
+  // One move of a child following the hint (a tap, a drag along the hint's path, or the next
+  // button), made by the bot with its seed; appends the script lines that replay it to `lines`.
+  // It stops short once the treatment has come to step `upTo` or to its end (none: -1). What
+  // broke, or empty.
+  std::string follow(std::uint64_t seed, int upTo, std::vector<std::string>& lines) {
+    std::string played;
+    {
+      patienttest::ScriptWriter script(game_);
+      const fw::Node* in = root();
+      const fw::Director& director = harness_.runner().engine().director();
+      auto gone = [&] { return root() != in || ended() || director.isInTransition(); };
+      auto there = [&] {
+        const PatientScene* p = patient();
+        return upTo >= 0 && p != nullptr && (stepOf(*p) >= upTo || offersNext(*p));
+      };
+      // A frame first: a change of scene asked for before starts now, and the child does
+      // not play into a fade.
+      script.frame();
+      if (!gone()) {
+        patienttest::Bot bot(game_, seed);
+        bot.stepFrame = [&script] { script.frame(); };
+        // Only in the scene it was sent into: a move that leaves it ends there.
+        bot.playUntil([&] { return gone() || there(); }, 1);
+      }
+      played = script.text();
+    }
+    std::istringstream text(played);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    harness_.runner().takeLog();
+    harness_.runner().takeSounds();
+    if (ended()) return "the program ended without the exit popup's yes";
+    return {};
+  }
 
   // Runs one script line; a line the driver refuses is a fault of the monkey itself.
   std::string run(const std::string& line) {
@@ -141,15 +207,34 @@ class Game {
     if (const auto* p = dynamic_cast<const PatientScene*>(root())) {
       const auto held = patienttest::heldCount(*p);
       if (held > 1) return std::to_string(held) + " tools in hand at once";
-      int last = 0;
-      for (const auto& row : p->data().steps) last = std::max(last, row.step);
+      const int last = lastStep(p->data());
       // One past the last row: the treatment is over.
-      if (patienttest::stateOf(*p, "step") < 0 || patienttest::stateOf(*p, "step") > last + 1) {
-        return "step " + std::to_string(patienttest::stateOf(*p, "step")) + " out of 0.." +
+      if (stepOf(*p) < 0 || stepOf(*p) > last + 1) {
+        return "step " + std::to_string(stepOf(*p)) + " out of 0.." +
                std::to_string(last + 1) + " in " + scene();
       }
     }
     return {};
+  }
+
+  // Where a child would press on the main screen, as layer points: the reward popup's buttons
+  // while it is open, else the patients waiting (none elsewhere).
+  std::vector<fw::Vec2> mainScreenChoices() const {
+    std::vector<fw::Vec2> out;
+    fw::Node* r = root();
+    if (r == nullptr || scene() != "MainScreen") return out;
+    const fw::Node* reward = r->findNodeByName("rewardPanel");
+    if (reward != nullptr && reward->getOpacity() == kMarkedReady) {
+      for (const char* name : {"watchButton", "cancelButton"}) {
+        if (const fw::Node* n = r->findNodeByName(name)) out.push_back(middle(*n, *r));
+      }
+      return out;
+    }
+    for (int i = 0; i < 3; ++i) {
+      const fw::Node* n = r->findNodeByName("patientPictures[" + std::to_string(i) + "]");
+      if (n != nullptr && n->isVisible() && n->getTag() > 0) out.push_back(middle(*n, *r));
+    }
+    return out;
   }
 
   // Nodes a finger might aim at: visible pictures of the running scene, as layer points;
@@ -172,13 +257,17 @@ class Game {
 
   void snapshotUnlocks() { std::copy(std::begin(LVLVIDCHK), std::end(LVLVIDCHK), unlocks_); }
 
+  // The middle of a node's box, as a point of the root layer.
+  static fw::Vec2 middle(const fw::Node& n, const fw::Node& root) {
+    const fw::Rect box = n.getBoundingBox();
+    return root.convertToNodeSpace(n.getParent()->convertToWorldSpace({box.midX(), box.midY()}));
+  }
+
   static void collect(const fw::Node& n, const fw::Node& root, std::vector<fw::Vec2>& out,
                       std::vector<fw::Vec2>* armed) {
     if (!n.isVisible()) return;
     if (!n.pictureName().empty() && n.getParent() != nullptr) {
-      const fw::Rect box = n.getBoundingBox();
-      const fw::Vec2 world = n.getParent()->convertToWorldSpace({box.midX(), box.midY()});
-      const fw::Vec2 p = root.convertToNodeSpace(world);
+      const fw::Vec2 p = middle(n, root);
       if (p.x > -200 && p.x < 1000 && p.y > -200 && p.y < 1300) {
         out.push_back(p);
         if (armed != nullptr && n.getOpacity() == kReadyMarker) armed->push_back(p);
@@ -206,7 +295,8 @@ class Game {
     return yes->getBoundingBox().containsPoint(yes->getParent()->convertToNodeSpace(world));
   }
 
-  mutable gametest::GameHarness harness_;
+  mutable patienttest::Game game_;
+  gametest::GameHarness& harness_;
   fw::DriverHooks hooks_;
   bool unlocks_[std::size(LVLVIDCHK)] = {};
 };
@@ -289,6 +379,139 @@ std::vector<std::string> nextEvent(Rng& rng, const Game& game, bool& fingerDown)
   return {"frames 1"};
 }
 
+// A treatment and the steps it goes through: 0, then from the one the first tap writes to its
+// last.
+struct Treatment {
+  std::string scene;
+  std::vector<int> steps;
+};
+
+const std::vector<Treatment>& treatments() {
+  static const std::vector<Treatment> all = [] {
+    std::vector<Treatment> out;
+    for (const patient::PatientEntry& e : patient::patients()) {
+      const patient::PatientData& d = e.tables();
+      Treatment t{d.sceneName, {0}};
+      for (int step = std::max(d.openingStep, 1); step <= lastStep(d); ++step) {
+        t.steps.push_back(step);
+      }
+      out.push_back(std::move(t));
+    }
+    return out;
+  }();
+  return all;
+}
+
+// Where the events went, each counted as it starts: per screen, per step of each treatment,
+// per popup and HUD state a screen has; and the moves between screens.
+class Coverage {
+ public:
+  void count(const Game& game) {
+    const std::string screen = game.scene().empty() ? "(none)" : game.scene();
+    ++screens_[screen];
+    auto& st = states_[screen];
+    if (const PatientScene* p = game.patient()) {
+      ++steps_[screen][stepOf(*p)];
+      const patient::Nodes& n = p->nodes();
+      tally(st, "settings menu open", n.settingsButton != nullptr,
+            n.settingsButton != nullptr && n.settingsButton->getOpacity() == kMarkedReady);
+      tally(st, "treatment popup open", n.popupLayer != nullptr,
+            n.popupLayer != nullptr && n.popupLayer->getScale() >= 1);
+      tally(st, "next button offered", n.nextButton != nullptr, offersNext(*p));
+      tally(st, "sound off", true, MUSIC == 0);
+    } else if (screen == "MainScreen") {
+      const fw::Node* dim = game.root()->findNodeByName("exitDim");
+      const fw::Node* reward = game.root()->findNodeByName("rewardPanel");
+      tally(st, "exit popup open", dim != nullptr, dim != nullptr && dim->getOpacity() == 255);
+      tally(st, "reward popup open", reward != nullptr,
+            reward != nullptr && reward->getOpacity() == kMarkedReady);
+      tally(st, "sound off", true, MUSIC == 0);
+    }
+  }
+  void moved(const std::string& from, const std::string& to) { ++moves_[from + " -> " + to]; }
+  void childMove() { ++childMoves_; }
+
+  // What got no event: steps of a treatment, popup and HUD states.
+  std::vector<std::string> missing() const {
+    std::vector<std::string> out;
+    for (const Treatment& t : treatments()) {
+      const auto it = steps_.find(t.scene);
+      if (it == steps_.end()) {
+        out.push_back(t.scene + " never shown");
+        continue;
+      }
+      std::string none;
+      for (int step : t.steps) {
+        if (!it->second.count(step)) none += (none.empty() ? "" : ", ") + std::to_string(step);
+      }
+      if (!none.empty()) out.push_back(t.scene + " steps " + none);
+    }
+    for (const auto& [screen, st] : states_) {
+      for (const auto& [state, n] : st) {
+        if (n == 0) out.push_back(screen + " " + state);
+      }
+    }
+    return out;
+  }
+
+  void print(std::ostream& out) const {
+    std::map<std::string, std::vector<int>> stepsOf;
+    for (const Treatment& t : treatments()) stepsOf[t.scene] = t.steps;
+    out << "  " << childMoves_
+        << " events were a child's moves (in a treatment: following the hint)\n";
+    for (const auto& [screen, n] : screens_) {
+      out << "  " << screen << ": " << n << " events";
+      if (const auto st = states_.find(screen); st != states_.end()) {
+        for (const auto& [state, k] : st->second) out << "; " << state << " " << k;
+      }
+      out << "\n";
+      if (const auto it = steps_.find(screen); it != steps_.end()) {
+        out << "    per step:";
+        // The treatment's steps, and any other one it was found at.
+        std::set<int> shown(stepsOf[screen].begin(), stepsOf[screen].end());
+        for (const auto& [step, k] : it->second) shown.insert(step);
+        for (int step : shown) {
+          const auto k = it->second.find(step);
+          out << " " << step << ":" << (k == it->second.end() ? 0 : k->second);
+        }
+        out << "\n";
+      }
+    }
+    out << "  moves between screens:";
+    const char* comma = " ";
+    for (const auto& [move, n] : moves_) {
+      out << comma << move << " " << n;
+      comma = ", ";
+    }
+    out << "\n";
+    const std::vector<std::string> none = missing();
+    out << "  no event: " << (none.empty() ? "none" : "");
+    for (std::size_t i = 0; i < none.size(); ++i) out << (i ? "; " : "") << none[i];
+    out << "\n";
+  }
+
+ private:
+  // A state the screen has is listed even when it never held.
+  static void tally(std::map<std::string, long>& st, const char* state, bool has, bool on) {
+    if (!has) return;
+    long& n = st[state];
+    if (on) ++n;
+  }
+
+  std::map<std::string, long> screens_;
+  std::map<std::string, std::map<int, long>> steps_;
+  std::map<std::string, std::map<std::string, long>> states_;
+  std::map<std::string, long> moves_;
+  long childMoves_ = 0;
+};
+
+// How often a run's events are a child's moves, in percent; drawn per run.
+const int kChildChances[] = {0, 2, 5, 10};
+// How many of the treatments entered are first led to a step drawn at random, in percent.
+constexpr int kLedPercent = 35;
+// A treatment led to a step gives up after this many of the child's moves (it got stuck).
+constexpr int kMostLedMoves = 200;
+
 struct Failure {
   RunSetup setup;
   std::vector<std::string> lines;
@@ -356,11 +579,17 @@ struct Args {
   std::string out = "monkey-failure.fws";
   double minimizeSeconds = 120;
   std::string trace;  // every line run, with the run's command line before its lines
+  bool expectCoverage = false;
+  bool randomOnly = false;  // no child's moves: the random events alone, as they were
 };
 
 bool parseArgs(int argc, char** argv, Args& a) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
+    if (name == "--expect-coverage" || name == "--random-only") {
+      (name == "--random-only" ? a.randomOnly : a.expectCoverage) = true;
+      continue;
+    }
     if (i + 1 >= argc) return false;
     const std::string value = argv[++i];
     bool ok = true;
@@ -394,7 +623,8 @@ int main(int argc, char** argv) {
   Args args;
   if (!parseArgs(argc, argv, args)) {
     std::cerr << "usage: fangwick-monkey [--seed N] [--events N] [--burst N] [--run-length N]\n"
-                 "                       [--out FILE] [--minimize-seconds S] [--trace FILE]\n";
+                 "                       [--out FILE] [--minimize-seconds S] [--trace FILE]\n"
+                 "                       [--expect-coverage] [--random-only]\n";
     return 2;
   }
   const auto started = std::chrono::steady_clock::now();
@@ -402,8 +632,8 @@ int main(int argc, char** argv) {
   long events = 0;
   long runs = 0;
   long exits = 0;
-  std::map<std::string, long> perScreen;
-  std::map<std::string, int> deepest;  // the furthest step each patient scene reached
+  unsigned long long frames = 0;  // game time played, all runs
+  Coverage coverage;
   std::optional<Failure> failure;
   std::ofstream trace;
   if (!args.trace.empty()) trace.open(args.trace);
@@ -416,11 +646,64 @@ int main(int argc, char** argv) {
     if (trace) trace << "# " << setup.commandLine("-") << "\n";
     std::vector<std::string> lines;
     bool fingerDown = false;
+    // How often this run's events are a child's moves. No draw at all when random only, so
+    // its runs are those of the random events alone.
+    const int childChance =
+        args.randomOnly ? 0 : kChildChances[rng.below(static_cast<int>(std::size(kChildChances)))];
+    const fw::Node* shown = nullptr;
+    std::string shownName;
+    int leadTo = -1;  // the step the child's moves lead the treatment to first; -1: none
+    int led = 0;
     std::string bad = game.check();
     for (int inRun = 0; bad.empty() && inRun < args.runLength && events < args.events;) {
       for (int b = 0; b < args.burst && bad.empty() && !game.ended(); ++b, ++inRun, ++events) {
-        ++perScreen[game.scene().empty() ? "(none)" : game.scene()];
-        for (const std::string& line : nextEvent(rng, game, fingerDown)) {
+        coverage.count(game);
+        const PatientScene* p = game.patient();
+        if (game.root() != shown) {
+          if (shown != nullptr) coverage.moved(shownName, game.scene());
+          shown = game.root();
+          shownName = game.scene();
+          // Some treatments entered are first played to a step drawn at random, or to the end
+          // (where the next button is offered), so random events reach every step.
+          leadTo = -1;
+          led = 0;
+          if (p != nullptr && childChance > 0 && rng.chance(kLedPercent)) {
+            const int last = lastStep(p->data());
+            const int first = std::max(p->data().openingStep, 1);
+            leadTo = rng.chance(20) ? last + 1 : rng.between(first, last);
+          }
+        }
+        if (p != nullptr && leadTo >= 0 &&
+            (stepOf(*p) >= leadTo || offersNext(*p) || led >= kMostLedMoves)) {
+          leadTo = -1;
+        }
+        if (p != nullptr && !fingerDown &&
+            (leadTo >= 0 || (childChance > 0 && rng.chance(childChance)))) {
+          if (leadTo >= 0) ++led;
+          coverage.childMove();
+          const std::size_t from = lines.size();
+          bad = game.follow(rng.next(), leadTo, lines);
+          if (trace) {
+            for (std::size_t i = from; i < lines.size(); ++i) trace << lines[i] << "\n";
+          }
+          continue;
+        }
+        std::vector<std::string> event;
+        if (p == nullptr && !fingerDown && childChance > 0 && rng.chance(childChance)) {
+          // A child on the main screen picks a patient (a locked one opens the reward popup,
+          // which it answers); on the loading screen it waits.
+          const std::vector<fw::Vec2> choices = game.mainScreenChoices();
+          if (!choices.empty()) {
+            event = {"tap " + point(choices[static_cast<std::size_t>(
+                                  rng.below(static_cast<int>(choices.size())))]),
+                     "frames " + std::to_string(rng.between(10, 60))};
+          } else if (game.scene() == "LoadingScreen") {
+            event = {"frames " + std::to_string(rng.between(30, 90))};
+          }
+          if (!event.empty()) coverage.childMove();
+        }
+        if (event.empty()) event = nextEvent(rng, game, fingerDown);
+        for (const std::string& line : event) {
           lines.push_back(line);
           if (trace) trace << line << "\n";
           bad = game.run(line);
@@ -428,25 +711,24 @@ int main(int argc, char** argv) {
         }
       }
       if (bad.empty()) bad = game.check();
-      if (const auto* p = dynamic_cast<const PatientScene*>(game.root())) {
-        int& d = deepest[game.scene()];
-        d = std::max(d, patienttest::stateOf(*p, "step"));
-      }
       if (game.ended()) {
         ++exits;
         break;
       }
     }
+    frames += game.frames();
     if (!bad.empty()) failure = Failure{setup, lines, bad};
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cout << "monkey: seed " << args.seed << ": " << events << " events in " << runs
-            << " runs (" << exits << " ended by the exit popup), " << seconds << " s\n";
-  for (const auto& [screen, n] : perScreen) {
-    std::cout << "  " << screen << ": " << n << " events";
-    if (deepest.count(screen)) std::cout << ", up to step " << deepest[screen];
-    std::cout << "\n";
+            << " runs (" << exits << " ended by the exit popup), " << frames
+            << " frames of game time, " << seconds << " s\n";
+  coverage.print(std::cout);
+  if (!failure && args.expectCoverage && !coverage.missing().empty()) {
+    std::cout << "monkey: FAILED with seed " << args.seed
+              << ": some steps, popups or HUD states got no event (see 'no event' above)\n";
+    return 1;
   }
   if (!failure) return 0;
 

@@ -113,6 +113,8 @@ Bot::Outcome Bot::cycle() {
     if (nextButtonShown()) {
       // Let its entrance finish, then press it.
       for (int i = 0; i < 20; ++i) frame();
+      // Meanwhile the scene may have gone (a fade asked for before the bot came).
+      if (!nextButtonShown()) continue;
       const fw::Vec2 p = g_.patient()->nodes().nextButton->getPosition();
       g_.tap(p);
       ++stats_.taps;

@@ -23,9 +23,11 @@ std::filesystem::path shotDir() {
   return dir;
 }
 
-Game::Game(std::uint64_t seed, const std::string& start, bool trimPictures) {
-  harness_.launch(
-      gametest::GameStart().seed(seed).start(start).frame({768, 1024}).trim(trimPictures));
+Game::Game(std::uint64_t seed, const std::string& start, bool trimPictures)
+    : Game(gametest::GameStart().seed(seed).start(start).frame({768, 1024}).trim(trimPictures)) {}
+
+Game::Game(const gametest::GameStart& start) {
+  harness_.launch(start);
 }
 
 Game::~Game() = default;

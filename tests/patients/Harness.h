@@ -30,6 +30,8 @@ class Game {
  public:
   explicit Game(std::uint64_t seed = 1, const std::string& start = "View1",
                 bool trimPictures = true);
+  // Started as `start` says: any screen, frame size and ads.
+  explicit Game(const gametest::GameStart& start);
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/Sprite.h"
 #include "tests/patients/Bot.h"
 
 using patienttest::Bot;
@@ -37,4 +38,19 @@ TEST(View1BotClumsy, LettingGoOftenStillFinishes) {
   bot.earlyLiftChance = 0.5;
   ASSERT_TRUE(bot.playToEnd()) << bot.problem();
   EXPECT_GT(bot.stats().earlyLifts, 5);
+}
+
+// The next button is on, but the screen is already leaving (the back key was pressed): the
+// child finds nothing to press and says so.
+TEST(View1BotLeaving, ANextButtonGoneMeanwhileIsNotPressed) {
+  Game g(3);
+  Bot bot(g, 3);
+  bot.earlyLiftChance = 0;
+  ASSERT_TRUE(bot.playUntil([&] { return g.patient()->nodes().nextButton->getTag() == 1; }))
+      << bot.problem();
+  g.wait(1.0);
+  g.runner().keyBack();
+  Bot late(g, 4);
+  EXPECT_FALSE(late.playToEnd());
+  EXPECT_EQ(g.patient(), nullptr);
 }
