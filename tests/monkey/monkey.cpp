@@ -27,6 +27,7 @@
 #include "engine/driver/Driver.h"
 #include "engine/driver/Format.h"
 #include "engine/driver/Options.h"
+#include "helpers/ScreenHelpers.h"
 #include "patients/PatientScene.h"
 #include "patients/Patients.h"
 #include "tests/harness/GameHarness.h"
@@ -187,7 +188,7 @@ class Game {
     for (const auto& c : n.getChildren()) collect(*c, root, out, armed);
   }
 
-  static constexpr int kReadyMarker = 254;
+  static constexpr int kReadyMarker = kMarkedReady;
 
   // Whether the line puts a finger down on the open exit popup's yes button.
   bool exitYesUnder(const std::string& line) const {
