@@ -7,6 +7,7 @@
 #include "bridges/BuildSettings.h"
 #include "bridges/desktop/DesktopJavaSide.h"
 #include "engine/Sprite.h"
+#include "helpers/ScreenHelpers.h"
 #include "tests/app/GameRun.h"
 
 namespace {
@@ -379,7 +380,7 @@ TEST_F(MainScreenRun, LockedPatientOpensTheRewardPopupInsteadOfWalking) {
   EXPECT_EQ(member("pendingSlot"), "2");
   EXPECT_EQ(CURRENTCHARNO, (std::vector<int>{3, 2, 1, 4}));
   EXPECT_FALSE(visible("walkingPatient"));
-  EXPECT_EQ(opacity("rewardPanel"), 253);
+  EXPECT_EQ(opacity("rewardPanel"), kMarkedUsed);
 
   // While it opens, nothing else answers: not a link, not the unlocked patient, not the key.
   runner().frames(10);
@@ -391,7 +392,7 @@ TEST_F(MainScreenRun, LockedPatientOpensTheRewardPopupInsteadOfWalking) {
   EXPECT_EQ(events(), Lines{});
 
   runner().frames(kHalfSecond - 10);
-  EXPECT_EQ(opacity("rewardPanel"), 254);
+  EXPECT_EQ(opacity("rewardPanel"), kMarkedReady);
   EXPECT_FLOAT_EQ(node("rewardPanel")->getScale(), 1.0f);
   EXPECT_EQ(opacity("rewardDim"), 255);
   // Open: only its own buttons answer; the back key does nothing.
@@ -403,7 +404,7 @@ TEST_F(MainScreenRun, LockedPatientOpensTheRewardPopupInsteadOfWalking) {
 
   tapNode("cancelButton");
   EXPECT_EQ(effects(), (Lines{"ToolTapSFX.mp3"}));
-  EXPECT_EQ(opacity("rewardPanel"), 253);
+  EXPECT_EQ(opacity("rewardPanel"), kMarkedUsed);
   runner().frames(kHalfSecond);
   EXPECT_EQ(opacity("rewardPanel"), 255);
   EXPECT_FLOAT_EQ(node("rewardPanel")->getScale(), 0.0f);

@@ -276,7 +276,7 @@ class Game {
     for (const auto& c : n.getChildren()) collect(*c, root, out, armed);
   }
 
-  static constexpr int kReadyMarker = 254;
+  static constexpr int kReadyMarker = kMarkedReady;
 
   // Whether the line puts a finger down on the open exit popup's yes button.
   bool exitYesUnder(const std::string& line) const {

@@ -8,6 +8,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "helpers/ScreenHelpers.h"
 
 namespace patienttest {
 
@@ -83,7 +84,7 @@ bool isArmed(Game& g) {
   if (!v || stateOf(*v, "toolBusy")) return false;
   const patient::StepRow* row = v->currentStep();
   if (!row) return false;
-  if (const fw::Node* n = v->armedNode()) return n->getOpacity() == 254;
+  if (const fw::Node* n = v->armedNode()) return n->getOpacity() == kMarkedReady;
   return row->armed == patient::Armed::None && g.hint() != nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/Director.h"
 #include "engine/Engine.h"
+#include "helpers/ScreenHelpers.h"
 #include "tests/patients/Steps.h"
 
 using fw::Vec2;
@@ -20,7 +21,7 @@ TEST(View1Cycle, FirstTapOpensTheCloseUpAndArmsThePlucker) {
   g.sounds();
   g.tap({383, 566});
   EXPECT_EQ(g.sounds(), std::vector<std::string>{"effect ToolTapSFX.mp3 loop=0 id=1"});
-  EXPECT_EQ(v->nodes().overviewPatient->getOpacity(), 253);
+  EXPECT_EQ(v->nodes().overviewPatient->getOpacity(), kMarkedUsed);
   EXPECT_TRUE(stateOf(*v, "toolBusy"));
   EXPECT_FALSE(v->nodes().overviewLayer->isVisible());
   EXPECT_TRUE(v->nodes().mouthLayer->isVisible());
@@ -31,7 +32,7 @@ TEST(View1Cycle, FirstTapOpensTheCloseUpAndArmsThePlucker) {
     EXPECT_FLOAT_EQ(v->nodes().trayIcons[i]->getScale(), i < 3 ? 1 : 0) << i;
   EXPECT_EQ(v->nodes().spikeTray->getPosition(), (Vec2{615, 247}));
   EXPECT_EQ(framesUntilArmed(g), 42);  // 1.4 s after the tap
-  EXPECT_EQ(v->nodes().trayIcons[0]->getOpacity(), 254);
+  EXPECT_EQ(v->nodes().trayIcons[0]->getOpacity(), kMarkedReady);
   // The drag hint: from icon 1 through the first spike to the dish, a second each way.
   ASSERT_NE(g.hint(), nullptr);
   auto near = [&](Vec2 p) {
@@ -57,7 +58,7 @@ TEST(View1Cycle, PickingAndLettingGoSendsTheToolBackAndRearms) {
   const auto heard = g.sounds();
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].rfind("effect ToolTapSFX.mp3 loop=0", 0), 0u);
-  EXPECT_EQ(icon->getOpacity(), 253);
+  EXPECT_EQ(icon->getOpacity(), kMarkedUsed);
   EXPECT_FALSE(icon->isVisible());
   EXPECT_EQ(brush->getPosition(), iconAt);
   EXPECT_TRUE(inHand(*v, 1));
@@ -68,9 +69,9 @@ TEST(View1Cycle, PickingAndLettingGoSendsTheToolBackAndRearms) {
   g.wait(0.5);
   EXPECT_EQ(brush->getPosition(), (Vec2{1000000, 1000000}));
   EXPECT_TRUE(icon->isVisible());
-  EXPECT_EQ(icon->getOpacity(), 253);
+  EXPECT_EQ(icon->getOpacity(), kMarkedUsed);
   EXPECT_EQ(framesUntilArmed(g), 12);  // 0.7 s after the lift
-  EXPECT_EQ(icon->getOpacity(), 254);
+  EXPECT_EQ(icon->getOpacity(), kMarkedReady);
   ASSERT_NE(g.hint(), nullptr);
   // Picked again, the same tool comes back into the hand.
   g.frames(1);
@@ -91,7 +92,7 @@ TEST(View1Cycle, AnIconShownButNotArmedDoesNotReact) {
   setState(*v, "toolBusy", true);
   g.tap(v->nodes().trayIcons[0]->getPosition());
   EXPECT_FALSE(anyInHand(*v));
-  EXPECT_EQ(v->nodes().trayIcons[0]->getOpacity(), 254);
+  EXPECT_EQ(v->nodes().trayIcons[0]->getOpacity(), kMarkedReady);
 }
 
 namespace {
@@ -140,11 +141,11 @@ TEST(View1Cycle, TouchDownTestsInItsOrder) {
     for (fw::Node* n : {c.a(*v), c.b(*v)}) {
       n->setPosition(p);
       n->setScale(1);
-      n->setOpacity(254);
+      n->setOpacity(kMarkedReady);
     }
     g.down(p);
-    EXPECT_EQ(c.a(*v)->getOpacity(), 253);
-    EXPECT_EQ(c.b(*v)->getOpacity(), 254);
+    EXPECT_EQ(c.a(*v)->getOpacity(), kMarkedUsed);
+    EXPECT_EQ(c.b(*v)->getOpacity(), kMarkedReady);
     g.up(p);
   }
 }
@@ -156,14 +157,14 @@ TEST(View1Cycle, TheHudComesBeforeTheToolsUnlessItIsLocked) {
   const Vec2 settings = v->nodes().settingsButton->getPosition();
   v->nodes().trayIcons[0]->setPosition(settings);
   g.tap(settings);
-  EXPECT_EQ(v->nodes().settingsButton->getOpacity(), 254);  // the menu opened
-  EXPECT_EQ(v->nodes().trayIcons[0]->getOpacity(), 254);
+  EXPECT_EQ(v->nodes().settingsButton->getOpacity(), kMarkedReady);  // the menu opened
+  EXPECT_EQ(v->nodes().trayIcons[0]->getOpacity(), kMarkedReady);
   EXPECT_TRUE(stateOf(*v, "hudLock"));
   // Locked: the same touch goes on to the tools.
   g.down(settings);
-  EXPECT_EQ(v->nodes().trayIcons[0]->getOpacity(), 253);
+  EXPECT_EQ(v->nodes().trayIcons[0]->getOpacity(), kMarkedUsed);
   EXPECT_TRUE(inHand(*v, 0));
-  EXPECT_EQ(v->nodes().settingsButton->getOpacity(), 254);
+  EXPECT_EQ(v->nodes().settingsButton->getOpacity(), kMarkedReady);
   g.up(settings);
 }
 
@@ -184,7 +185,7 @@ TEST(View1Cycle, ATouchTakenAwayLetsGoOfTheTool) {
   g.runner().engine().director().setInputEnabled(true);
   EXPECT_GE(framesUntilArmed(g), 40);
   EXPECT_EQ(stateOf(*v, "step"), 3);
-  EXPECT_EQ(v->nodes().toothStains[0]->getOpacity(), 253);  // the work done stays done
+  EXPECT_EQ(v->nodes().toothStains[0]->getOpacity(), kMarkedUsed);  // the work done stays done
 }
 
 TEST(View1Cycle, ThePluckerLetGoFarAwayStaysWithinReach) {
@@ -200,7 +201,7 @@ TEST(View1Cycle, ThePluckerLetGoFarAwayStaysWithinReach) {
   EXPECT_EQ(v->nodes().handTools[0]->getPosition(), (Vec2{0, 1024}));
   EXPECT_EQ(framesUntilArmed(g), 18);  // 0.3 s
   EXPECT_EQ(stateOf(*v, "step"), 2);
-  EXPECT_EQ(v->nodes().handTools[0]->getOpacity(), 254);
+  EXPECT_EQ(v->nodes().handTools[0]->getOpacity(), kMarkedReady);
   g.down({2, 1020});
   EXPECT_TRUE(inHand(*v, 0));
   EXPECT_EQ(stateOf(*v, "holdingSpike"), 1);

@@ -4,11 +4,12 @@
 
 #include "app/Globals.h"
 #include "app/ScreenRegistry.h"
-#include "screens/LoadingScreen.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
+#include "helpers/ScreenHelpers.h"
+#include "screens/LoadingScreen.h"
 #include "tests/patients/Steps.h"
 
 using fw::Vec2;
@@ -33,11 +34,11 @@ TEST(View1Hud, TheMenuFoldsOutAndBackWithAHalfSecondLock) {
   g.sounds();
   g.tap(kSettings);
   EXPECT_EQ(g.sounds().front().rfind("effect ButtonTapSFX.mp3 loop=0", 0), 0u);
-  EXPECT_EQ(v.nodes().settingsButton->getOpacity(), 254);
+  EXPECT_EQ(v.nodes().settingsButton->getOpacity(), kMarkedReady);
   EXPECT_TRUE(stateOf(v, "hudLock"));
   g.wait(0.4);
   g.tap(kSettings);  // locked: does nothing to the menu
-  EXPECT_EQ(v.nodes().settingsButton->getOpacity(), 254);
+  EXPECT_EQ(v.nodes().settingsButton->getOpacity(), kMarkedReady);
   g.wait(0.1);
   EXPECT_FALSE(stateOf(v, "hudLock"));
   EXPECT_EQ(xs(v), (std::vector<float>{175, 285, 395}));
@@ -52,7 +53,7 @@ TEST(View1Hud, TheMenuFoldsOutAndBackWithAHalfSecondLock) {
   g.wait(0.5);
   EXPECT_EQ(xs(v), (std::vector<float>{65, 65, 65}));
   for (const fw::Sprite* b : {v.nodes().homeButton, v.nodes().replayButton, v.nodes().soundButton})
-    EXPECT_EQ(b->getOpacity(), 254);
+    EXPECT_EQ(b->getOpacity(), kMarkedReady);
   EXPECT_FALSE(stateOf(v, "hudLock"));
   EXPECT_EQ(g.sceneName(), "View1");
 }
@@ -71,7 +72,7 @@ TEST(View1Hud, TheSoundButtonMutesAndRestoresMusicAndEffects) {
   EXPECT_EQ(countLines(heard, "musicvolume 0"), 1);
   EXPECT_EQ(countLines(heard, "effectsvolume 0"), 1);
   EXPECT_FALSE(stateOf(v, "hudLock"));  // no lock, the menu stays open
-  EXPECT_EQ(v.nodes().settingsButton->getOpacity(), 254);
+  EXPECT_EQ(v.nodes().settingsButton->getOpacity(), kMarkedReady);
   g.wait(0.2);
   g.tap({395, 970});
   EXPECT_EQ(MUSIC, 1);
@@ -181,7 +182,7 @@ TEST(View1Hud, TheEndBringsThePatientBackAndTheNextButtonOnce) {
   EXPECT_LT(v.nodes().nextButton->getScale(), 1);  // pulsing
   // The patient keeps its used marker: tapping it does nothing.
   g.tap(v.nodes().overviewPatient->getPosition());
-  EXPECT_EQ(v.nodes().overviewPatient->getOpacity(), 253);
+  EXPECT_EQ(v.nodes().overviewPatient->getOpacity(), kMarkedUsed);
   g.tap({680, 970});
   EXPECT_TRUE(stateOf(v, "hudLock"));
   g.wait(1.05);

@@ -7,6 +7,7 @@
 #include "engine/DrawNode.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
+#include "helpers/ScreenHelpers.h"
 #include "tests/patients/Harness.h"
 #include "tests/patients/Places.h"
 
@@ -164,7 +165,7 @@ TEST(View1Scene, NothingReactsBeforeTheFirstArming) {
   EXPECT_TRUE(v->nodes().overviewLayer->isVisible());
   EXPECT_EQ(g.hint(), nullptr);
   g.frames(6);  // 0.7 s
-  EXPECT_EQ(v->nodes().overviewPatient->getOpacity(), 254);
+  EXPECT_EQ(v->nodes().overviewPatient->getOpacity(), kMarkedReady);
   EXPECT_FALSE(patienttest::stateOf(*v, "toolBusy"));
   ASSERT_NE(g.hint(), nullptr);
   EXPECT_EQ(g.hint()->getPosition(), (Vec2{383, 566}));

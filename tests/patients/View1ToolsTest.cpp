@@ -7,6 +7,7 @@
 #include "engine/ClippingNode.h"
 #include "engine/DrawNode.h"
 #include "engine/Sprite.h"
+#include "helpers/ScreenHelpers.h"
 #include "tests/patients/Steps.h"
 
 using fw::Vec2;
@@ -24,7 +25,7 @@ bool doJob(Game& g, Role role) {
   if (t.kind == Kind::Tap) {
     if (t.tappedItself) {
       g.tap(v.handOf(t)->getPosition());
-      return v.handOf(t)->getOpacity() == 253;
+      return v.handOf(t)->getOpacity() == kMarkedUsed;
     }
     const std::vector<fw::Node*> targets = v.nodesOf(t.targets);
     for (std::size_t k = 0; k < targets.size(); ++k) {
@@ -263,14 +264,14 @@ TEST(View1Tools, PluckerPicksDropsAndFinishesWithTheDishLeaving) {
   EXPECT_EQ(v.nodes().handTools[0]->getPosition(), lying);
   EXPECT_EQ(stateOf(v, "step"), 2);
   EXPECT_EQ(framesUntilArmed(g), 18);
-  EXPECT_EQ(v.nodes().handTools[0]->getOpacity(), 254);
+  EXPECT_EQ(v.nodes().handTools[0]->getOpacity(), kMarkedReady);
   g.frames(1);
   ASSERT_NE(g.hint(), nullptr);
   // One frame along its way to the dish.
   EXPECT_LT((g.hint()->getPosition() - lying).length(),
             (v.nodes().spikeTray->getPosition() - lying).length() / 60 + 1);
   g.down(lying);
-  EXPECT_EQ(v.nodes().handTools[0]->getOpacity(), 253);
+  EXPECT_EQ(v.nodes().handTools[0]->getOpacity(), kMarkedUsed);
   tipTo(g, t, v.nodes().spikeTray->getPosition());
   EXPECT_EQ(stateOf(v, "progressCount"), 2);
   // Let go empty: back to the tray, step 1.
@@ -336,8 +337,8 @@ TEST(View1Tools, OneMoveOverTwoTargetsWorksBoth) {
   v.nodes().toothStains[1]->setPosition(v.nodes().toothStains[0]->getPosition());
   g.down(v.nodes().trayIcons[1]->getPosition());
   tipTo(g, row(Role::Toothbrush), v.nodes().toothStains[0]->getPosition());
-  EXPECT_EQ(v.nodes().toothStains[0]->getOpacity(), 253);
-  EXPECT_EQ(v.nodes().toothStains[1]->getOpacity(), 253);
+  EXPECT_EQ(v.nodes().toothStains[0]->getOpacity(), kMarkedUsed);
+  EXPECT_EQ(v.nodes().toothStains[1]->getOpacity(), kMarkedUsed);
   g.up({0, 0});
 }
 
@@ -406,7 +407,7 @@ TEST(View1Tools, TheFillerTakesOneTouchPerSpotAndShowsItsIconInUse) {
   g.down(icon->getPosition());
   EXPECT_EQ(icon->pictureName(), "V1_Tool52.png");
   EXPECT_TRUE(icon->isVisible());
-  EXPECT_EQ(icon->getOpacity(), 253);
+  EXPECT_EQ(icon->getOpacity(), kMarkedUsed);
   EXPECT_EQ(hand->getPosition(), icon->getPosition() + Vec2(-70, -70));
   g.up(icon->getPosition());
   g.wait(0.5);
@@ -454,7 +455,7 @@ TEST(View1Tools, TheLaserZapsDotsAndWakesTheGerms) {
   g.down(v.nodes().trayIcons[5]->getPosition());
   g.sounds();
   tipTo(g, t, v.nodes().dots[0]->getPosition());
-  EXPECT_EQ(v.nodes().dots[0]->getOpacity(), 254);
+  EXPECT_EQ(v.nodes().dots[0]->getOpacity(), kMarkedReady);
   g.frames(1);
   EXPECT_TRUE(v.nodes().laserBeam->isVisible());
   const auto heard = g.sounds();
@@ -467,7 +468,7 @@ TEST(View1Tools, TheLaserZapsDotsAndWakesTheGerms) {
   EXPECT_FALSE(v.nodes().laserBeam->isVisible());
   tipTo(g, t, v.nodes().dots[1]->getPosition());
   EXPECT_FALSE(anyInHand(v));
-  for (fw::Sprite* germ : v.nodes().germs) EXPECT_EQ(germ->getOpacity(), 254);
+  for (fw::Sprite* germ : v.nodes().germs) EXPECT_EQ(germ->getOpacity(), kMarkedReady);
   EXPECT_EQ(stateOf(v, "step"), 8);
   g.wait(0.7);
   EXPECT_EQ(v.nodes().dots[0]->getOpacity(), 0);
@@ -482,7 +483,7 @@ TEST(View1Tools, GermsGoOneTapAtATime) {
   // Ready at once, before step 8 is armed.
   g.sounds();
   g.tap(v.nodes().germs[0]->getPosition());
-  EXPECT_EQ(v.nodes().germs[0]->getOpacity(), 253);
+  EXPECT_EQ(v.nodes().germs[0]->getOpacity(), kMarkedUsed);
   EXPECT_TRUE(stateOf(v, "toolBusy"));
   EXPECT_EQ(stateOf(v, "progressCount"), 1);
   const auto heard = g.sounds();
@@ -490,7 +491,7 @@ TEST(View1Tools, GermsGoOneTapAtATime) {
   EXPECT_EQ(countLines(heard, "effect Trel_GermKillSnd.mp3 loop=0"), 1);
   // A second germ while the first one's arming is pending: nothing.
   g.tap(v.nodes().germs[1]->getPosition());
-  EXPECT_EQ(v.nodes().germs[1]->getOpacity(), 254);
+  EXPECT_EQ(v.nodes().germs[1]->getOpacity(), kMarkedReady);
   EXPECT_EQ(framesUntilArmed(g), 30);
   EXPECT_FALSE(stateOf(v, "toolBusy"));
   g.frames(1);
@@ -523,12 +524,12 @@ TEST(View1Tools, TheSprayBringsThePipeWhichSucksTheWaterOut) {
   g.tap(pipe->getPosition());
   EXPECT_EQ(pipe->getOpacity(), 255);
   ASSERT_GE(framesUntilArmed(g), 0);
-  EXPECT_EQ(pipe->getOpacity(), 254);
+  EXPECT_EQ(pipe->getOpacity(), kMarkedReady);
   g.frames(1);
   EXPECT_EQ(g.hint()->getPosition(), (Vec2{254, 324}));
   g.sounds();
   g.tap(g.hint()->getPosition());  // where the hint points
-  EXPECT_EQ(pipe->getOpacity(), 253);
+  EXPECT_EQ(pipe->getOpacity(), kMarkedUsed);
   EXPECT_FALSE(stateOf(v, "toolBusy"));
   const auto heard = g.sounds();
   ASSERT_EQ(heard.size(), 2u);
@@ -549,7 +550,7 @@ TEST(View1Tools, SealedCracksCannotBeSealedAgain) {
   g.down(v.nodes().trayIcons[8]->getPosition());
   g.sounds();
   tipTo(g, t, v.nodes().cracks[0]->getPosition());
-  EXPECT_EQ(v.nodes().cracks[0]->getOpacity(), 253);
+  EXPECT_EQ(v.nodes().cracks[0]->getOpacity(), kMarkedUsed);
   const auto heard = g.sounds();
   EXPECT_EQ(countLines(heard, "effect Trel_TubeSfx.mp3 loop=0"), 1);
   EXPECT_EQ(heard.front().rfind("effect PSnd", 0), 0u);  // the burst comes first
@@ -667,7 +668,7 @@ TEST(View1Tools, ThePopupToolsOperate) {
   EXPECT_EQ(v.nodes().dimBackground->getOpacity(), 0);
   EXPECT_FLOAT_EQ(v.nodes().popupIcons[3]->getScale(), 0);
   // Nothing can be picked up any more.
-  for (fw::Sprite* icon : v.nodes().popupIcons) EXPECT_NE(icon->getOpacity(), 254);
+  for (fw::Sprite* icon : v.nodes().popupIcons) EXPECT_NE(icon->getOpacity(), kMarkedReady);
   for (fw::Sprite* icon : v.nodes().trayIcons) EXPECT_FLOAT_EQ(icon->getScale(), 0);
 }
 

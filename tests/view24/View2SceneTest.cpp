@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ParticleSystem.h"
+#include "helpers/ScreenHelpers.h"
 #include "tests/patients/Places.h"
 #include "tests/view24/View24Support.h"
 
@@ -116,13 +117,13 @@ TEST(View2Scene, TheFirstTapHidesTheChairAndOpensTheCloseup) {
   Game g(1, "View2");
   PatientScene& v = view(g);
   g.wait(0.7);
-  ASSERT_EQ(v.nodes().overviewPatient->getOpacity(), 254);
+  ASSERT_EQ(v.nodes().overviewPatient->getOpacity(), kMarkedReady);
   ASSERT_NE(g.hint(), nullptr);
   EXPECT_EQ(g.hint()->getPosition(), (Vec2{384, 566}));
   g.sounds();
   g.tap({384, 566});
   EXPECT_TRUE(g.heard("effect ToolTapSFX.mp3"));
-  EXPECT_EQ(v.nodes().overviewPatient->getOpacity(), 253);
+  EXPECT_EQ(v.nodes().overviewPatient->getOpacity(), kMarkedUsed);
   EXPECT_FALSE(v.nodes().overviewPatient->isVisible());
   EXPECT_FALSE(v.nodes().overviewChair->isVisible());
   EXPECT_TRUE(v.nodes().mouthLayer->isVisible());
@@ -133,6 +134,6 @@ TEST(View2Scene, TheFirstTapHidesTheChairAndOpensTheCloseup) {
     EXPECT_FLOAT_EQ(v.nodes().trayIcons[static_cast<std::size_t>(i)]->getScale(), 1);
   EXPECT_FLOAT_EQ(v.nodes().trayIcons[3]->getScale(), 0);
   EXPECT_EQ(v.nodes().spikeTray->getPosition(), (Vec2{615, 247}));
-  EXPECT_EQ(framesUntil(g, [&] { return v.nodes().trayIcons[0]->getOpacity() == 254; }),
+  EXPECT_EQ(framesUntil(g, [&] { return v.nodes().trayIcons[0]->getOpacity() == kMarkedReady; }),
             framesOf(1.4) - framesOf(0.7));
 }

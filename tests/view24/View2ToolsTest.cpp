@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "helpers/ScreenHelpers.h"
 #include "tests/view24/View24Support.h"
 
 using fw::Vec2;
@@ -144,7 +145,7 @@ TEST(View2Tools, TheTrayIsEmptyForTheGermsThenThePageOfTheSwabComesIn) {
          [&] { return v.nodes().dots[k]->getOpacity() != 255; });
   }
   EXPECT_EQ(patienttest::stateOf(v, "step"), 8);
-  for (fw::Sprite* germ : v.nodes().germs) EXPECT_EQ(germ->getOpacity(), 254);
+  for (fw::Sprite* germ : v.nodes().germs) EXPECT_EQ(germ->getOpacity(), kMarkedReady);
   g.up({0, 0});
   EXPECT_EQ(framesUntil(g, [&] { return isArmed(g); }), framesOf(1.0));
   for (std::size_t i = 3; i < 9; ++i) EXPECT_FLOAT_EQ(v.nodes().trayIcons[i]->getScale(), 0) << i;
@@ -173,7 +174,7 @@ TEST(View2Tools, ThePipeSlidesInLowerAndSucksForOneSecond) {
   EXPECT_EQ(pipe->getPosition(), (Vec2{225, 120}));
   g.sounds();
   g.tap(pipe->getPosition() + Vec2{19, 146});
-  EXPECT_EQ(pipe->getOpacity(), 253);
+  EXPECT_EQ(pipe->getOpacity(), kMarkedUsed);
   EXPECT_TRUE(g.heard("effect Zavaz_WaterAbsorb.mp3"));
   g.wait(1.0);
   EXPECT_FLOAT_EQ(v.nodes().water->getScale(), 0);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "helpers/ScreenHelpers.h"
 #include "tests/patients/Places.h"
 #include "tests/view24/View24Support.h"
 
@@ -76,7 +77,7 @@ TEST(View4Scene, TheUnseenPatientIsTappedStraightToTheToothbrush) {
   Game g(1, "View4");
   PatientScene& v = view(g);
   g.wait(0.7);
-  ASSERT_EQ(v.nodes().overviewPatient->getOpacity(), 254);
+  ASSERT_EQ(v.nodes().overviewPatient->getOpacity(), kMarkedReady);
   ASSERT_NE(g.hint(), nullptr);
   EXPECT_EQ(g.hint()->getPosition(), (Vec2{384, 566}));
   g.tap({384, 566});
@@ -85,7 +86,7 @@ TEST(View4Scene, TheUnseenPatientIsTappedStraightToTheToothbrush) {
   EXPECT_TRUE(v.nodes().chair->isVisible());
   EXPECT_TRUE(v.nodes().closeupPatient->isVisible());
   EXPECT_EQ(framesUntil(g, [&] { return isArmed(g); }), framesOf(1.4));
-  EXPECT_EQ(v.nodes().trayIcons[1]->getOpacity(), 254);
+  EXPECT_EQ(v.nodes().trayIcons[1]->getOpacity(), kMarkedReady);
   EXPECT_FLOAT_EQ(v.nodes().trayIcons[0]->getScale(), 0);
   EXPECT_FLOAT_EQ(v.nodes().trayIcons[1]->getScale(), 1);
   EXPECT_FLOAT_EQ(v.nodes().trayIcons[2]->getScale(), 1);

@@ -9,6 +9,7 @@
 #include "engine/DrawNode.h"
 #include "engine/Engine.h"
 #include "engine/Layer.h"
+#include "helpers/ScreenHelpers.h"
 #include "tests/patients/Places.h"
 #include "tests/view3/View3Support.h"
 
@@ -139,7 +140,7 @@ TEST(View3Scene, ArmingIgnoresStepsBeyondThePolisher) {
   Game g(1, "View3");
   View3& v = view3(g);
   g.wait(0.8);
-  ASSERT_EQ(v.nodes().overviewPatient->getOpacity(), 254);
+  ASSERT_EQ(v.nodes().overviewPatient->getOpacity(), kMarkedReady);
   ASSERT_NE(g.hint(), nullptr);
   for (int s : {15, 16, 19, 20}) {
     SCOPED_TRACE(s);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "helpers/ScreenHelpers.h"
 #include "tests/view3/View3Support.h"
 
 using fw::Vec2;
@@ -70,7 +71,7 @@ TEST(View3Tools, SuctionPipeComesAndGoesAtItsOwnHeight) {
   EXPECT_EQ(g.hint()->getPosition(), (Vec2{241 + 19, 153 + 146}));
 
   g.tap(pipe->getPosition());
-  EXPECT_EQ(pipe->getOpacity(), 253);
+  EXPECT_EQ(pipe->getOpacity(), kMarkedUsed);
   g.frames(framesOf(1.07 + 0.5) + 1);
   EXPECT_EQ(pipe->getPosition(), (Vec2{-500, 153}));
   EXPECT_FLOAT_EQ(v.nodes().water->getScale(), 0);

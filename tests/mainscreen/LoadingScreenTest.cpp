@@ -1,5 +1,5 @@
-#include "GameRun.h"
 #include "engine/Sprite.h"
+#include "tests/app/GameRun.h"
 
 namespace {
 
