@@ -12,8 +12,8 @@ same names in both places:
   re-encoding at its own bitrate (the original when none is smaller);
 - anything else, and pictures without --webp, byte for byte.
 --font adds that font file under its own name. REPORT.tsv lists each file with its sizes,
-encoding and fidelity in dB (a picture's PSNR, a sound's SNR against the desktop's); it also lets a later run skip files whose source has not changed. The
-desktop's folder is only read.
+encoding and fidelity in dB (a picture's PSNR, a sound's SNR against the desktop's); it also
+lets a later run skip files whose source has not changed. The desktop's folder is only read.
 """
 import argparse
 import io
