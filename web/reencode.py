@@ -8,11 +8,12 @@ same names in both places:
 - pictures (--webp): lossless WebP, or lossy WebP at the lowest quality whose pixels stay at
   least MIN_PSNR dB from the desktop's, whichever is smaller (the original when that is smaller
   still); the browser decodes them by their content, whatever the name says;
-- sounds: mono MP3 at SOUND_KBPS (the original when that is smaller);
+- sounds: mono MP3 at the lowest bitrate that stays as close to the desktop's sound as a
+  re-encoding at its own bitrate (the original when none is smaller);
 - anything else, and pictures without --webp, byte for byte.
 --font adds that font file under its own name. REPORT.tsv lists each file with its sizes,
-encoding and fidelity in dB (a picture's PSNR, a sound's SNR against the desktop's); it also lets a later run skip files whose source has not changed. The
-desktop's folder is only read.
+encoding and fidelity in dB (a picture's PSNR, a sound's SNR against the desktop's); it also
+lets a later run skip files whose source has not changed. The desktop's folder is only read.
 """
 import argparse
 import io
@@ -26,11 +27,14 @@ import tempfile
 import wave
 
 MIN_PSNR = 40.0
-SOUND_KBPS = 64
+# Mono bitrates tried for sounds, lowest first, and how much further from the desktop's sound
+# (SNR, dB) than a re-encoding at its own bitrate a result may be.
+SOUND_KBPS = (48, 56, 64, 80)
+SOUND_MARGIN = 1.0
 PICTURES = ('.png', '.jpg', '.jpeg')
 SOUNDS = ('.mp3',)
 # Bumped when what the encoders are asked for changes, so earlier results are not reused.
-RECIPE = 'webp-m6-exact.mono-cbr.2'
+RECIPE = 'webp-m6-exact.mono-cbr-margin.3'
 COLUMNS = ['name', 'kind', 'desktop_bytes', 'browser_bytes', 'encoding', 'db', 'source', 'recipe']
 
 
@@ -131,21 +135,46 @@ def sound_snr(a, b):
 
 
 def sound(path):
-    """(bytes, encoding, snr) of the sound as mono MP3 at SOUND_KBPS."""
+    """(bytes, encoding, snr) of the sound as mono MP3 at the lowest of SOUND_KBPS that comes as
+    close to the desktop's sound as encoding it again at the desktop's own bitrate does (within
+    SOUND_MARGIN dB); the original when none does or none is smaller."""
     data = open(path, 'rb').read()
     with tempfile.TemporaryDirectory() as tmp:
         ref, rate, channels = decode_mp3(path, tmp, 'ref')
-        out = os.path.join(tmp, 'mono.mp3')
-        r = subprocess.run(['lame', '--quiet', '--noreplaygain', '-m', 'm', '-b', str(SOUND_KBPS),
-                            '--resample', str(rate / 1000.0), os.path.join(tmp, 'ref.wav'), out],
-                           capture_output=True, text=True)
-        if r.returncode != 0:
-            raise RuntimeError('lame cannot encode %s: %s' % (path, r.stderr.strip()))
-        mono = open(out, 'rb').read()
-        if len(mono) >= len(data) and channels == 1:
+
+        def mono(kbps):
+            out = os.path.join(tmp, '%d.mp3' % kbps)
+            r = subprocess.run(['lame', '--quiet', '--noreplaygain', '-m', 'm', '-b', str(kbps),
+                                '--resample', str(rate / 1000.0), os.path.join(tmp, 'ref.wav'), out],
+                               capture_output=True, text=True)
+            if r.returncode != 0:
+                raise RuntimeError('lame cannot encode %s: %s' % (path, r.stderr.strip()))
+            return open(out, 'rb').read(), sound_snr(ref, decode_mp3(out, tmp, 'got%d' % kbps)[0])
+
+        _, same = mono(mp3_kbps(data))
+        for kbps in SOUND_KBPS:
+            encoded, snr = mono(kbps)
+            if len(encoded) < len(data) and snr >= same - SOUND_MARGIN:
+                return encoded, 'mp3-mono-%dk' % kbps, snr
+        if channels == 1:
             return data, 'original', math.inf
-        got, _, _ = decode_mp3(out, tmp, 'got')
-        return mono, 'mp3-mono-%dk' % SOUND_KBPS, sound_snr(ref, got)
+        encoded, snr = mono(max(SOUND_KBPS))
+        return encoded, 'mp3-mono-%dk' % max(SOUND_KBPS), snr
+
+
+def mp3_kbps(data):
+    """The bitrate of an MP3's first frame (after any ID3 tag), 128 when it cannot be read."""
+    rates = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]
+    i = 0
+    if data[:3] == b'ID3' and len(data) > 10:
+        i = 10 + ((data[6] & 0x7f) << 21 | (data[7] & 0x7f) << 14 | (data[8] & 0x7f) << 7 | (data[9] & 0x7f))
+    while i + 3 < len(data):
+        if data[i] == 0xff and (data[i + 1] & 0xfe) == 0xfa:  # MPEG-1 layer III
+            index = data[i + 2] >> 4
+            if 0 < index < 15:
+                return rates[index]
+        i += 1
+    return 128
 
 
 def encode(job):

@@ -21,7 +21,7 @@ cat >"$bin/apt-get" <<'FAKE'
 shift
 for spec in "$@"; do
   case $spec in -*) continue ;; esac
-  mkdir -p "${spec%%=*}-1.0" && echo "source" >"${spec%%=*}-1.0/CMakeLists.txt"
+  mkdir -p "${spec%%=*}-1.0/include/freetype/config" && echo "source" >"${spec%%=*}-1.0/CMakeLists.txt"
 done
 FAKE
 cat >"$bin/emcmake" <<'FAKE'
