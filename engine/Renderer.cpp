@@ -719,6 +719,9 @@ bool uprightBounds(const SDL_Vertex (&v)[4], float (&box)[4]) {
 constexpr std::size_t kMaxPieces = 24;
 // Smaller hiding boxes save less filling than their pieces cost.
 constexpr long kMinHidingArea = 48 * 48;
+// A piece more is a draw call more: cutting a picture round a box is worth it only when it
+// leaves out this much filling (about what a call costs a software rasterizer) per piece added.
+constexpr float kPixelsPerCall = 64 * 64;
 
 }  // namespace
 
@@ -809,11 +812,17 @@ void Renderer::sendHeld() {
           }
           // Above, below, then left and right of the box within its rows.
           const float my0 = std::max(p[1], oy0), my1 = std::min(p[3], oy1);
+          const float hidden = (std::min(p[2], ox1) - std::max(p[0], ox0)) * (my1 - my0);
+          const int made = (p[1] < oy0) + (p[3] > oy1) + (p[0] < ox0) + (p[2] > ox1);
+          if (made > 1 && hidden < static_cast<float>(made - 1) * kPixelsPerCall) {
+            next.push_back(p);
+            continue;
+          }
           if (p[1] < oy0) next.push_back({p[0], p[1], p[2], oy0});
           if (p[3] > oy1) next.push_back({p[0], oy1, p[2], p[3]});
           if (p[0] < ox0) next.push_back({p[0], my0, ox0, my1});
           if (p[2] > ox1) next.push_back({ox1, my0, p[2], my1});
-          hiddenPixels_ += (std::min(p[2], ox1) - std::max(p[0], ox0)) * (my1 - my0);
+          hiddenPixels_ += hidden;
         }
         out.swap(next);
       }
