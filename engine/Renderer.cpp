@@ -156,20 +156,15 @@ namespace {
 // the file gave it, so a picture mixes the same with its clear rim kept or trimmed away.
 inline Uint32 filterTexel(Uint32 t) { return (t >> 24) != 0 ? t : 0; }
 
-// Four texels (ARGB) mixed with weights out of 256 across (wx) and down (wy), each channel
-// on its own, colours unpremultiplied: what a GPU's linear filter gives.
-inline Uint32 mixTexels(Uint32 t00, Uint32 t10, Uint32 t01, Uint32 t11, unsigned wx,
-                        unsigned wy) {
-  if (t00 == t10 && t00 == t01 && t00 == t11) return t00;
-  const unsigned w11 = wx * wy, w10 = wx * (256 - wy), w01 = (256 - wx) * wy;
-  const unsigned w00 = 65536 - w11 - w10 - w01;
-  Uint32 out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const unsigned c = ((t00 >> shift) & 0xff) * w00 + ((t10 >> shift) & 0xff) * w10 +
-                       ((t01 >> shift) & 0xff) * w01 + ((t11 >> shift) & 0xff) * w11;
-    out |= ((c + 32768) >> 16) << shift;
-  }
-  return out;
+// Two texels (ARGB) mixed, the second weighing w out of 256, each channel on its own and
+// rounded, colours unpremultiplied (as a GPU's linear filter mixes them): two channels at a
+// time, each in 16 bits of its own.
+inline Uint32 mixTwo(Uint32 a, Uint32 b, unsigned w) {
+  if (w == 0 || a == b) return a;
+  const unsigned k = 256 - w;
+  const Uint32 rb = ((a & 0x00ff00ffu) * k + (b & 0x00ff00ffu) * w + 0x00800080u) >> 8;
+  const Uint32 ag = (((a >> 8) & 0x00ff00ffu) * k + ((b >> 8) & 0x00ff00ffu) * w + 0x00800080u) >> 8;
+  return (rb & 0x00ff00ffu) | ((ag & 0x00ff00ffu) << 8);
 }
 
 // Where a filter reads along one axis for a mapped coordinate `v` (whole-picture pixels):
@@ -280,9 +275,14 @@ void Renderer::paint(const Into& into, const ClipState& clip) const {
   const auto texel = [&](int tx, int ty) {
     return tx >= 0 && ty >= 0 ? filterTexel(srcRow(ty)[tx]) : 0u;
   };
+  // Across the row(s) the filter reads, then down: only the texels that weigh anything.
   const auto mixAt = [&](const Tap& u, const Tap& v) {
-    return mixTexels(texel(u.i0, v.i0), texel(u.i1, v.i0), texel(u.i0, v.i1), texel(u.i1, v.i1),
-                     u.w, v.w);
+    const auto across = [&](int ty) {
+      const Uint32 left = texel(u.i0, ty);
+      return u.w == 0 ? left : mixTwo(left, texel(u.i1, ty), u.w);
+    };
+    const Uint32 top = across(v.i0);
+    return v.w == 0 ? top : mixTwo(top, across(v.i1), v.w);
   };
 
   if (back.b == 0 && back.c == 0) {
