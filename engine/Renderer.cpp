@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <ostream>
 
@@ -155,20 +156,15 @@ namespace {
 // the file gave it, so a picture mixes the same with its clear rim kept or trimmed away.
 inline Uint32 filterTexel(Uint32 t) { return (t >> 24) != 0 ? t : 0; }
 
-// Four texels (ARGB) mixed with weights out of 256 across (wx) and down (wy), each channel
-// on its own, colours unpremultiplied: what a GPU's linear filter gives.
-inline Uint32 mixTexels(Uint32 t00, Uint32 t10, Uint32 t01, Uint32 t11, unsigned wx,
-                        unsigned wy) {
-  if (t00 == t10 && t00 == t01 && t00 == t11) return t00;
-  const unsigned w11 = wx * wy, w10 = wx * (256 - wy), w01 = (256 - wx) * wy;
-  const unsigned w00 = 65536 - w11 - w10 - w01;
-  Uint32 out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const unsigned c = ((t00 >> shift) & 0xff) * w00 + ((t10 >> shift) & 0xff) * w10 +
-                       ((t01 >> shift) & 0xff) * w01 + ((t11 >> shift) & 0xff) * w11;
-    out |= ((c + 32768) >> 16) << shift;
-  }
-  return out;
+// Two texels (ARGB) mixed, the second weighing w out of 256, each channel on its own and
+// rounded, colours unpremultiplied (as a GPU's linear filter mixes them): two channels at a
+// time, each in 16 bits of its own.
+inline Uint32 mixTwo(Uint32 a, Uint32 b, unsigned w) {
+  if (w == 0 || a == b) return a;
+  const unsigned k = 256 - w;
+  const Uint32 rb = ((a & 0x00ff00ffu) * k + (b & 0x00ff00ffu) * w + 0x00800080u) >> 8;
+  const Uint32 ag = (((a >> 8) & 0x00ff00ffu) * k + ((b >> 8) & 0x00ff00ffu) * w + 0x00800080u) >> 8;
+  return (rb & 0x00ff00ffu) | ((ag & 0x00ff00ffu) << 8);
 }
 
 // Where a filter reads along one axis for a mapped coordinate `v` (whole-picture pixels):
@@ -279,9 +275,14 @@ void Renderer::paint(const Into& into, const ClipState& clip) const {
   const auto texel = [&](int tx, int ty) {
     return tx >= 0 && ty >= 0 ? filterTexel(srcRow(ty)[tx]) : 0u;
   };
+  // Across the row(s) the filter reads, then down: only the texels that weigh anything.
   const auto mixAt = [&](const Tap& u, const Tap& v) {
-    return mixTexels(texel(u.i0, v.i0), texel(u.i1, v.i0), texel(u.i0, v.i1), texel(u.i1, v.i1),
-                     u.w, v.w);
+    const auto across = [&](int ty) {
+      const Uint32 left = texel(u.i0, ty);
+      return u.w == 0 ? left : mixTwo(left, texel(u.i1, ty), u.w);
+    };
+    const Uint32 top = across(v.i0);
+    return v.w == 0 ? top : mixTwo(top, across(v.i1), v.w);
   };
 
   if (back.b == 0 && back.c == 0) {
@@ -407,6 +408,10 @@ Vec2 Renderer::toPixel(Vec2 world) const {
 void Renderer::clear(Color4F color) {
   flush();
   const SDL_Color c = toSdl(color);
+  // Everything before is wiped, clip or not: the frame starts from here.
+  begun_ = false;
+  cleared_ = true;
+  base_[0] = c.r, base_[1] = c.g, base_[2] = c.b, base_[3] = c.a;
   if (record_ != nullptr) recordFill("clear", c, nullptr);
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(sdl_);
@@ -524,6 +529,7 @@ void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F co
   if (c.a < 255) blendedPixels_ += coveredPixels(v, frame_);
   if (record_ != nullptr) recordFill("rect", c, v);
   flush();
+  begun_ = true;
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl_, nullptr, v, 4, quadIndices(v), 6);
   ++drawCalls_;
@@ -719,6 +725,9 @@ bool uprightBounds(const SDL_Vertex (&v)[4], float (&box)[4]) {
 constexpr std::size_t kMaxPieces = 24;
 // Smaller hiding boxes save less filling than their pieces cost.
 constexpr long kMinHidingArea = 48 * 48;
+// A piece more is a draw call more: cutting a picture round a box is worth it only when it
+// leaves out this much filling (about what a call costs a software rasterizer) per piece added.
+constexpr float kPixelsPerCall = 64 * 64;
 
 }  // namespace
 
@@ -785,6 +794,95 @@ void Renderer::hold(const Texture& texture, SDL_Texture* gpu, int blendMode,
 
 void Renderer::sendHeld() {
   if (held_.empty()) return;
+  if (!begun_ && still_ != nullptr && pixels_ != nullptr) startFromStill();
+  begun_ = true;
+  drawHeldNow();
+}
+
+void Renderer::startFromStill() {
+  StillPixels& s = *still_;
+  const int w = pixels_->w, h = pixels_->h;
+  if (s.width_ != w || s.height_ != h || s.filtered_ != filtered_) {
+    s.forget();
+    s.width_ = w, s.height_ = h, s.filtered_ = filtered_;
+  }
+  // This frame's pictures as drawn, after what it starts from.
+  std::vector<StillPixels::Item> items(held_.size() + 1);
+  // The clear's colour, when the frame was cleared here.
+  StillPixels::Item& base = items[0];
+  base.r = base_[0], base.g = base_[1], base.b = base_[2], base.a = base_[3];
+  base.clipOn = cleared_;
+  for (std::size_t i = 0; i < held_.size(); ++i) {
+    const Held& hd = held_[i];
+    // A renderer's copy is not drawn here.
+    if (hd.gpu != nullptr || hd.into.texture == nullptr) return s.forget();
+    StillPixels::Item& it = items[i + 1];
+    const Into& into = hd.into;
+    it.texture = into.texture;
+    it.pixels = into.texture->pixelsVersion;
+    const Affine& m = into.toFrame;
+    const float f[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
+    std::copy(f, f + 6, it.toFrame);
+    it.r = into.r, it.g = into.g, it.b = into.b, it.a = into.a;
+    it.additive = into.additive;
+    it.clipOn = hd.clip.on;
+    const int c[4] = {hd.clip.x, hd.clip.y, hd.clip.w, hd.clip.h};
+    std::copy(c, c + 4, it.clip);
+  }
+  // Kept pixels still hold when this frame starts with what made them.
+  std::size_t reuse = 0;
+  if (s.count_ > 0 && s.count_ <= items.size() &&
+      std::equal(s.kept_.begin(), s.kept_.begin() + static_cast<std::ptrdiff_t>(s.count_),
+                 items.begin())) {
+    reuse = s.count_;
+  } else {
+    s.count_ = 0;
+  }
+  // What has stayed the same since the last frame.
+  const std::size_t same = static_cast<std::size_t>(
+      std::mismatch(items.begin(), items.end(), s.last_.begin(), s.last_.end()).first -
+      items.begin());
+  s.last_ = items;
+  // The frame's rows to the kept ones (in) or back (out); the renderer's queue lands first.
+  auto* const frame = static_cast<Uint8*>(pixels_->pixels);
+  const auto copyRows = [&](bool in) {
+    if (sdl_ != nullptr) SDL_RenderFlush(sdl_);
+    s.pixels_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+      Uint8* row = frame + static_cast<std::ptrdiff_t>(y) * pixels_->pitch;
+      std::uint32_t* kept =
+          s.pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+      if (in) {
+        std::memcpy(kept, row, static_cast<std::size_t>(w) * 4);
+      } else {
+        std::memcpy(row, kept, static_cast<std::size_t>(w) * 4);
+      }
+    }
+  };
+  if (reuse > 0) {
+    copyRows(false);
+    ++s.framesReused_;
+    s.picturesReused_ += static_cast<long>(reuse - 1);
+  }
+  // Held pictures already in the pixels, and those that stayed still.
+  const std::size_t drawn = reuse > 0 ? reuse - 1 : 0;
+  const std::size_t still = same > 0 ? same - 1 : 0;
+  std::vector<Held> all = std::move(held_);
+  held_.assign(all.begin() + static_cast<std::ptrdiff_t>(drawn), all.end());
+  if (still > drawn) {
+    // More has stayed still than is kept: drawn up to there and kept.
+    held_.assign(all.begin() + static_cast<std::ptrdiff_t>(drawn),
+                 all.begin() + static_cast<std::ptrdiff_t>(still));
+    drawHeldNow();
+    copyRows(true);
+    s.kept_.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(same));
+    s.count_ = same;
+    held_.assign(all.begin() + static_cast<std::ptrdiff_t>(still), all.end());
+  }
+}
+
+void Renderer::drawHeldNow() {
+  if (held_.empty()) return;
   // Each picture, last first, against the boxes of the pictures drawn after it.
   // An upright picture goes out as the pieces of it left uncovered; a turned one whole, or
   // not at all when one box hides all of it.
@@ -809,11 +907,17 @@ void Renderer::sendHeld() {
           }
           // Above, below, then left and right of the box within its rows.
           const float my0 = std::max(p[1], oy0), my1 = std::min(p[3], oy1);
+          const float hidden = (std::min(p[2], ox1) - std::max(p[0], ox0)) * (my1 - my0);
+          const int made = (p[1] < oy0) + (p[3] > oy1) + (p[0] < ox0) + (p[2] > ox1);
+          if (made > 1 && hidden < static_cast<float>(made - 1) * kPixelsPerCall) {
+            next.push_back(p);
+            continue;
+          }
           if (p[1] < oy0) next.push_back({p[0], p[1], p[2], oy0});
           if (p[3] > oy1) next.push_back({p[0], oy1, p[2], p[3]});
           if (p[0] < ox0) next.push_back({p[0], my0, ox0, my1});
           if (p[2] > ox1) next.push_back({ox1, my0, p[2], my1});
-          hiddenPixels_ += (std::min(p[2], ox1) - std::max(p[0], ox0)) * (my1 - my0);
+          hiddenPixels_ += hidden;
         }
         out.swap(next);
       }
@@ -906,6 +1010,7 @@ void Renderer::drawHeld(const Held& h, const ClipState& clip) {
 void Renderer::fillFrame(Color4F color) {
   if (clippedAway(clips_)) return;
   flush();
+  begun_ = true;
   const SDL_Color c = toSdl(color);
   if (record_ != nullptr) recordFill("fill", c, nullptr);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);

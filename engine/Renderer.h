@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <iosfwd>
 #include <vector>
 
@@ -17,6 +18,49 @@ namespace fw {
 struct Texture;
 class PixelBands;
 class View;
+
+// What a frame drawn into pixels began with, kept from one frame to the next. Once the
+// pictures a frame starts with (the same pictures, decoded pixels, places, colours and clips,
+// over the same clear) have stayed the same for two frames, the pixels they make are kept, and
+// later frames that start with them start from a copy of those pixels instead of drawing them
+// again: a still stack under a close-up is drawn once. Anything else drawn first (a fill, a
+// rectangle) or a picture from a renderer's copy starts the frame over.
+class StillPixels {
+ public:
+  // The next frame draws everything.
+  void forget() {
+    count_ = 0;
+    last_.clear();
+  }
+  // Frames that started from kept pixels, and pictures they did not draw again, so far.
+  long framesReused() const { return framesReused_; }
+  long picturesReused() const { return picturesReused_; }
+  // Bytes of pixels held.
+  std::size_t bytesHeld() const { return pixels_.capacity() * sizeof(std::uint32_t); }
+
+ private:
+  friend class Renderer;
+  // A picture as drawn; the first of a frame is what it starts from: no picture, the colour
+  // of its clear, `clipOn` when it was cleared here.
+  struct Item {
+    const void* texture = nullptr;
+    unsigned long long pixels = 0;
+    float toFrame[6] = {};
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool additive = false;
+    bool clipOn = false;
+    int clip[4] = {};
+    bool operator==(const Item&) const = default;
+  };
+  std::vector<Item> kept_;  // what made `pixels_`
+  std::size_t count_ = 0;   // of `kept_`; none kept when 0
+  std::vector<Item> last_;  // the last frame's
+  std::vector<std::uint32_t> pixels_;
+  int width_ = 0, height_ = 0;
+  bool filtered_ = false;
+  long framesReused_ = 0;
+  long picturesReused_ = 0;
+};
 
 // Draws design-space geometry through an SDL renderer (a window's, or a software one on a
 // surface for offscreen frames); design points are stretched to the frame by exact fit.
@@ -47,6 +91,9 @@ class Renderer {
   // Drawn into pixels, the pictures between two fills go out over these bands of rows at
   // once; the same pixels as drawn in one go. Null: one band.
   void setBands(PixelBands* bands) { bands_ = bands; }
+  // Drawn into pixels, frames keep what they start with in `still` (see StillPixels) and
+  // start from it while it holds. Null: every frame is drawn whole.
+  void setStill(StillPixels* still) { still_ = still; }
   // Pixels left out so far, in frames (whole frame areas).
   double hiddenScreens() const;
 
@@ -113,6 +160,11 @@ class Renderer {
   void hold(const Texture& texture, SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4],
             bool opaqueDraw, const Into& into);
   void sendHeld();
+  // Draws what is held (the pictures since the last flush) as sendHeld does.
+  void drawHeldNow();
+  // The first pictures of a frame: starts from the kept pixels where they still hold, keeps
+  // what has stayed the same, and leaves in `held_` what is left to draw.
+  void startFromStill();
   // A held picture, or a piece of it, under `clip`.
   void drawHeld(const Held& h, const ClipState& clip);
   SDL_Renderer* sdl_;
@@ -129,6 +181,11 @@ class Renderer {
   bool unscaledPiecesOnly_ = false;
   bool filtered_ = false;
   PixelBands* bands_ = nullptr;
+  StillPixels* still_ = nullptr;
+  // Something other than a clear has been drawn into the pixels this frame.
+  bool begun_ = false;
+  std::uint8_t base_[4] = {0, 0, 0, 0};
+  bool cleared_ = false;
   std::vector<Held> held_;
   ClipState clip_;     // as the nodes set it
   ClipState sdlClip_;  // as SDL has it

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
@@ -363,6 +364,9 @@ Texture& Texture::settle() {
 }
 
 void Texture::take(Decoded d) {
+  // Never the same for two decodings, whatever their addresses.
+  static std::atomic<unsigned long long> decodings{0};
+  pixelsVersion = ++decodings;
   if (!d.problem.empty()) {
     // Cached like a real picture, so the file is reported once however often it is asked for.
     logEngine(LogPriority::Warn, d.problem + "; showing a placeholder");

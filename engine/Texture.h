@@ -48,6 +48,9 @@ struct Texture {
   bool opaque = false;
   bool placeholder = false;
   SDL_Surface* surface = nullptr;  // owned, the `kept` pixels only
+  // Which decoding `surface` holds: a frame that kept the pixels a picture made can tell
+  // they are still the same ones.
+  unsigned long long pixelsVersion = 0;
   SDL_Texture* gpu = nullptr;      // owned, made for `gpuOwner`
   SDL_Renderer* gpuOwner = nullptr;
   bool gpuRefused = false;  // the renderer could not make a copy (too big, out of memory)

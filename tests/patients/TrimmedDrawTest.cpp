@@ -2,7 +2,8 @@
 // exactly the pixels whole pictures drawn whole draw: frames along a bot's playthrough of each
 // treatment, drawn both ways, are compared pixel for pixel. So do the software renderer's own
 // copies, with hidden parts left out and without, and frames drawn as a window without a GPU
-// draws them: smaller than the design (every picture scaled), filtered, over bands of rows.
+// draws them: smaller than the design (every picture scaled), filtered, over bands of rows,
+// and starting from the pixels of what stayed still since the frame before, or not.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -42,14 +43,19 @@ struct Way {
   bool filtered = false;
   int bands = 1;
   int width = 768, height = 1024;
+  bool still = false;
+  // Frames drawn in a row each time, every `every` frames (still pixels need two in a row).
+  int every = kEvery;
+  int run = 1;
   std::string name() const {
     return std::string(trim ? "trimmed" : "whole") + (intoPixels ? "" : "-copies") +
            (skipHidden ? "-skipping" : "") + (filtered ? "-filtered" : "") +
-           (bands > 1 ? "-bands" : "") + (width != 768 ? "-" + std::to_string(width) : "");
+           (bands > 1 ? "-bands" : "") + (width != 768 ? "-" + std::to_string(width) : "") +
+           (still ? "-still" : "");
   }
 };
 
-// Plays `scene` to its end with the bot, drawing every kEvery-th frame offscreen. On frame
+// Plays `scene` to its end with the bot, drawing frames offscreen as `way` says. On frame
 // `keep` the picture is saved (to look at a difference).
 Frames play(const char* scene, const Way& way, int keep = -1) {
   const bool trim = way.trim;
@@ -60,12 +66,14 @@ Frames play(const char* scene, const Way& way, int keep = -1) {
       SDL_CreateRGBSurfaceWithFormat(0, way.width, way.height, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
   fw::PixelBands bands(way.bands);
+  fw::StillPixels still;
   {
     fw::Renderer renderer(sdl, {static_cast<float>(way.width), static_cast<float>(way.height)},
                           {768, 1024}, way.intoPixels ? surface : nullptr);
     renderer.setHiddenPartsSkipped(way.skipHidden);
     renderer.setFiltered(way.filtered);
     renderer.setBands(&bands);
+    if (way.still) renderer.setStill(&still);
     int frame = 0;
     auto draw = [&] {
       d.drawFrame(renderer);
@@ -83,13 +91,17 @@ Frames play(const char* scene, const Way& way, int keep = -1) {
     patienttest::Bot bot(g, 11);
     bot.stepFrame = [&] {
       d.tick();
-      if (++frame % kEvery == 0) draw();
+      if (++frame % way.every < way.run) draw();
     };
     EXPECT_TRUE(bot.playToEnd()) << scene << ": " << bot.problem();
     draw();
     // The comparison means something only if pictures were trimmed.
     const auto& cache = g.runner().engine().textures();
     EXPECT_EQ(cache.trimming(), trim);
+    // And only if still pixels were drawn from.
+    if (way.still) {
+      EXPECT_GT(still.framesReused(), 0);
+    }
   }
   g.runner().engine().textures().releaseGpu(sdl);
   SDL_DestroyRenderer(sdl);
@@ -130,6 +142,17 @@ TEST_P(TrimmedDraw, FilteredBandedSmallerFramesMatchWholePictures) {
   // ones as a window without a GPU draws them.
   expectSameFrames(GetParam(), {false, true, false, true, 1, 614, 819},
                    {true, true, true, true, 4, 614, 819});
+}
+
+TEST_P(TrimmedDraw, FramesStartedFromStillPixelsMatchFramesDrawnWhole) {
+  // Three frames in a row each time: the second keeps what stayed still, the third starts
+  // from it, as a window without a GPU draws them.
+  Way whole{true, true, true, true, 4, 614, 819};
+  whole.every = 3 * kEvery;
+  whole.run = 3;
+  Way still = whole;
+  still.still = true;
+  expectSameFrames(GetParam(), whole, still);
 }
 
 INSTANTIATE_TEST_SUITE_P(Patients, TrimmedDraw, ::testing::ValuesIn(patient::patientScenes()));

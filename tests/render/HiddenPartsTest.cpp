@@ -112,6 +112,38 @@ TEST_F(HiddenParts, FramesDrawnIntoPixelsToo) {
   expectSamePixels(whole, parts);
 }
 
+// A picture is cut round a box only where that leaves out more filling than the draw calls
+// its extra pieces cost: a box over a corner of it leaves it whole, one over its middle cuts
+// it into four. The pixels are the same either way.
+TEST_F(HiddenParts, CutsPicturesOnlyWhereThePiecesPay) {
+  struct Case {
+    const char* what;
+    Affine cover;
+    int calls;  // the clear, the back's pieces, the cover
+  };
+  const Case cases[] = {
+      {"a corner hidden", {1, 0, 0, 1, 369, 669}, 1 + 1 + 1},
+      {"the middle hidden", {1, 0, 0, 1, 150, 460}, 1 + 4 + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Offscreen whole(768, 1024, {768, 1024}, true);
+    Offscreen parts(768, 1024, {768, 1024}, true);
+    ASSERT_TRUE(whole.ok() && parts.ok());
+    for (Offscreen* frame : {&whole, &parts}) {
+      Renderer& r = frame->renderer();
+      r.setHiddenPartsSkipped(frame == &parts);
+      frame->clear(kBlue);
+      r.drawTexture(*textures().get("back.png"), {1, 0, 0, 1, 100, 400}, 255, {255, 255, 255},
+                    false, false);
+      r.drawTexture(*textures().get("cover.png"), c.cover, 255, {255, 255, 255}, false, false);
+      frame->flush();
+    }
+    EXPECT_EQ(parts.renderer().drawCalls(), c.calls);
+    expectSamePixels(whole, parts);
+  }
+}
+
 // Filtered, scaled pictures hide only what their solid part hides through the filter; split
 // over bands of rows drawn at once, the frame is the same pixels.
 TEST_F(HiddenParts, FilteredAndBandedFramesToo) {

@@ -280,6 +280,8 @@ double DesktopSession::redraw(int n) {
   for (int i = 0; i < n; ++i) {
     // The window's events are taken in as the loop does, but nothing of the game runs.
     SDL_PumpEvents();
+    // Each frame is drawn whole, as if everything in it had moved.
+    if (WindowPixels* pixels = view_.pixelFrame()) pixels->still().forget();
     draw();
   }
   const Uint64 spent = SDL_GetPerformanceCounter() - start;
@@ -505,6 +507,7 @@ void DesktopSession::draw(std::ostream* record) {
     if (pixels != nullptr) {
       renderer.setFiltered(true);
       renderer.setBands(pixels->bands());
+      renderer.setStill(&pixels->still());
     }
     renderer.recordTo(record);
     director_.drawFrame(renderer, false);

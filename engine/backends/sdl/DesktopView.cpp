@@ -153,6 +153,7 @@ void WindowPixels::drop() {
   drawer_ = nullptr;
   shown_ = nullptr;
   surface_ = nullptr;
+  still_.forget();
 }
 
 bool WindowPixels::begin(int w, int h) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Renderer.h"
 #include "engine/View.h"
 
 struct SDL_Window;
@@ -34,6 +35,8 @@ class WindowPixels {
   // The software renderer on the pixels, for clears and plain rectangles.
   SDL_Renderer* drawer() const { return drawer_; }
   PixelBands* bands() const { return bands_.get(); }
+  // What frames start with, kept from one to the next.
+  StillPixels& still() { return still_; }
   // Copies the pixels to the window's renderer at `where` (window pixels).
   void show(const SDL_Rect& where);
 
@@ -44,6 +47,7 @@ class WindowPixels {
   SDL_Renderer* drawer_ = nullptr;
   SDL_Texture* shown_ = nullptr;
   std::unique_ptr<PixelBands> bands_;
+  StillPixels still_;
 };
 
 // The game's window: portrait, resizable, drawn by a hardware renderer where there is one
