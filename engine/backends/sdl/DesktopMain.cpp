@@ -491,10 +491,14 @@ void DesktopSession::draw(std::ostream* record) {
   const Size design = gameView != nullptr ? gameView->getDesignResolutionSize() : Size{768, 1024};
   const DesktopView::PixelRect f = view_.frameRect();
   const SDL_Rect frame{f.x, f.y, f.w, f.h};
-  // The bands first, under the frame, so that nothing the game draws is covered by them.
-  SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-  SDL_RenderClear(sdl);
-  bands_.paint(sdl, view_.outputWidth(), view_.outputHeight());
+  const SDL_Rect content = contentRect(director_, view_, design);
+  // The bands first, under the frame, so that nothing the game draws is covered by them; their
+  // blur is of the game's picture, not of what the overlay (an ad) puts over it.
+  bands_.makeBlur(sdl, frame, content, view_.outputWidth(), view_.outputHeight(), [&](int w, int h) {
+    Renderer small(sdl, Size{static_cast<float>(w), static_cast<float>(h)}, design);
+    director_.drawScene(small);
+  });
+  bands_.paint(sdl, content, view_.outputWidth(), view_.outputHeight());
   SDL_RenderSetViewport(sdl, &frame);
   // Without a GPU renderer the frame is drawn into memory by the game's own pixel loop.
   WindowPixels* pixels = view_.pixelFrame();
@@ -516,9 +520,6 @@ void DesktopSession::draw(std::ostream* record) {
     pixels->show(frame);
   }
   SDL_RenderSetClipRect(sdl, nullptr);
-  SDL_RenderSetViewport(sdl, nullptr);
-  const SDL_Rect content = contentRect(director_, view_, design);
-  bands_.capture(sdl, content, view_.outputWidth(), view_.outputHeight());
   SDL_RenderSetViewport(sdl, &frame);
   const Popups::PixelRect area{content.x - f.x, content.y - f.y, content.w, content.h};
   platform_.popups().draw(sdl, view_.getFrameSize(), &area);
