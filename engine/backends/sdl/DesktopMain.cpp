@@ -25,6 +25,7 @@
 #include "engine/backends/sdl/DesktopPlatform.h"
 #include "engine/backends/sdl/DesktopView.h"
 #include "engine/backends/sdl/FrameBands.h"
+#include "engine/backends/sdl/FramePacing.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/Format.h"
 #include "engine/driver/InputRecorder.h"
@@ -118,6 +119,11 @@ class DesktopSession {
   void backKey();
   // Draws and shows the frame; `record`, when given, gets what the game's part of it draws.
   void draw(std::ostream* record = nullptr);
+  // Reads the refresh rate of the display the window is on.
+  void readDisplayRate() {
+    SDL_DisplayMode mode{};
+    pacer_.setDisplayHz(SDL_GetWindowDisplayMode(view_.window(), &mode) == 0 ? mode.refresh_rate : 0);
+  }
   bool windowVisible() const {
     return (SDL_GetWindowFlags(view_.window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
   }
@@ -148,6 +154,7 @@ class DesktopSession {
   int drawCalls_ = 0;   // the game's, of the last frame drawn
   double firstFrameMs_ = -1;
   FrameBands bands_;
+  DrawPacer pacer_;
 };
 
 void DesktopSession::run() {
@@ -193,6 +200,7 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
   if (!started_) {
     started_ = true;
     last_ = SDL_GetPerformanceCounter();
+    readDisplayRate();
   }
   const FrameStats::Clock clock;
   SDL_Event e;
@@ -227,8 +235,10 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
   if (count >= 0) frames = std::min(frames, count - done);
   pending_ -= frames * frameSeconds;
   if (frames == 0) {
+    // Until the next step is due, rounded up: waking a little early only to spin until it is
+    // due would cost a core's time.
     const double wait = frameSeconds - pending_;
-    if (mayWait && wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    if (mayWait && wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait * 1000)));
     return true;
   }
   for (int i = 0; i < frames && !director_.hasEnded(); ++i) {
@@ -236,6 +246,10 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
     ++done;
     if (recorder_ != nullptr) recorder_->frameStepped();
   }
+  // A window nobody can see draws nothing, and a desktop window draws no faster than its
+  // display shows frames (in a browser the page's animation frames already keep that pace).
+  if (!windowVisible()) return true;
+  if (mayWait && !pacer_.due(static_cast<double>(now) / ticksPerSecond)) return true;
   draw();
   // Spare time after the frame goes to copying pictures asked for ahead onto the renderer
   // (a frame drawn into memory needs none).
@@ -338,6 +352,11 @@ void DesktopSession::handle(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           view_.syncFrameSize();
+          break;
+        // The window may have gone to a display of another rate.
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          readDisplayRate();
           break;
         // The window's state now decides, so a stale event (a renderer that re-created the
         // window at start, a quick hide and show) does not send the game away.
@@ -460,6 +479,7 @@ void DesktopSession::enterBackground() {
 void DesktopSession::enterForeground() {
   if (!background_) return;
   background_ = false;
+  pacer_.restart();
   if (recorder_ != nullptr) recorder_->foreground();
   audio_.resumeAll();
   app_.applicationWillEnterForeground();
