@@ -418,6 +418,7 @@ std::optional<std::string> MainScreen::memberValue(const std::string& member) co
   if (member == "sceneName") return "MainScreen";
   if (member == "picked") return picked ? "1" : "0";
   if (member == "pendingSlot") return std::to_string(pendingSlot);
+  if (member == "parentalGate") return isParentalGateShowing() ? "1" : "0";
   if (member == "slotPositions") {
     std::string out;
     for (const fw::Vec2 s : slotPositions) {

@@ -523,6 +523,15 @@ void DesktopSession::draw(std::ostream* record) {
   // Without a GPU renderer the frame is drawn into memory by the game's own pixel loop.
   WindowPixels* pixels = view_.pixelFrame();
   if (pixels != nullptr && !pixels->begin(f.w, f.h)) pixels = nullptr;
+  if (pixels != nullptr) {
+    // The bands inside the frame lie under the game's drawing there too. The window's
+    // renderer is SDL's software one on this path: its picture is in memory, so this is a
+    // copy, not a wait for a GPU.
+    SDL_RenderSetViewport(sdl, nullptr);
+    SDL_RenderReadPixels(sdl, &frame, SDL_PIXELFORMAT_ARGB8888, pixels->pixels()->pixels,
+                         pixels->pixels()->pitch);
+    SDL_RenderSetViewport(sdl, &frame);
+  }
   {
     Renderer renderer(pixels != nullptr ? pixels->drawer() : sdl, view_.getFrameSize(), design,
                       pixels != nullptr ? pixels->pixels() : nullptr);
