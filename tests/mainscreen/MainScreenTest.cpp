@@ -577,20 +577,24 @@ TEST_F(MainScreenRun, ExitYesEndsTheProgram) {
   EXPECT_TRUE(director().hasEnded());
 }
 
-TEST_F(MainScreenRun, ShareAndLinksGoToThePlatform) {
-  struct Case {
-    const char* button;
-    std::string line;
-  };
-  const Case cases[] = {
+// The ways out of the game: each button and what the platform is asked for.
+struct WayOut {
+  const char* button;
+  std::string line;
+};
+std::vector<WayOut> waysOut() {
+  return {
       {"rateButton", std::string("openurl ") + BuildSettings::storeUrl},
       {"moreButton", std::string("openurl ") + BuildSettings::developerUrl},
       {"privacyButton", std::string("openurl ") + BuildSettings::privacyUrl},
       {"shareButton", std::string("share text=Try New Fangwick title=Fangwick image= link=") +
                           BuildSettings::storeUrl},
   };
+}
+
+TEST_F(MainScreenRun, ShareAndLinksGoToThePlatform) {
   openMain();
-  for (const Case& c : cases) {
+  for (const WayOut& c : waysOut()) {
     SCOPED_TRACE(c.button);
     tapNode(c.button);
     EXPECT_EQ(events(), Lines{c.line});
@@ -632,20 +636,9 @@ class ParentalGateRun : public MainScreenRun {
 };
 
 TEST_F(ParentalGateRun, EveryWayOutWaitsForTheGrownUpsHold) {
-  struct Case {
-    const char* button;
-    std::string line;
-  };
-  const Case cases[] = {
-      {"rateButton", std::string("openurl ") + BuildSettings::storeUrl},
-      {"moreButton", std::string("openurl ") + BuildSettings::developerUrl},
-      {"privacyButton", std::string("openurl ") + BuildSettings::privacyUrl},
-      {"shareButton", std::string("share text=Try New Fangwick title=Fangwick image= link=") +
-                          BuildSettings::storeUrl},
-  };
   setParentalGateAsked(true);
   openMain();
-  for (const Case& c : cases) {
+  for (const WayOut& c : waysOut()) {
     SCOPED_TRACE(c.button);
     tapNode(c.button);
     EXPECT_EQ(events(), Lines{"parental gate shown"});
