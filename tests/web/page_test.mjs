@@ -226,7 +226,8 @@ const groups = {
       await context.grantPermissions(['clipboard-read', 'clipboard-write'], {origin: server.url});
       // The store's page, answered here: the tests use no network.
       await context.route('https://play.google.com/**', (route) => route.fulfill({body: 'the store'}));
-      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
+      // With the grown-ups' check switched off, as a parent may (the check has its own test).
+      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7&gate=off');
       await waitForScene(page, 'MainScreen');
       await sleep(300);
       const more = await pagePoint(page, 330, 200);
