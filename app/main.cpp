@@ -10,6 +10,7 @@
 #include "app/AppShell.h"
 #include "app/GameHooks.h"
 #include "app/ScreenRegistry.h"
+#include "bridges/ParentalGate.h"
 #include "bridges/desktop/DesktopJavaSide.h"
 #include "engine/driver/Format.h"
 #include "engine/backends/headless/HeadlessMain.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!chooseStart(options.start)) return 2;
+  setParentalGateAsked(options.parentalGate);
   if (mode == fw::RunMode::Window) {
     // Every screen is squeezed to 0.8 of its height (the tall-phone adjustment): a frame of
     // 768 x 1280 shapes shows the squeezed 768 x 1024 design at the proportions it was drawn.

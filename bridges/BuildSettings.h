@@ -18,6 +18,9 @@
 #ifndef FW_PRIVACY_URL
 #define FW_PRIVACY_URL "https://fangwick.example/privacy"
 #endif
+#ifndef FW_PARENTAL_GATE
+#define FW_PARENTAL_GATE 0
+#endif
 #ifndef FW_SHARE_TEXT
 #define FW_SHARE_TEXT "Try New Fangwick"
 #endif
@@ -32,6 +35,8 @@ inline constexpr const char* storeUrl = FW_STORE_URL;
 inline constexpr const char* developerUrl = FW_DEVELOPER_URL;
 inline constexpr const char* privacyUrl = FW_PRIVACY_URL;
 inline constexpr const char* shareText = FW_SHARE_TEXT;
+// The grown-ups' check before links out and the share, on in every run of this build.
+inline constexpr bool parentalGate = FW_PARENTAL_GATE != 0;
 
 constexpr bool isSevenDigits(const char* s) {
   int n = 0;

@@ -1,6 +1,7 @@
 #include "bridges/ShareAndLinks.h"
 
 #include "bridges/BuildSettings.h"
+#include "bridges/ParentalGate.h"
 #include "engine/Engine.h"
 
 // The share plug-in needs no configuration; on our platforms there is nothing to set up, so
@@ -13,18 +14,19 @@ fw::ShareRequest GameShareRequest() {
   return {BuildSettings::shareText, "Fangwick", "", BuildSettings::storeUrl};
 }
 
+// Each way out of the game passes the grown-ups' check first when it is on.
 void ShareGame() {
-  fw::platform().share(GameShareRequest());
+  throughParentalGate([] { fw::platform().share(GameShareRequest()); });
 }
 
 void OpenStorePage() {
-  fw::platform().openUrl(BuildSettings::storeUrl);
+  throughParentalGate([] { fw::platform().openUrl(BuildSettings::storeUrl); });
 }
 
 void OpenDeveloperPage() {
-  fw::platform().openUrl(BuildSettings::developerUrl);
+  throughParentalGate([] { fw::platform().openUrl(BuildSettings::developerUrl); });
 }
 
 void OpenPrivacyPage() {
-  fw::platform().openUrl(BuildSettings::privacyUrl);
+  throughParentalGate([] { fw::platform().openUrl(BuildSettings::privacyUrl); });
 }

@@ -173,10 +173,14 @@ void Director::finishTransition() {
 
 void Director::drawFrame(Renderer& renderer, bool clearFirst) {
   if (clearFirst) renderer.clear({0, 0, 0, 1});
-  if (Scene* shown = fade_.shown(running_.get())) shown->visit(renderer, Affine{});
-  if (const float black = fade_.blackness(); black > 0) renderer.fillFrame({0, 0, 0, black});
+  drawScene(renderer);
   overlay_->visit(renderer, Affine{});
   renderer.flush();
+}
+
+void Director::drawScene(Renderer& renderer) {
+  if (Scene* shown = fade_.shown(running_.get())) shown->visit(renderer, Affine{});
+  if (const float black = fade_.blackness(); black > 0) renderer.fillFrame({0, 0, 0, black});
 }
 
 void Director::deferRelease(std::shared_ptr<Node> node) {

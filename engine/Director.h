@@ -68,6 +68,8 @@ class Director {
   // Draws the current frame: the running scene and the fade over it; on black unless the
   // caller has painted what lies under it already.
   void drawFrame(Renderer& renderer, bool clearFirst = true);
+  // The frame without the overlay: the running scene and the fade over it.
+  void drawScene(Renderer& renderer);
 
   // A node drawn over the scene and the fade and stepped every frame whatever scene runs:
   // the desktop's stand-ins for system pop-ups (message box, ads) live here. Its touch

@@ -301,6 +301,12 @@ void ParticleSystem::update(float dt) {
     if (config_.duration >= 0 && elapsed_ >= config_.duration) active_ = false;
   }
 
+  // A finished system stays in the tree idle, but keeps no room for particles: a screen that
+  // starts one at every tap would otherwise grow by a system's worth each time.
+  if (!active_ && particles_.empty()) {
+    if (particles_.capacity() > 0) std::vector<Particle>().swap(particles_);
+    return;
+  }
   for (std::size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
     p.timeToLive -= dt;

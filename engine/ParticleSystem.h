@@ -57,6 +57,8 @@ class ParticleSystem : public Node {
   // Still emitting (its duration has not run out).
   bool isActive() const { return active_; }
   std::size_t particleCount() const { return particles_.size(); }
+  // Bytes held for particles (none once the system has finished and its last one is gone).
+  std::size_t particleBytes() const { return particles_.capacity() * sizeof(Particle); }
   void stopSystem() { active_ = false; }
   void resetSystem();
 

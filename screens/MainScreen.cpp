@@ -7,6 +7,7 @@
 #include "app/ScreenKit.h"
 #include "bridges/FacebookAdHelper.h"
 #include "bridges/HelloWorld.h"
+#include "bridges/ParentalGate.h"
 #include "bridges/ShareAndLinks.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -231,7 +232,10 @@ void MainScreen::onTouchMoved(const fw::Touch&) {}
 void MainScreen::onTouchEnded(const fw::Touch&) {}
 
 void MainScreen::onKeyReleased(fw::KeyCode key) {
-  if (key == fw::KeyCode::Back) openExitPopup();
+  if (key != fw::KeyCode::Back) return;
+  // The grown-ups' check over the screen takes the back key for itself.
+  if (closeParentalGate()) return;
+  openExitPopup();
 }
 
 void MainScreen::checkPatients(fw::Vec2 p) {
@@ -414,6 +418,7 @@ std::optional<std::string> MainScreen::memberValue(const std::string& member) co
   if (member == "sceneName") return "MainScreen";
   if (member == "picked") return picked ? "1" : "0";
   if (member == "pendingSlot") return std::to_string(pendingSlot);
+  if (member == "parentalGate") return isParentalGateShowing() ? "1" : "0";
   if (member == "slotPositions") {
     std::string out;
     for (const fw::Vec2 s : slotPositions) {

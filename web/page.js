@@ -261,6 +261,21 @@
     }, extra);
   }
 
+  // The grown-ups' check before links out and the share is on in the page unless a parent
+  // switched it off: ?gate=off, kept for later visits (?gate=on turns it on again).
+  const GATE_KEY = CACHE_PREFIX + 'parental-gate';
+  function parentalGateArgs() {
+    const asked = params.get('gate');
+    let kept = null;
+    try {
+      if (asked === 'on' || asked === 'off') localStorage.setItem(GATE_KEY, asked);
+      kept = localStorage.getItem(GATE_KEY);
+    } catch (e) {
+      kept = asked;  // no storage: this visit only
+    }
+    return kept === 'off' ? [] : ['--parental-gate'];
+  }
+
   function optionArgs() {
     const args = [];
     if (options.start) args.push('--start', options.start);
@@ -411,7 +426,8 @@
       let started = false;
       factory(instanceOptions({
         canvas,
-        arguments: ['--store', STORE_DIR + '/settings.txt', '--assets', '/assets'].concat(optionArgs()),
+        arguments: ['--store', STORE_DIR + '/settings.txt', '--assets', '/assets'].concat(optionArgs(),
+                                                                                           parentalGateArgs()),
         print: (line) => console.log(line),
         printErr: (line) => console.info(line),
         onGameStarted: () => {

@@ -639,6 +639,27 @@ def rva_popup(pic):
     icon_play(pic.cr, 52, 50, 22)
 
 
+# The check before a link out or the share: a task for grown-ups, in the popups' own look.
+@picture("Gate_Panel.png", 500, 340, "grown-ups' check panel (white card with a purple border and a shield)")
+def gate_panel(pic):
+    panel(pic.cr, 500, 340, "#9b6fe0")
+    round_button(pic.cr, 250, 36, 26, "#9b6fe0", lw=4)
+    icon_shield(pic.cr, 250, 36, 22)
+
+
+@picture("Gate_Text.png", 440, 150, 'grown-ups\' task "For grown-ups: hold the button for 3 seconds"')
+def gate_text(pic):
+    text(pic.cr, "For grown-ups:", 220, 30, 40, "#8a5ad6", max_w=420)
+    text(pic.cr, "hold the button", 220, 80, 34, "#6b4c8a", max_w=420)
+    text(pic.cr, "for 3 seconds", 220, 122, 34, "#6b4c8a", max_w=420)
+
+
+@picture("Gate_Hold.png", 220, 84, 'green button "hold"')
+def gate_hold(pic):
+    pill(pic.cr, 110, 40, 210, 72, "#5cc95a")
+    text(pic.cr, "hold", 110, 38, 38, "#ffffff", max_w=180)
+
+
 @picture("VideoStandIn_Play.png", 160, 160, "the desktop's video stand-in: a big white play sign")
 def video_stand_in_play(pic):
     cr = pic.cr

@@ -84,6 +84,15 @@ const OptionRow kOptions[] = {
      }},
     {"--fullscreen", nullptr, Takes::WindowOnly, setFlag<&ProgramOptions::fullscreen>,
      [](RunMode, const HelpNotes&) { return std::string("start in full screen"); }},
+    {"--parental-gate", nullptr, Takes::Both,
+     [](const std::string&, ProgramOptions& o) {
+       o.parentalGate = true;
+       return std::string();
+     },
+     [](RunMode, const HelpNotes&) {
+       return std::string("a grown-ups' check (hold a button for 3 seconds) before any link out or "
+                          "the share; also on with the setting parentalGate=1");
+     }},
     {"--assets", "DIR", Takes::Both,
      [](const std::string& v, ProgramOptions& o) {
        o.assets = v;

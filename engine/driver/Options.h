@@ -45,6 +45,8 @@ struct ProgramOptions {
   // Window only.
   Size window{576, 768};  // window coordinates; shrunk to fit the screen
   bool fullscreen = false;
+  // Both modes: the grown-ups' check before links out and the share.
+  bool parentalGate = false;
   std::optional<std::filesystem::path> record;  // writes the player's input as a script
   // Set by the program, not the command line: the width / height its frame keeps in any window
   // (letterboxed); none: the frame fills the window.

@@ -89,6 +89,27 @@ TEST(Popups, WrapBreaksAtSpacesAndCutsOverlongWords) {
   for (const Case& c : cases) EXPECT_EQ(fw::Popups::wrap(c.text, c.width), c.lines) << c.text;
 }
 
+// An address is broken after / ? & = (a run like "//" kept whole), as much of it as fits
+// going on the line before; a part between two breaks longer than a line is shortened in its
+// middle. Never inside a word.
+TEST(Popups, WrapBreaksAddressesAfterTheirSeparatorsNeverInsideAWord) {
+  struct Case {
+    std::string text;
+    std::size_t width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Could not open the link https://play.google.com/store/apps/details?id=com.fangwick.dentist", 30,
+       {"Could not open the link", "https://play.google.com/store/", "apps/details?id=", "com.fangwick.dentist"}},
+      {"Open https://a.example/bb/cc", 16, {"Open https://", "a.example/bb/cc"}},
+      {"x https://averyveryverylongdomainname.example/p", 20,
+       {"x https://", "averyvery...example/", "p"}},
+      {"https://a.example/q?a=1&b=2 now", 14, {"https://", "a.example/q?a=", "1&b=2 now"}},
+      {"short https://a.b/c fits", 40, {"short https://a.b/c fits"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fw::Popups::wrap(c.text, c.width), c.lines) << c.text;
+}
+
 TEST(Popups, NoticesFadeAwayByThemselves) {
   FakeClock clock;
   fw::Popups popups([&] { return clock.now; });

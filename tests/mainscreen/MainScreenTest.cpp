@@ -5,6 +5,7 @@
 
 #include "app/ScreenRegistry.h"
 #include "bridges/BuildSettings.h"
+#include "bridges/ParentalGate.h"
 #include "bridges/desktop/DesktopJavaSide.h"
 #include "engine/Sprite.h"
 #include "helpers/ScreenHelpers.h"
@@ -577,20 +578,24 @@ TEST_F(MainScreenRun, ExitYesEndsTheProgram) {
   EXPECT_TRUE(director().hasEnded());
 }
 
-TEST_F(MainScreenRun, ShareAndLinksGoToThePlatform) {
-  struct Case {
-    const char* button;
-    std::string line;
-  };
-  const Case cases[] = {
+// The ways out of the game: each button and what the platform is asked for.
+struct WayOut {
+  const char* button;
+  std::string line;
+};
+std::vector<WayOut> waysOut() {
+  return {
       {"rateButton", std::string("openurl ") + BuildSettings::storeUrl},
       {"moreButton", std::string("openurl ") + BuildSettings::developerUrl},
       {"privacyButton", std::string("openurl ") + BuildSettings::privacyUrl},
       {"shareButton", std::string("share text=Try New Fangwick title=Fangwick image= link=") +
                           BuildSettings::storeUrl},
   };
+}
+
+TEST_F(MainScreenRun, ShareAndLinksGoToThePlatform) {
   openMain();
-  for (const Case& c : cases) {
+  for (const WayOut& c : waysOut()) {
     SCOPED_TRACE(c.button);
     tapNode(c.button);
     EXPECT_EQ(events(), Lines{c.line});
@@ -602,6 +607,86 @@ TEST_F(MainScreenRun, ShareAndLinksGoToThePlatform) {
     // The screen stays as it was.
     EXPECT_EQ(sceneName(), "MainScreen");
     EXPECT_EQ(member("picked"), "0");
+  }
+}
+
+// With the grown-ups' check on, every way out waits for the hold button held three seconds;
+// letting go early, a tap beside the panel or the back key opens nothing.
+class ParentalGateRun : public MainScreenRun {
+ protected:
+  void TearDown() override {
+    setParentalGateAsked(false);
+    MainScreenRun::TearDown();
+  }
+  // The centre of a part of the check in world coordinates.
+  fw::Vec2 gatePart(const std::string& name) {
+    fw::Node* gate = director().getOverlay()->getChildByName("parentalGate");
+    if (gate == nullptr) return {-1, -1};
+    fw::Node* panel = gate->getChildByName("gatePanel");
+    fw::Node* part = name == "gatePanel" ? panel : panel->getChildByName(name);
+    const fw::Size s = part->getContentSize();
+    return part->convertToWorldSpace({s.width / 2, s.height / 2});
+  }
+  void hold(double seconds) {
+    const fw::Vec2 p = gatePart("gateHold");
+    runner().touchDown(p);
+    runner().frames(static_cast<int>(seconds * 60));
+    runner().touchUp(p);
+    runner().frames(1);
+  }
+};
+
+TEST_F(ParentalGateRun, EveryWayOutWaitsForTheGrownUpsHold) {
+  setParentalGateAsked(true);
+  openMain();
+  for (const WayOut& c : waysOut()) {
+    SCOPED_TRACE(c.button);
+    tapNode(c.button);
+    EXPECT_EQ(events(), Lines{"parental gate shown"});
+    EXPECT_EQ(effects(), (Lines{"ButtonTapSFX.mp3"}));
+    EXPECT_TRUE(isParentalGateShowing());
+    // While it shows, a tap on its panel reaches nothing under it.
+    runner().tap(gatePart("gatePanel"));
+    EXPECT_EQ(events(), Lines{});
+    EXPECT_EQ(effects(), Lines{});
+    hold(kParentalGateHoldSeconds - 0.5);
+    EXPECT_EQ(events(), Lines{}) << "let go early";
+    EXPECT_TRUE(isParentalGateShowing());
+    hold(kParentalGateHoldSeconds + 0.1);
+    EXPECT_EQ(events(), (Lines{"parental gate passed", c.line}));
+    EXPECT_FALSE(isParentalGateShowing());
+    EXPECT_EQ(sceneName(), "MainScreen");
+  }
+}
+
+TEST_F(ParentalGateRun, BesideThePanelOrTheBackKeyClosesItWithNothingOpened) {
+  setParentalGateAsked(true);
+  openMain();
+  tapNode("rateButton");
+  runner().tap({5, 5});
+  EXPECT_FALSE(isParentalGateShowing());
+  tapNode("privacyButton");
+  runner().tap(gatePart("gatePanel"));
+  EXPECT_TRUE(isParentalGateShowing()) << "a tap on the panel itself keeps it";
+  runner().keyBack();
+  runner().frames(1);
+  EXPECT_FALSE(isParentalGateShowing());
+  EXPECT_EQ(events(), (Lines{"parental gate shown", "parental gate closed", "parental gate shown",
+                             "parental gate closed"}));
+  EXPECT_EQ(opacity("exitDim"), 0) << "the back key was the check's";
+  // The screen answers again, still through the check.
+  tapNode("moreButton");
+  EXPECT_TRUE(isParentalGateShowing());
+}
+
+TEST_F(ParentalGateRun, TheSettingTurnsItOnAndOffLeavesTheWayOutAsItWas) {
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    openMain();
+    fw::userDefaults().setBoolForKey(kParentalGateKey, on);
+    tapNode("rateButton");
+    EXPECT_EQ(isParentalGateShowing(), on);
+    EXPECT_EQ(contains(events(), std::string("openurl ") + BuildSettings::storeUrl), !on);
   }
 }
 

@@ -241,6 +241,13 @@ TEST_F(ParticleTest, EmitsWhileActiveThenStaysIdleInTheTree) {
   EXPECT_EQ(ps->particleCount(), 0u);
   EXPECT_EQ(ps->getParent(), scene.get());
   EXPECT_EQ(ps->pictureName(), "burst.plist");
+  // Idle in the tree it keeps no room for particles (a screen that starts one at every tap
+  // grew without end), and it can start again.
+  director().tick();
+  EXPECT_EQ(ps->particleBytes(), 0u);
+  ps->resetSystem();
+  for (int i = 0; i < 15; ++i) director().tick();
+  EXPECT_GT(ps->particleCount(), 0u);
 }
 
 TEST_F(ParticleTest, ForeverSystemKeepsAFullPool) {

@@ -17,7 +17,8 @@ for (const [name, viewport] of [['phone', {width: 390, height: 844}], ['tablet',
     const said = [];
     const page = await context.newPage();
     page.on('console', (m) => { said.push(m.text()); if (process.env.FW_WEB_VERBOSE) console.log(m.type() + ': ' + m.text()); });
-    await page.goto(server.url + 'index.html?start=MainScreen&seed=7');
+    // The share's notice without the grown-ups' check in front (it has its own test).
+    await page.goto(server.url + 'index.html?start=MainScreen&seed=7&gate=off');
     await waitForScene(page, 'MainScreen');
     await sleep(600);
     const share = await pagePoint(page, 455, 200);

@@ -93,6 +93,40 @@ const groups = {
         await context.close();
       });
     }
+    // The page's game has the grown-ups' check on unless a parent switched it off.
+    for (const [query, gated] of [['', true], ['&gate=off', false]]) {
+      const what = gated ? 'the grown-ups\' check stands before the store page, which opens after a 3-second hold'
+                         : 'with the check switched off (?gate=off) the store page opens at the tap';
+      await check(what, async () => {
+        const context = await browser.newContext({viewport: {width: 600, height: 800}});
+        await context.addInitScript(() => {
+          window.openedLinks = [];
+          window.open = (url) => { window.openedLinks.push(String(url)); return null; };
+        });
+        const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7' + query);
+        await waitForScene(page, 'MainScreen');
+        await sleep(300);
+        const rate = await pagePoint(page, ...layer(580, 125));
+        await page.mouse.click(rate.x, rate.y);
+        if (gated) {
+          await waitForMember(page, 'parentalGate', '1');
+          if (shots) await page.screenshot({path: path.join(shots, 'web-parental-gate-600x800.png')});
+          assertEqual(await page.evaluate(() => window.openedLinks), [], 'links opened before the hold');
+          const hold = await pagePoint(page, 384, 426);
+          await page.mouse.move(hold.x, hold.y);
+          await page.mouse.down();
+          await sleep(3400);
+          await page.mouse.up();
+          await waitForMember(page, 'parentalGate', '0');
+        }
+        await page.waitForFunction(() => window.openedLinks.length === 1, null, {timeout: 5000, polling: 20});
+        assert((await page.evaluate(() => window.openedLinks[0])).includes('play.google.com/store/apps/details'),
+               'the store page was opened');
+        assertEqual(await page.evaluate(() => window.fangwick.member('parentalGate')), '0', 'the check after');
+        assertEqual(page.problems, [], 'console errors');
+        await context.close();
+      });
+    }
     // The canvas takes the page; the game's frame keeps 3:5 inside it, the rest bands.
     const tablet = {viewport: {width: 820, height: 1180}, deviceScaleFactor: 2, hasTouch: true, isMobile: true};
     for (const [name, device] of [['phone', phone], ['tablet', tablet]]) {
@@ -192,7 +226,8 @@ const groups = {
       await context.grantPermissions(['clipboard-read', 'clipboard-write'], {origin: server.url});
       // The store's page, answered here: the tests use no network.
       await context.route('https://play.google.com/**', (route) => route.fulfill({body: 'the store'}));
-      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
+      // With the grown-ups' check switched off, as a parent may (the check has its own test).
+      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7&gate=off');
       await waitForScene(page, 'MainScreen');
       await sleep(300);
       const more = await pagePoint(page, 330, 200);

@@ -25,6 +25,7 @@
 #include "engine/backends/sdl/DesktopPlatform.h"
 #include "engine/backends/sdl/DesktopView.h"
 #include "engine/backends/sdl/FrameBands.h"
+#include "engine/backends/sdl/FramePacing.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/Format.h"
 #include "engine/driver/InputRecorder.h"
@@ -118,6 +119,11 @@ class DesktopSession {
   void backKey();
   // Draws and shows the frame; `record`, when given, gets what the game's part of it draws.
   void draw(std::ostream* record = nullptr);
+  // Reads the refresh rate of the display the window is on.
+  void readDisplayRate() {
+    SDL_DisplayMode mode{};
+    pacer_.setDisplayHz(SDL_GetWindowDisplayMode(view_.window(), &mode) == 0 ? mode.refresh_rate : 0);
+  }
   bool windowVisible() const {
     return (SDL_GetWindowFlags(view_.window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
   }
@@ -148,6 +154,7 @@ class DesktopSession {
   int drawCalls_ = 0;   // the game's, of the last frame drawn
   double firstFrameMs_ = -1;
   FrameBands bands_;
+  DrawPacer pacer_;
 };
 
 void DesktopSession::run() {
@@ -193,6 +200,7 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
   if (!started_) {
     started_ = true;
     last_ = SDL_GetPerformanceCounter();
+    readDisplayRate();
   }
   const FrameStats::Clock clock;
   SDL_Event e;
@@ -227,8 +235,10 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
   if (count >= 0) frames = std::min(frames, count - done);
   pending_ -= frames * frameSeconds;
   if (frames == 0) {
+    // Until the next step is due, rounded up: waking a little early only to spin until it is
+    // due would cost a core's time.
     const double wait = frameSeconds - pending_;
-    if (mayWait && wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    if (mayWait && wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait * 1000)));
     return true;
   }
   for (int i = 0; i < frames && !director_.hasEnded(); ++i) {
@@ -236,6 +246,10 @@ bool DesktopSession::pass(int count, int& done, bool mayWait) {
     ++done;
     if (recorder_ != nullptr) recorder_->frameStepped();
   }
+  // A window nobody can see draws nothing, and a desktop window draws no faster than its
+  // display shows frames (in a browser the page's animation frames already keep that pace).
+  if (!windowVisible()) return true;
+  if (mayWait && !pacer_.due(static_cast<double>(now) / ticksPerSecond)) return true;
   draw();
   // Spare time after the frame goes to copying pictures asked for ahead onto the renderer
   // (a frame drawn into memory needs none).
@@ -340,6 +354,11 @@ void DesktopSession::handle(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           view_.syncFrameSize();
+          break;
+        // The window may have gone to a display of another rate.
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          readDisplayRate();
           break;
         // The window's state now decides, so a stale event (a renderer that re-created the
         // window at start, a quick hide and show) does not send the game away.
@@ -462,6 +481,7 @@ void DesktopSession::enterBackground() {
 void DesktopSession::enterForeground() {
   if (!background_) return;
   background_ = false;
+  pacer_.restart();
   if (recorder_ != nullptr) recorder_->foreground();
   audio_.resumeAll();
   app_.applicationWillEnterForeground();
@@ -493,14 +513,27 @@ void DesktopSession::draw(std::ostream* record) {
   const Size design = gameView != nullptr ? gameView->getDesignResolutionSize() : Size{768, 1024};
   const DesktopView::PixelRect f = view_.frameRect();
   const SDL_Rect frame{f.x, f.y, f.w, f.h};
-  // The bands first, under the frame, so that nothing the game draws is covered by them.
-  SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-  SDL_RenderClear(sdl);
-  bands_.paint(sdl, view_.outputWidth(), view_.outputHeight());
+  const SDL_Rect content = contentRect(director_, view_, design);
+  // The bands first, under the frame, so that nothing the game draws is covered by them; their
+  // blur is of the game's picture, not of what the overlay (an ad) puts over it.
+  bands_.makeBlur(sdl, frame, content, view_.outputWidth(), view_.outputHeight(), [&](int w, int h) {
+    Renderer small(sdl, Size{static_cast<float>(w), static_cast<float>(h)}, design);
+    director_.drawScene(small);
+  });
+  bands_.paint(sdl, content, view_.outputWidth(), view_.outputHeight());
   SDL_RenderSetViewport(sdl, &frame);
   // Without a GPU renderer the frame is drawn into memory by the game's own pixel loop.
   WindowPixels* pixels = view_.pixelFrame();
   if (pixels != nullptr && !pixels->begin(f.w, f.h)) pixels = nullptr;
+  if (pixels != nullptr) {
+    // The bands inside the frame lie under the game's drawing there too. The window's
+    // renderer is SDL's software one on this path: its picture is in memory, so this is a
+    // copy, not a wait for a GPU.
+    SDL_RenderSetViewport(sdl, nullptr);
+    SDL_RenderReadPixels(sdl, &frame, SDL_PIXELFORMAT_ARGB8888, pixels->pixels()->pixels,
+                         pixels->pixels()->pitch);
+    SDL_RenderSetViewport(sdl, &frame);
+  }
   {
     Renderer renderer(pixels != nullptr ? pixels->drawer() : sdl, view_.getFrameSize(), design,
                       pixels != nullptr ? pixels->pixels() : nullptr);
@@ -519,9 +552,6 @@ void DesktopSession::draw(std::ostream* record) {
     pixels->show(frame);
   }
   SDL_RenderSetClipRect(sdl, nullptr);
-  SDL_RenderSetViewport(sdl, nullptr);
-  const SDL_Rect content = contentRect(director_, view_, design);
-  bands_.capture(sdl, content, view_.outputWidth(), view_.outputHeight());
   SDL_RenderSetViewport(sdl, &frame);
   const Popups::PixelRect area{content.x - f.x, content.y - f.y, content.w, content.h};
   platform_.popups().draw(sdl, view_.getFrameSize(), &area);

@@ -1,81 +1,199 @@
 #include "engine/backends/sdl/FrameBands.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fw {
 
+namespace {
+
+SDL_Rect clampedTo(SDL_Rect r, int w, int h) {
+  const int x0 = std::clamp(r.x, 0, w);
+  const int y0 = std::clamp(r.y, 0, h);
+  const int x1 = std::clamp(r.x + r.w, 0, w);
+  const int y1 = std::clamp(r.y + r.h, 0, h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+int ceilDiv(int a, int b) { return (a + b - 1) / b; }
+
+}  // namespace
+
+void FrameBands::drop(Target& t) {
+  if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
+  t = Target{};
+}
+
+void FrameBands::dropBlur() {
+  for (Target& t : halves_) drop(t);
+  halves_.clear();
+}
+
 void FrameBands::release() {
-  for (Edge& e : edges_) {
-    if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
-    e = Edge{};
-  }
+  drop(small_);
+  dropBlur();
+  drop(cover_);
   owner_ = nullptr;
-  outputWidth_ = outputHeight_ = 0;
+  unsupported_ = false;
 }
 
-void FrameBands::paint(SDL_Renderer* renderer, int outputWidth, int outputHeight) {
-  if (renderer != owner_ || outputWidth != outputWidth_ || outputHeight != outputHeight_) return;
-  // Above and below first, then the sides over the whole height, corners included.
-  for (const Edge& e : edges_) {
-    if (e.texture == nullptr || e.part.w <= 0 || e.to.w <= 0 || e.to.h <= 0) continue;
-    SDL_RenderCopy(renderer, e.texture, &e.part, &e.to);
-  }
+void FrameBands::adopt(SDL_Renderer* renderer) {
+  if (renderer == owner_) return;
+  release();
+  owner_ = renderer;
+  unsupported_ = SDL_RenderTargetSupported(renderer) != SDL_TRUE;
 }
 
-void FrameBands::capture(SDL_Renderer* renderer, SDL_Rect content, int outputWidth,
-                         int outputHeight) {
-  if (owner_ != renderer) {
-    release();
-    owner_ = renderer;
-  }
-  outputWidth_ = outputWidth;
-  outputHeight_ = outputHeight;
-  for (Edge& e : edges_) e.part = {};
-  content.x = std::max(content.x, 0);
-  content.y = std::max(content.y, 0);
-  content.w = std::min(content.w, outputWidth - content.x);
-  content.h = std::min(content.h, outputHeight - content.y);
-  if (content.w <= 0 || content.h <= 0) return;
-  const int bottom = content.y + content.h;
-  const int right = content.x + content.w;
-  if (content.y > 0) {
-    keep(renderer, edges_[kTop], {content.x, content.y, content.w, 1},
-         {content.x, 0, content.w, content.y});
-  }
-  if (bottom < outputHeight) {
-    keep(renderer, edges_[kBottom], {content.x, bottom - 1, content.w, 1},
-         {content.x, bottom, content.w, outputHeight - bottom});
-  }
-  if (content.x > 0) {
-    keep(renderer, edges_[kLeft], {content.x, 0, 1, outputHeight}, {0, 0, content.x, outputHeight});
-  }
-  if (right < outputWidth) {
-    keep(renderer, edges_[kRight], {right - 1, 0, 1, outputHeight},
-         {right, 0, outputWidth - right, outputHeight});
-  }
+SDL_Point FrameBands::blurSize() const {
+  return halves_.empty() ? SDL_Point{0, 0} : SDL_Point{halves_.back().w, halves_.back().h};
 }
 
-void FrameBands::keep(SDL_Renderer* renderer, Edge& edge, SDL_Rect from, SDL_Rect to) {
-  const bool isRow = from.h == 1;
-  const int length = isRow ? from.w : from.h;
-  if (edge.texture == nullptr || edge.capacity < length) {
-    if (edge.texture != nullptr) SDL_DestroyTexture(edge.texture);
-    edge.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, isRow ? length : 1,
-                                     isRow ? 1 : length);
-    edge.capacity = edge.texture != nullptr ? length : 0;
-    if (edge.texture == nullptr) return;
-    SDL_SetTextureBlendMode(edge.texture, SDL_BLENDMODE_NONE);
+bool FrameBands::ensure(SDL_Renderer* renderer, Target& t, int w, int h) {
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  if (t.texture != nullptr && t.w == w && t.h == h) return true;
+  drop(t);
+  t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (t.texture == nullptr) return false;
+  t.w = w;
+  t.h = h;
+  // Copies replace what is under them; scaled ones are filtered (which is the blur).
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  return true;
+}
+
+SDL_FRect FrameBands::coverRect(SDL_Rect content, int outputWidth, int outputHeight) {
+  if (content.w <= 0 || content.h <= 0) {
+    return {0, 0, static_cast<float>(outputWidth), static_cast<float>(outputHeight)};
   }
-  pixels_.resize(static_cast<std::size_t>(length));
-  const int pitch = isRow ? length * 4 : 4;
-  if (SDL_RenderReadPixels(renderer, &from, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), pitch) != 0) {
+  const float cx = static_cast<float>(content.x) + static_cast<float>(content.w) / 2;
+  const float cy = static_cast<float>(content.y) + static_cast<float>(content.h) / 2;
+  // Centred on the content and reaching every edge of the output, the picture's shape kept.
+  const float halfW = std::max(cx, static_cast<float>(outputWidth) - cx);
+  const float halfH = std::max(cy, static_cast<float>(outputHeight) - cy);
+  const float scale = std::max({1.0f, 2 * halfW / static_cast<float>(content.w),
+                                2 * halfH / static_cast<float>(content.h)});
+  const float w = static_cast<float>(content.w) * scale;
+  const float h = static_cast<float>(content.h) * scale;
+  return {cx - w / 2, cy - h / 2, w, h};
+}
+
+void FrameBands::makeBlur(SDL_Renderer* renderer, SDL_Rect frame, SDL_Rect content,
+                          int outputWidth, int outputHeight,
+                          const std::function<void(int w, int h)>& drawSmall) {
+  adopt(renderer);
+  content = clampedTo(content, outputWidth, outputHeight);
+  const bool banded = content.w > 0 && content.h > 0 &&
+                      (content.w < outputWidth || content.h < outputHeight);
+  if (unsupported_ || !banded || frame.w <= 0 || frame.h <= 0) {
+    dropBlur();
     return;
   }
-  const SDL_Rect part{0, 0, isRow ? length : 1, isRow ? 1 : length};
-  if (SDL_UpdateTexture(edge.texture, &part, pixels_.data(), pitch) != 0) return;
-  edge.part = part;
-  edge.to = to;
+  if (!halves_.empty() && SDL_RectEquals(&frame, &blurFrame_) && SDL_RectEquals(&content, &blurContent_) &&
+      ++blurAge_ < kBlurFrames) {
+    return;
+  }
+  blurAge_ = 0;
+  blurFrame_ = frame;
+  blurContent_ = content;
+  const int sw = std::max(1, ceilDiv(frame.w, kSmallStep));
+  const int sh = std::max(1, ceilDiv(frame.h, kSmallStep));
+  if (!ensure(renderer, small_, sw, sh) || SDL_SetRenderTarget(renderer, small_.texture) != 0) {
+    // No picture to blur can be had: plain bands from now on.
+    unsupported_ = true;
+    drop(small_);
+    dropBlur();
+    SDL_SetRenderTarget(renderer, nullptr);
+    return;
+  }
+  SDL_SetRenderDrawColor(renderer, kPlain.r, kPlain.g, kPlain.b, kPlain.a);
+  SDL_RenderClear(renderer);
+  drawSmall(sw, sh);
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_RenderSetViewport(renderer, nullptr);
+  // The content's part of the small picture, inside by a pixel where it is cut.
+  const float kx = static_cast<float>(sw) / static_cast<float>(frame.w);
+  const float ky = static_cast<float>(sh) / static_cast<float>(frame.h);
+  const int x0 = static_cast<int>(std::ceil(static_cast<float>(content.x - frame.x) * kx));
+  const int y0 = static_cast<int>(std::ceil(static_cast<float>(content.y - frame.y) * ky));
+  const int x1 = static_cast<int>(std::floor(static_cast<float>(content.x + content.w - frame.x) * kx));
+  const int y1 = static_cast<int>(std::floor(static_cast<float>(content.y + content.h - frame.y) * ky));
+  const SDL_Rect part = clampedTo({x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)}, sw, sh);
+  if (part.w <= 0 || part.h <= 0) {
+    dropBlur();
+    SDL_SetRenderTarget(renderer, nullptr);
+    return;
+  }
+  // Halved until small: each step averages 2 x 2 pixels of the one before.
+  int w = part.w;
+  int h = part.h;
+  std::size_t levels = 0;
+  bool made = true;
+  while (levels == 0 || std::max(w, h) > kBlurSide) {
+    w = std::max(1, ceilDiv(w, 2));
+    h = std::max(1, ceilDiv(h, 2));
+    if (levels == halves_.size()) halves_.emplace_back();
+    if (!ensure(renderer, halves_[levels], w, h)) {
+      made = false;
+      break;
+    }
+    ++levels;
+  }
+  for (std::size_t i = levels; i < halves_.size(); ++i) drop(halves_[i]);
+  halves_.resize(levels);
+  SDL_Texture* from = small_.texture;
+  const SDL_Rect* fromPart = &part;
+  for (const Target& t : halves_) {
+    if (!made) break;
+    made = SDL_SetRenderTarget(renderer, t.texture) == 0 &&
+           SDL_RenderCopy(renderer, from, fromPart, nullptr) == 0;
+    from = t.texture;
+    fromPart = nullptr;
+  }
+  if (!made) dropBlur();
+  SDL_SetRenderTarget(renderer, nullptr);
+}
+
+void FrameBands::paint(SDL_Renderer* renderer, SDL_Rect content, int outputWidth, int outputHeight) {
+  adopt(renderer);
+  SDL_SetRenderDrawColor(renderer, kPlain.r, kPlain.g, kPlain.b, kPlain.a);
+  SDL_RenderClear(renderer);
+  content = clampedTo(content, outputWidth, outputHeight);
+  if (halves_.empty() || content.w <= 0 || content.h <= 0) return;
+  const int right = content.x + content.w;
+  const int bottom = content.y + content.h;
+  const SDL_Rect bands[] = {
+      {0, 0, outputWidth, content.y},
+      {0, bottom, outputWidth, outputHeight - bottom},
+      {0, content.y, content.x, content.h},
+      {right, content.y, outputWidth - right, content.h},
+  };
+  // The blur over the whole output, at a fraction of its size; then only the bands are copied
+  // from it, each at exactly kCoverStep times, so they meet the picture's edge wherever it is.
+  if (!ensure(renderer, cover_, ceilDiv(outputWidth, kCoverStep), ceilDiv(outputHeight, kCoverStep)) ||
+      SDL_SetRenderTarget(renderer, cover_.texture) != 0) {
+    SDL_SetRenderTarget(renderer, nullptr);
+    return;
+  }
+  // Over the whole of the small picture, which may reach a little past the output.
+  const SDL_FRect c = coverRect(content, cover_.w * kCoverStep, cover_.h * kCoverStep);
+  const float step = kCoverStep;
+  const SDL_FRect to{c.x / step, c.y / step, c.w / step, c.h / step};
+  SDL_Texture* blur = halves_.back().texture;
+  SDL_SetTextureColorMod(blur, kDim, kDim, kDim);
+  SDL_RenderCopyF(renderer, blur, nullptr, &to);
+  SDL_SetTextureColorMod(blur, 255, 255, 255);
+  SDL_SetRenderTarget(renderer, nullptr);
+  for (const SDL_Rect& b : bands) {
+    if (b.w <= 0 || b.h <= 0) continue;
+    const int bx = b.x / kCoverStep;
+    const int by = b.y / kCoverStep;
+    const SDL_Rect from{bx, by, ceilDiv(b.x + b.w, kCoverStep) - bx, ceilDiv(b.y + b.h, kCoverStep) - by};
+    // A little over the picture's edge at most: the game draws its picture over that.
+    const SDL_Rect onto{from.x * kCoverStep, from.y * kCoverStep, from.w * kCoverStep, from.h * kCoverStep};
+    SDL_RenderCopy(renderer, cover_.texture, &from, &onto);
+  }
 }
 
 }  // namespace fw

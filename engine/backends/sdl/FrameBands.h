@@ -2,17 +2,18 @@
 
 #include <SDL.h>
 
-#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace fw {
 
 // Fills the window around the game's picture (the bands a squeezed screen leaves and the
-// letterbox around the frame) by stretching the picture's outermost rows and columns outwards,
-// so each band continues the screen's backdrop instead of showing black. The bands lie under
-// the game's drawing: whatever the game draws beyond its screen's box (a tray reaching lower,
-// a tool dragged up) shows over them. So they are painted before the frame from the edges the
-// last frame captured, a frame behind, which nobody sees.
+// letterbox around the frame) with a calm frame: the picture itself, strongly blurred, a little
+// dimmed and scaled to cover the window. The picture is drawn small into a render target of
+// its own (the frame at 1 / kSmallStep), halved a few times with linear filtering (each
+// halving averages 2 x 2 pixels) and the smallest stretched over the bands: all of it on the
+// renderer, nothing read back. The bands lie under the game's drawing: whatever the game draws
+// beyond its screen's box (a tray reaching lower, a tool dragged up) shows over them.
 class FrameBands {
  public:
   FrameBands() = default;
@@ -20,31 +21,59 @@ class FrameBands {
   FrameBands(const FrameBands&) = delete;
   FrameBands& operator=(const FrameBands&) = delete;
 
-  // Paints the bands around the content of the last capture, if the output is still the size
-  // it had then. Call before the frame is drawn, with no viewport or clip set.
-  void paint(SDL_Renderer* renderer, int outputWidth, int outputHeight);
-  // Keeps the edges of `content` (where the picture is, in output pixels) for the next paint.
-  // Call after the frame is drawn, with no viewport or clip set.
-  void capture(SDL_Renderer* renderer, SDL_Rect content, int outputWidth, int outputHeight);
+  // Makes the blur of the frame's picture: `drawSmall` draws the picture into the renderer's
+  // current target (the frame at the size it is given, whole); `content` is where the picture
+  // lies in the output, `frame` where the frame does. Nothing is made (and the last blur is
+  // dropped) when the content covers the output or the renderer has no render targets. A
+  // blur is kept for kBlurFrames calls while the content stays where it is (so blurred, it
+  // changes slowly). The renderer draws into the window again afterwards, with no viewport or
+  // clip.
+  void makeBlur(SDL_Renderer* renderer, SDL_Rect frame, SDL_Rect content, int outputWidth,
+                int outputHeight, const std::function<void(int w, int h)>& drawSmall);
+  // Clears the window and paints the bands around `content` from the blur (a plain soft
+  // colour without one). Call with no viewport or clip set, before the frame is drawn.
+  void paint(SDL_Renderer* renderer, SDL_Rect content, int outputWidth, int outputHeight);
   // Call before the renderer is destroyed.
   void release();
 
+  // The blur's size in pixels (0 x 0: none).
+  SDL_Point blurSize() const;
+  // What the bands cover the window with: the blur scaled so that it covers it, centred on
+  // the content, in output pixels.
+  static SDL_FRect coverRect(SDL_Rect content, int outputWidth, int outputHeight);
+
+  // Bands when nothing better can be drawn: a soft lilac, never black.
+  static constexpr SDL_Color kPlain{214, 204, 228, 255};
+  // The blur is dimmed to this much of its brightness (of 255).
+  static constexpr Uint8 kDim = 212;
+  // Halving stops once the blur's longer side is at most this many pixels.
+  static constexpr int kBlurSide = 20;
+  // The cover is drawn at 1 / kCoverStep of the output's size and stretched over the bands.
+  static constexpr int kCoverStep = 4;
+  // The picture the blur starts from is the frame at 1 / kSmallStep of its size.
+  static constexpr int kSmallStep = 4;
+  static constexpr int kBlurFrames = 3;
+
  private:
-  enum Side { kTop, kBottom, kLeft, kRight, kSides };
-  struct Edge {
+  struct Target {
     SDL_Texture* texture = nullptr;
-    int capacity = 0;
-    SDL_Rect part{};  // the captured pixels in the texture; empty: nothing to paint
-    SDL_Rect to{};    // the band it is stretched over
+    int w = 0;
+    int h = 0;
   };
-  // Reads the one-pixel row or column `from` into `edge`, to be stretched over `to`.
-  void keep(SDL_Renderer* renderer, Edge& edge, SDL_Rect from, SDL_Rect to);
+  // Makes `t` a render target of w x h (kept when it already is one).
+  bool ensure(SDL_Renderer* renderer, Target& t, int w, int h);
+  void drop(Target& t);
+  void dropBlur();
+  void adopt(SDL_Renderer* renderer);
 
   SDL_Renderer* owner_ = nullptr;
-  Edge edges_[kSides];
-  int outputWidth_ = 0;
-  int outputHeight_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  bool unsupported_ = false;
+  Target small_;                // the frame drawn small
+  std::vector<Target> halves_;  // the content of it halved, then halved again ...
+  Target cover_;                // the blur over the whole output, at 1 / kCoverStep
+  SDL_Rect blurFrame_{0, 0, 0, 0};    // where the frame and the content were for the blur
+  SDL_Rect blurContent_{0, 0, 0, 0};
+  int blurAge_ = 0;
 };
 
 }  // namespace fw

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/Engine.h"
 
@@ -27,6 +28,78 @@ std::size_t bytesOfChars(const std::string& s, std::size_t n) {
     ++chars;
   }
   return i;
+}
+
+// Where an address may be broken: after these.
+constexpr std::string_view kAddressBreaks = "/?&=";
+
+bool isBreakable(const std::string& word) {
+  return word.find_first_of(kAddressBreaks) != std::string::npos;
+}
+
+// The longest start of `word` that ends just after a break and fits with `before`; 0: none.
+std::size_t breakThatFits(const std::string& word, const std::string& before,
+                          const std::function<bool(const std::string&)>& fits) {
+  std::size_t best = 0;
+  for (std::size_t i = word.find_first_of(kAddressBreaks); i != std::string::npos;
+       i = word.find_first_of(kAddressBreaks, i + 1)) {
+    // A run of breaks ("//") stays together.
+    if (i + 1 < word.size() && kAddressBreaks.find(word[i + 1]) != std::string_view::npos) continue;
+    if (i + 1 < word.size() && fits(before + word.substr(0, i + 1))) best = i + 1;
+  }
+  return best;
+}
+
+// `piece` shortened in its middle ("start...end") until it fits.
+std::string shortenedMiddle(const std::string& piece,
+                            const std::function<bool(const std::string&)>& fits) {
+  const std::size_t n = charCount(piece);
+  for (std::size_t keep = n; keep-- > 2;) {
+    const std::size_t head = (keep + 1) / 2;
+    const std::size_t tail = keep - head;
+    std::string s = piece.substr(0, bytesOfChars(piece, head)) + "..." +
+                    piece.substr(bytesOfChars(piece, n - tail));
+    if (fits(s)) return s;
+  }
+  return "...";
+}
+
+// Takes an address that does not fit a line off the front of `word`: as much as fits goes
+// on the line being filled, then whole lines, each ending after a break; a part between two
+// breaks that is longer than a line is shortened in its middle. What is left of `word` fits
+// a line (or is empty).
+void breakAddress(std::string& word, std::string& line, std::vector<std::string>& lines,
+                  const std::function<bool(const std::string&)>& fits) {
+  if (!line.empty()) {
+    if (const std::size_t cut = breakThatFits(word, line + " ", fits); cut > 0) {
+      lines.push_back(line + " " + word.substr(0, cut));
+      word.erase(0, cut);
+    } else {
+      lines.push_back(line);
+    }
+    line.clear();
+  }
+  while (!word.empty() && !fits(word)) {
+    if (const std::size_t cut = breakThatFits(word, "", fits); cut > 0) {
+      lines.push_back(word.substr(0, cut));
+      word.erase(0, cut);
+      continue;
+    }
+    // Not even the part up to the next break fits.
+    std::size_t end = word.find_first_of(kAddressBreaks);
+    while (end != std::string::npos && end + 1 < word.size() &&
+           kAddressBreaks.find(word[end + 1]) != std::string_view::npos) {
+      ++end;
+    }
+    const std::size_t partEnd = end == std::string::npos ? word.size() : end + 1;
+    const std::string part = word.substr(0, partEnd);
+    word.erase(0, partEnd);
+    if (word.empty()) {
+      word = shortenedMiddle(part, fits);
+      return;
+    }
+    lines.push_back(shortenedMiddle(part, fits));
+  }
 }
 
 // A rounded rectangle as a fan of triangles around its centre.
@@ -149,6 +222,8 @@ std::vector<std::string> Popups::wrap(const std::string& text,
       std::string word = paragraph.substr(pos, wordEnd - pos);
       pos = wordEnd + 1;
       if (word.empty()) continue;
+      // An address longer than a line is broken after its / ? & =, never inside a word.
+      if (!fits(word) && isBreakable(word)) breakAddress(word, line, lines, fits);
       if (!line.empty() && !fits(line + " " + word)) {
         lines.push_back(line);
         line.clear();
