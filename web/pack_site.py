@@ -1,25 +1,43 @@
 #!/usr/bin/env python3
 """Packs the site's files.
 
-  pack_site.py assets DIR OUT   every file of DIR in one bundle: a 4-byte little-endian length,
-                                a JSON index [[name, offset, size], ...], then the bytes
+  pack_site.py packs DIR SITE   the files of DIR in two packs, in the order the game needs
+                                them: SITE/pack-first.bin (the loading and main screens, the
+                                sounds and everything shared) and SITE/pack-later.bin (the
+                                patients' and the HUD's pictures). A pack is a 4-byte
+                                little-endian length, a JSON index [[name, offset, size], ...],
+                                then the bytes
   pack_site.py icons DIR SITE  SITE/icon-192.png and icon-512.png: the game's icon when DIR has
                                 one (AppIcon.png), else its first patient on the bands' colour;
                                 icon-maskable-512.png: the same, small on a full square of that
                                 colour, for launchers that cut icons to their own shape
-  pack_site.py index SITE       SITE/bundle.json: the files the page fetches and the service
-                                worker keeps, each with its size and SHA-256 (the page checks
-                                both before it uses or keeps a file), and one version for all
+  pack_site.py index SITE       gzip'd copies of the program and the packs (NAME.gz, which the
+                                page unpacks itself, so that any static server sends them
+                                small), then SITE/bundle.json: the files the page fetches and
+                                the service worker keeps, each with its size and SHA-256 (the
+                                page checks both before it uses or keeps a file), the packs in
+                                the order they are fetched, the width and height of every
+                                picture in them, and one version for all
 """
+import gzip
 import hashlib
 import json
 import os
 import struct
 import sys
 
+# The pictures of the patients' scenes and their HUD, which the loading and main screens do
+# not show: they come after the game has started.
+LATER_PREFIXES = ('V1_', 'V3_', 'Zavaz_', 'Hippo_', 'UI_')
+PICTURE_SUFFIXES = ('.png', '.jpg', '.jpeg')
+PACKS = ('pack-first.bin', 'pack-later.bin')
 
-def pack_assets(src, out):
-    names = sorted(n for n in os.listdir(src) if os.path.isfile(os.path.join(src, n)))
+
+def is_later(name):
+    return name.startswith(LATER_PREFIXES) and name.lower().endswith(PICTURE_SUFFIXES)
+
+
+def write_pack(src, names, out):
     index, blobs, offset = [], [], 0
     for name in names:
         with open(os.path.join(src, name), 'rb') as f:
@@ -35,6 +53,55 @@ def pack_assets(src, out):
         for b in blobs:
             f.write(b)
     os.replace(tmp, out)
+
+
+def pack_assets(src, site):
+    names = sorted(n for n in os.listdir(src) if os.path.isfile(os.path.join(src, n)))
+    write_pack(src, [n for n in names if not is_later(n)], os.path.join(site, PACKS[0]))
+    write_pack(src, [n for n in names if is_later(n)], os.path.join(site, PACKS[1]))
+
+
+def pack_entries(path):
+    with open(path, 'rb') as f:
+        data = f.read()
+    head = struct.unpack('<I', data[:4])[0]
+    base = 4 + head
+    for name, offset, size in json.loads(data[4:base]):
+        yield name, data[base + offset:base + offset + size]
+
+
+def picture_sizes(site):
+    """Width and height of every picture in the packs, from its header (PNG, JPEG or WebP),
+    and whether any of them is WebP."""
+    import io
+    from PIL import Image
+    sizes = {}
+    webp = False
+    for pack in PACKS:
+        path = os.path.join(site, pack)
+        if not os.path.exists(path):
+            continue
+        for name, data in pack_entries(path):
+            if not name.lower().endswith(PICTURE_SUFFIXES):
+                continue
+            webp = webp or (data[:4] == b'RIFF' and data[8:12] == b'WEBP')
+            try:
+                with Image.open(io.BytesIO(data)) as im:
+                    sizes[name] = list(im.size)
+            except Exception:
+                pass  # the game reports a picture it cannot read, with its placeholder
+    return sizes, webp
+
+
+def write_gzip(path):
+    with open(path, 'rb') as f:
+        data = f.read()
+    tmp = path + '.gz.tmp'
+    with open(tmp, 'wb') as raw:
+        # No name and no time in the header: the same input gives the same bytes.
+        with gzip.GzipFile(filename='', mode='wb', compresslevel=9, fileobj=raw, mtime=0) as z:
+            z.write(data)
+    os.replace(tmp, path + '.gz')
 
 
 BAND_COLOUR = (188, 217, 232, 255)
@@ -70,8 +137,13 @@ def write_icons(src, site):
 
 
 def write_index(site):
-    files = ['index.html', 'page.js', 'fangwick.js', 'fangwick.wasm', 'assets.pack',
-             'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png']
+    for name in ('fangwick.js', 'fangwick.wasm') + PACKS:
+        if os.path.exists(os.path.join(site, name)):
+            write_gzip(os.path.join(site, name))
+    files = ['index.html', 'page.js', 'fangwick.js', 'fangwick.wasm', 'manifest.webmanifest',
+             'icon-192.png', 'icon-512.png', 'icon-maskable-512.png']
+    files += list(PACKS)
+    files += [f + '.gz' for f in ('fangwick.js', 'fangwick.wasm') + PACKS]
     files = [f for f in files if os.path.exists(os.path.join(site, f))]
     digest = hashlib.sha256()
     sizes = {}
@@ -80,15 +152,19 @@ def write_index(site):
             data = f.read()
         digest.update(name.encode() + b'\0' + data)
         sizes[name] = {'size': len(data), 'sha256': hashlib.sha256(data).hexdigest()}
-    bundle = {'version': digest.hexdigest()[:16], 'files': sizes}
+    pictures, reencoded = picture_sizes(site)
+    bundle = {'version': digest.hexdigest()[:16], 'files': sizes,
+              'packs': [p for p in PACKS if p in sizes], 'pictures': pictures,
+              # Pictures stored as WebP for the browser: the site is then small enough.
+              'reencoded': reencoded}
     tmp = os.path.join(site, 'bundle.json.tmp')
     with open(tmp, 'w') as f:
-        json.dump(bundle, f, indent=1)
+        json.dump(bundle, f, indent=1, sort_keys=True)
     os.replace(tmp, os.path.join(site, 'bundle.json'))
 
 
 if __name__ == '__main__':
-    if len(sys.argv) == 4 and sys.argv[1] == 'assets':
+    if len(sys.argv) == 4 and sys.argv[1] == 'packs':
         pack_assets(sys.argv[2], sys.argv[3])
     elif len(sys.argv) == 4 and sys.argv[1] == 'icons':
         write_icons(sys.argv[2], sys.argv[3])

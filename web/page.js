@@ -14,7 +14,7 @@
 
   let bundle = null;       // bundle.json: version and file sizes
   let wasmModule = null;   // compiled once, instantiated for the game and every script
-  let assetFiles = null;   // [[name, bytes], ...] from assets.pack
+  let assetFiles = null;   // [[name, bytes], ...] from the packs
   let factory = null;      // createFangwick
   let game = null;         // the running game's module
   let storePersistent = false;
@@ -212,6 +212,34 @@
     });
   }
 
+  // The program and the packs are stored gzip'd too (NAME.gz): a browser that can unpack
+  // them fetches those, so that a server that compresses nothing still sends them small.
+  const unpacking = typeof DecompressionStream === 'function';
+  const storedName = (name) => (unpacking && bundle.files[name + '.gz'] ? name + '.gz' : name);
+
+  async function gunzip(bytes, name) {
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    let out;
+    try {
+      out = new Uint8Array(await new Response(stream).arrayBuffer());
+    } catch (e) {
+      throw new Error(name + ' did not unpack (' + e + ')');
+    }
+    if (out.length !== bundle.files[name].size) throw new Error(name + ' did not unpack whole');
+    return out;
+  }
+
+  // Files of the bundle, checked and unpacked: resolves [[name, bytes], ...]. What was fetched
+  // goes into `fetched` as it came, to be kept for offline play.
+  function fetchFiles(names, fetched, onBytes) {
+    return Promise.all(names.map(async (name) => {
+      const as = storedName(name);
+      const raw = await fetchChecked(as, onBytes);
+      fetched.push([as, raw]);
+      return [name, as === name ? raw : await gunzip(raw, name)];
+    }));
+  }
+
   async function download() {
     showRetry(null);
     say('Loading\u2026');
@@ -219,15 +247,15 @@
     const b = await fetch('bundle.json', {cache: 'no-cache'});
     if (!b.ok) throw new Error('bundle.json answered ' + b.status);
     bundle = await b.json();
-    const wanted = ['fangwick.js', 'fangwick.wasm', 'assets.pack'];
-    const total = wanted.reduce((sum, f) => sum + (bundle.files[f] ? bundle.files[f].size : 0), 0) || 1;
+    const wanted = ['fangwick.js', 'fangwick.wasm'].concat(bundle.packs);
+    const total = wanted.reduce((sum, f) => sum + (bundle.files[storedName(f)] || {size: 0}).size, 0) || 1;
     let got = 0;
     const onBytes = (n) => { got += n; showBar(got / total); };
-    const fetched = await Promise.all(wanted.map(async (f) => [f, await fetchChecked(f, onBytes)]));
-    const byName = Object.fromEntries(fetched);
+    const fetched = [];
+    const byName = Object.fromEntries(await fetchFiles(wanted, fetched, onBytes));
     say('Starting\u2026');
     wasmModule = await WebAssembly.compile(byName['fangwick.wasm']);
-    assetFiles = unpackAssets(byName['assets.pack'], 'assets.pack');
+    assetFiles = [].concat(...bundle.packs.map((p) => unpackAssets(byName[p], p)));
     factory = await loadFactory(byName['fangwick.js']);
     keepForOffline(fetched);
   }
