@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Packs the site's files.
 
-  pack_site.py packs DIR SITE   the files of DIR in two packs, in the order the game needs
-                                them: SITE/pack-first.bin (the loading and main screens, the
-                                sounds and everything shared) and SITE/pack-later.bin (the
+  pack_site.py packs DIR SITE   the files of DIR in three packs, in the order the game needs
+                                them: SITE/pack-first.bin (the loading screen's pictures, the
+                                sounds and everything shared), SITE/pack-main.bin (the main
+                                screen's and its pop-ups' pictures) and SITE/pack-later.bin (the
                                 patients' and the HUD's pictures). A pack is a 4-byte
                                 little-endian length, a JSON index [[name, offset, size], ...],
                                 then the bytes
@@ -26,15 +27,20 @@ import os
 import struct
 import sys
 
-# The pictures of the patients' scenes and their HUD, which the loading and main screens do
-# not show: they come after the game has started.
-LATER_PREFIXES = ('V1_', 'V3_', 'Zavaz_', 'Hippo_', 'UI_')
+# Pictures the loading screen does not show come after the game has started: first the main
+# screen's and its pop-ups', then the patients' scenes' and their HUD's. Everything else (the
+# loading screen, sounds, particle files, small shared pictures) comes before.
+LATER_PREFIXES = (('Plov_MS_', 'QPop_', 'RVA_Pop_'), ('V1_', 'V3_', 'Zavaz_', 'Hippo_', 'UI_'))
 PICTURE_SUFFIXES = ('.png', '.jpg', '.jpeg')
-PACKS = ('pack-first.bin', 'pack-later.bin')
+PACKS = ('pack-first.bin', 'pack-main.bin', 'pack-later.bin')
 
 
-def is_later(name):
-    return name.startswith(LATER_PREFIXES) and name.lower().endswith(PICTURE_SUFFIXES)
+def pack_of(name):
+    if name.lower().endswith(PICTURE_SUFFIXES):
+        for i, prefixes in enumerate(LATER_PREFIXES):
+            if name.startswith(prefixes):
+                return i + 1
+    return 0
 
 
 def write_pack(src, names, out):
@@ -57,8 +63,8 @@ def write_pack(src, names, out):
 
 def pack_assets(src, site):
     names = sorted(n for n in os.listdir(src) if os.path.isfile(os.path.join(src, n)))
-    write_pack(src, [n for n in names if not is_later(n)], os.path.join(site, PACKS[0]))
-    write_pack(src, [n for n in names if is_later(n)], os.path.join(site, PACKS[1]))
+    for i, pack in enumerate(PACKS):
+        write_pack(src, [n for n in names if pack_of(n) == i], os.path.join(site, pack))
 
 
 def pack_entries(path):
@@ -140,7 +146,7 @@ def write_index(site):
     for name in ('fangwick.js', 'fangwick.wasm') + PACKS:
         if os.path.exists(os.path.join(site, name)):
             write_gzip(os.path.join(site, name))
-    files = ['index.html', 'page.js', 'fangwick.js', 'fangwick.wasm', 'manifest.webmanifest',
+    files = ['index.html', 'page.js', 'pictures.js', 'fangwick.js', 'fangwick.wasm', 'manifest.webmanifest',
              'icon-192.png', 'icon-512.png', 'icon-maskable-512.png']
     files += list(PACKS)
     files += [f + '.gz' for f in ('fangwick.js', 'fangwick.wasm') + PACKS]

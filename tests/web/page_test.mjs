@@ -1,6 +1,6 @@
 // The browser build in Debian's Chromium: one group of checks a run.
 //   node page_test.mjs GROUP SITE_DIR PROGRAM ASSET_DIR SCRIPT...
-// GROUP: load | scenes | input | driver | store | offline | sound | bad. PROGRAM and ASSET_DIR are the
+// GROUP: load | slow | scenes | input | driver | store | offline | sound | bad. PROGRAM and ASSET_DIR are the
 // desktop build's fangwick and assets (the driver group compares the page with them).
 import fs from 'node:fs';
 import path from 'node:path';
@@ -48,6 +48,7 @@ const groups = {
     });
     await check('the first visit over a server that compresses nothing fetches the gzip\'d program and packs, each once', async () => {
       const bundle = JSON.parse(fs.readFileSync(path.join(site, 'bundle.json'), 'utf8'));
+      await page.evaluate(() => window.fangwick.packs());
       const fetched = await page.evaluate(() => performance.getEntriesByType('resource')
         .map((e) => [new URL(e.name).pathname.slice(1), e.transferSize]));
       const bytes = fetched.reduce((sum, [, n]) => sum + n, 0);
@@ -82,7 +83,71 @@ const groups = {
     await context.close();
   },
 
+  async slow() {
+    // A phone on a 10 Mbit/s link with 40 ms of latency, first visit: the loading screen
+    // shows once the program and the first pack are in, the patients' pictures follow while
+    // it runs, and nothing is ever drawn as a placeholder.
+    // (The link is the test server's own: Chromium's network emulation does not hold loopback
+    // answers to its speed.)
+    await check('on a slow link the loading screen comes first and the patients follow, never a placeholder', async () => {
+      const slow = await serve(path.resolve(site), () => false, {bitsPerSecond: 10e6, latencyMs: 40});
+      const context = await browser.newContext({viewport: {width: 600, height: 800}});
+      const page = await context.newPage();
+      const said = [];
+      page.on('console', (m) => said.push(m.text()));
+      await page.goto(slow.url + 'index.html?seed=7');
+      await page.waitForFunction(() => window.fangwick && window.fangwick.firstFrameMs !== null, null,
+                                 {timeout: 30000, polling: 20});
+      const first = await page.evaluate(() => [window.fangwick.firstFrameMs, window.fangwick.packsAtFirstFrame,
+                                               window.fangwick.scene()]);
+      figure('first_frame_ms_10mbit', Math.round(first[0]));
+      assertEqual(first.slice(1), ['some still coming', 'LoadingScreen'], 'at the first frame');
+      await waitForScene(page, 'MainScreen', 30000);
+      figure('main_screen_ms_10mbit', Math.round(await page.evaluate(() => performance.now())));
+      await page.evaluate(() => window.fangwick.packs());
+      figure('all_packs_ms_10mbit', Math.round(await page.evaluate(() => performance.now())));
+      const p = await pagePoint(page, ...layer(620, 750));
+      await page.mouse.click(p.x, p.y);
+      await waitForScene(page, 'View1', 30000);
+      await sleep(1500);
+      assertEqual(said.filter((t) => /placeholder|cannot decode|missing picture/.test(t)), [], 'pictures not shown');
+      // Generous: the time itself is the figure's.
+      assert(first[0] < 10000, 'the first frame came after ' + Math.round(first[0]) + ' ms');
+      await context.close();
+      slow.close();
+    });
+  },
+
   async scenes() {
+    await check('pictures decoded by the browser are the pixels the program\'s own decoder reads', async () => {
+      const context = await browser.newContext({viewport: {width: 600, height: 800}});
+      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
+      await waitForScene(page, 'MainScreen');
+      const result = await page.evaluate(async () => {
+        const out = {same: 0, differ: [], jpegWorst: 0, programCannot: 0, browserCannot: []};
+        for (const name of window.fangwick.pictureNames()) {
+          const mine = window.fangwick.decodedByProgram(name);
+          const theirs = await window.fangwick.decodedByBrowser(name);
+          if (!theirs || theirs.error) { out.browserCannot.push(name + ': ' + (theirs ? theirs.error : 'no worker')); continue; }
+          if (!mine) { out.programCannot++; continue; }  // WebP, which only the browser reads
+          if (mine.width !== theirs.width || mine.height !== theirs.height) { out.differ.push(name + ' size'); continue; }
+          let worst = 0;
+          for (let i = 0; i < mine.pixels.length; i++) worst = Math.max(worst, Math.abs(mine.pixels[i] - theirs.pixels[i]));
+          // JPEG decoders may round their transform differently; PNG is exact.
+          if (/\.jpe?g$/i.test(name)) out.jpegWorst = Math.max(out.jpegWorst, worst);
+          else if (worst) out.differ.push(name + ' by ' + worst);
+          else out.same++;
+        }
+        return out;
+      });
+      figure('pictures_same_pixels', result.same);
+      figure('pictures_only_browser_reads', result.programCannot);
+      figure('jpeg_worst_channel_difference', result.jpegWorst);
+      assertEqual(result.browserCannot, [], 'pictures the browser could not decode');
+      assertEqual(result.differ, [], 'pictures the browser decodes differently');
+      assert(result.jpegWorst <= 8, 'a JPEG differs by ' + result.jpegWorst);
+      await context.close();
+    });
     // Entering each patient from the waiting room at 600 x 800: the longest gap between two of
     // the page's animation frames from the tap until the patient's scene has been in for a
     // second (everything on the page's thread shows in it), and the loop's own passes.
