@@ -18,7 +18,7 @@
   let wasmModule = null;   // compiled once, instantiated for the game and every script
   const assetFiles = new Map();    // name -> bytes, from the packs come so far
   let morePacks = true;            // some pack is still to come
-  const waitingFiles = new Map();  // name -> what waits for it
+  const waitingFiles = new Map();  // name -> [what waits for it]
   let allPacks = null;             // resolves once every pack has come
   let factory = null;      // createFangwick
   let game = null;         // the running game's module
@@ -275,8 +275,9 @@
     const compiled = one('fangwick.wasm').then((bytes) => WebAssembly.compile(bytes));
     const loaded = one('fangwick.js').then((bytes) => loadFactory(bytes));
     const packs = Promise.all(first.map((p) => one(p).then((bytes) => unpackAssets(bytes, p))));
-    [wasmModule, factory] = await Promise.all([compiled, loaded]);
-    for (const entries of await packs) arrived(entries);
+    const [program, script, unpacked] = await Promise.all([compiled, loaded, packs]);
+    [wasmModule, factory] = [program, script];
+    for (const entries of unpacked) arrived(entries);
     say('Starting\u2026');
     await workerReady;
     allPacks = fetchLater(bundle.packs.filter((p) => !first.includes(p)), fetched);
@@ -299,7 +300,7 @@
       }
     }
     morePacks = false;
-    for (const [, resolve] of waitingFiles) resolve();
+    for (const [, waiting] of waitingFiles) waiting.forEach((resolve) => resolve());
     waitingFiles.clear();
     keepForOffline(fetched);
   }
@@ -311,17 +312,19 @@
       if (game) {
         try { game.FS.writeFile('/assets/' + name, bytes); } catch (e) { /* the game has ended */ }
       }
-      const resolve = waitingFiles.get(name);
-      if (resolve) {
+      const waiting = waitingFiles.get(name);
+      if (waiting) {
         waitingFiles.delete(name);
-        resolve();
+        waiting.forEach((resolve) => resolve());
       }
     }
   }
 
   // A file's bytes once its pack has come; null when no pack holds it.
   async function bytesOf(name) {
-    if (!assetFiles.has(name) && morePacks) await new Promise((resolve) => waitingFiles.set(name, resolve));
+    if (!assetFiles.has(name) && morePacks) {
+      await new Promise((resolve) => waitingFiles.set(name, (waitingFiles.get(name) || []).concat(resolve)));
+    }
     return assetFiles.get(name) || null;
   }
 
@@ -362,9 +365,10 @@
     return {width, height, pixels};
   }
 
+  let workerStarted = null;
   function startPictureWorker() {
     if (typeof Worker !== 'function' || options.pictures === 'program') return Promise.resolve();
-    return new Promise((resolve) => {
+    if (!workerStarted) workerStarted = new Promise((resolve) => {
       let worker;
       try {
         worker = new Worker('pictures.js');
@@ -402,6 +406,7 @@
         if (answers.length === 1) setTimeout(handOverPictures, 0);
       };
     });
+    return workerStarted;
   }
 
   // Starts decoding a picture for the game; false when the browser cannot (the game then
