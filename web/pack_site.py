@@ -24,7 +24,9 @@ import gzip
 import hashlib
 import json
 import os
+import shutil
 import struct
+import subprocess
 import sys
 
 # Pictures the loading screen does not show come after the game has started: first the main
@@ -100,17 +102,31 @@ def picture_sizes(site):
 
 
 def write_gzip(path):
-    with open(path, 'rb') as f:
-        data = f.read()
     tmp = path + '.gz.tmp'
-    with open(tmp, 'wb') as raw:
-        # No name and no time in the header: the same input gives the same bytes.
-        with gzip.GzipFile(filename='', mode='wb', compresslevel=9, fileobj=raw, mtime=0) as z:
-            z.write(data)
+    # Debian's zopfli packs some percent smaller than zlib, in gzip's format; without it zlib.
+    zopfli = shutil.which('zopfli')
+    if zopfli:
+        with open(tmp, 'wb') as out:
+            subprocess.run([zopfli, '--gzip', '-c', path], stdout=out, check=True)
+    else:
+        with open(path, 'rb') as f:
+            data = f.read()
+        with open(tmp, 'wb') as raw:
+            # No name and no time in the header: the same input gives the same bytes.
+            with gzip.GzipFile(filename='', mode='wb', compresslevel=9, fileobj=raw, mtime=0) as z:
+                z.write(data)
     os.replace(tmp, path + '.gz')
 
 
 BAND_COLOUR = (188, 217, 232, 255)
+
+
+def save_icon(image, path):
+    # A palette of 256 colours: the browser fetches every icon on the first visit.
+    from PIL import Image
+    tmp = path + '.tmp'
+    image.quantize(256, method=Image.Quantize.FASTOCTREE).save(tmp, 'PNG', optimize=True)
+    os.replace(tmp, path)
 
 
 def write_icons(src, site):
@@ -128,18 +144,14 @@ def write_icons(src, site):
                 pic = Image.open(face).convert('RGBA')
                 pic.thumbnail((int(size * 0.8), int(size * 0.8)), Image.LANCZOS)
                 out.alpha_composite(pic, ((size - pic.width) // 2, (size - pic.height) // 2))
-        tmp = os.path.join(site, 'icon-%d.png.tmp' % size)
-        out.save(tmp, 'PNG')
-        os.replace(tmp, os.path.join(site, 'icon-%d.png' % size))
+        save_icon(out, os.path.join(site, 'icon-%d.png' % size))
     # A maskable icon is cut to a circle or a rounded square: what matters stays within the
     # middle 80 %, the rest is plain colour.
     whole = Image.open(os.path.join(site, 'icon-512.png')).convert('RGBA')
     whole.thumbnail((320, 320), Image.LANCZOS)
     out = Image.new('RGBA', (512, 512), BAND_COLOUR)
     out.alpha_composite(whole, ((512 - whole.width) // 2, (512 - whole.height) // 2))
-    tmp = os.path.join(site, 'icon-maskable-512.png.tmp')
-    out.save(tmp, 'PNG')
-    os.replace(tmp, os.path.join(site, 'icon-maskable-512.png'))
+    save_icon(out, os.path.join(site, 'icon-maskable-512.png'))
 
 
 def write_index(site):

@@ -15,6 +15,7 @@
   const CACHE_PREFIX = 'fangwick-';
 
   let bundle = null;       // bundle.json: version and file sizes
+  let bundleText = '';     // as it came, to be kept for offline play
   let wasmModule = null;   // compiled once, instantiated for the game and every script
   const assetFiles = new Map();    // name -> bytes, from the packs come so far
   let morePacks = true;            // some pack is still to come
@@ -187,10 +188,12 @@
       for (const [file, bytes] of fetched) {
         await cache.put(versioned(file), new Response(bytes, {headers: {'Content-Type': mimeOf(file)}}));
       }
-      const shell = ['./', 'index.html', 'page.js', 'pictures.js', 'bundle.json', 'manifest.webmanifest',
-                     'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'].filter((f) => f === './' || f in bundle.files ||
-                                                                   f === 'bundle.json');
-      await cache.addAll(shell);
+      // The page around the game and its icons are kept from the browser's own cache where it
+      // has them (this visit fetched them already); bundle.json as it came.
+      await cache.put('bundle.json', new Response(bundleText, {headers: {'Content-Type': 'application/json'}}));
+      await cache.addAll(['index.html', 'page.js', 'pictures.js', 'manifest.webmanifest', 'icon-192.png',
+                          'icon-512.png', 'icon-maskable-512.png']
+        .filter((f) => f in bundle.files).map((f) => new Request(f, {cache: 'force-cache'})));
       for (const key of await caches.keys()) {
         if (key.startsWith(CACHE_PREFIX) && key !== name) await caches.delete(key);
       }
@@ -259,7 +262,8 @@
     showBar(0);
     const b = await fetch('bundle.json', {cache: 'no-cache'});
     if (!b.ok) throw new Error('bundle.json answered ' + b.status);
-    bundle = await b.json();
+    bundleText = await b.text();
+    bundle = JSON.parse(bundleText);
     const workerReady = startPictureWorker();
     // The loading screen's pack comes before the game starts, the others while it runs, in
     // the order they are needed; a game started elsewhere needs every pack at once.

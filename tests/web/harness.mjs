@@ -18,7 +18,9 @@ const TYPES = {
 // makes every answer wait the latency and share one link of that speed, as a phone's would.
 export async function serve(site, fail = () => false, link = null) {
   let linkFree = 0;  // when the link has sent what it was given so far (ms)
+  let sent = 0;      // bytes of files answered
   const send = (res, data) => {
+    sent += data.length;
     if (!link) { res.end(data); return; }
     let at = 0;
     const next = () => {
@@ -51,7 +53,7 @@ export async function serve(site, fail = () => false, link = null) {
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(), sent: () => sent};
 }
 
 export function chromiumPath() {

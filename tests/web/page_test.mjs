@@ -31,12 +31,14 @@ const layer = (x, y) => [x, 100 + 0.8 * y];
 
 const groups = {
   async load() {
+    // A server of its own, which counts what it sends on this first visit.
+    const counted = await serve(path.resolve(site));
     const context = await browser.newContext({viewport: {width: 600, height: 800}});
     const page = await context.newPage();
     page.problems = [];
     page.on('console', (m) => { if (m.type() === 'error') page.problems.push(m.text()); });
     page.on('pageerror', (e) => page.problems.push(String(e)));
-    await page.goto(server.url + 'index.html?seed=7');
+    await page.goto(counted.url + 'index.html?seed=7');
     await check('the page shows its loading bar, then the game\'s loading screen, then the waiting room', async () => {
       await page.waitForFunction(() => window.fangwick && window.fangwick.scene() !== '', null,
                                  {timeout: 20000, polling: 10});
@@ -49,11 +51,14 @@ const groups = {
     await check('the first visit over a server that compresses nothing fetches the gzip\'d program and packs, each once', async () => {
       const bundle = JSON.parse(fs.readFileSync(path.join(site, 'bundle.json'), 'utf8'));
       await page.evaluate(() => window.fangwick.packs());
-      const fetched = await page.evaluate(() => performance.getEntriesByType('resource')
-        .map((e) => [new URL(e.name).pathname.slice(1), e.transferSize]));
-      const bytes = fetched.reduce((sum, [, n]) => sum + n, 0);
+      // What is kept for offline play is fetched too.
+      await page.waitForFunction(async () => (await caches.keys()).length > 0 &&
+        (await (await caches.open((await caches.keys())[0])).keys()).length >= 8, null, {timeout: 10000, polling: 100});
+      await sleep(500);
+      const bytes = counted.sent();
       figure('first_visit_bytes', bytes);
-      const names = fetched.map(([n]) => n);
+      const names = await page.evaluate(() => performance.getEntriesByType('resource')
+        .map((e) => new URL(e.name).pathname.slice(1)));
       for (const big of ['fangwick.js', 'fangwick.wasm'].concat(bundle.packs)) {
         assertEqual(names.filter((n) => n === big || n === big + '.gz'), [big + '.gz'], 'fetches of ' + big);
       }
@@ -81,6 +86,7 @@ const groups = {
       assert(worst > 0, 'no frame was timed');
     });
     await context.close();
+    counted.close();
   },
 
   async slow() {
