@@ -125,7 +125,12 @@ void Director::tick() {
   }
 
   if (fade_.active() && fade_.step(kFrameSeconds)) finishTransition();
-  if (hasPending_) startPendingTransition();
+  if (hasPending_ && holdWhile_ && heldFrames_ < holdMaxFrames_ && holdWhile_()) {
+    ++heldFrames_;
+  } else if (hasPending_) {
+    heldFrames_ = 0;
+    startPendingTransition();
+  }
 
   detail::endFrame();
   inFrame_ = false;

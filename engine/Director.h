@@ -81,6 +81,12 @@ class Director {
 
   // Called at the end of a frame in which a scene that had been replaced was freed.
   void onSceneFreed(std::function<void()> call) { onSceneFreed_ = std::move(call); }
+  // A scene change waits while `busy` answers true (pictures still being decoded elsewhere),
+  // for at most `maxSeconds`; the running scene goes on meanwhile.
+  void holdSceneChangesWhile(std::function<bool()> busy, double maxSeconds) {
+    holdWhile_ = std::move(busy);
+    holdMaxFrames_ = static_cast<long>(maxSeconds / kFrameSeconds + 0.5);
+  }
 
  private:
   void startPendingTransition();
@@ -97,6 +103,9 @@ class Director {
   std::vector<std::shared_ptr<Node>> graveyard_;
   bool sceneFreed_ = false;
   std::function<void()> onSceneFreed_;
+  std::function<bool()> holdWhile_;
+  long holdMaxFrames_ = 0;
+  long heldFrames_ = 0;
   double time_ = 0;
   unsigned long long frames_ = 0;
   bool animating_ = true;

@@ -304,16 +304,9 @@ SDL_Surface* loadPictureFile(const std::filesystem::path& path, std::string& pro
   return loaded;
 }
 
-// Decodes, converts and trims one picture; safe on any thread (it logs nothing).
-Texture::Decoded decodePicture(const std::filesystem::path& path, const std::string& name,
-                               bool trim) {
+// Converts and trims one decoded picture (owned); safe on any thread (it logs nothing).
+Texture::Decoded finishPicture(SDL_Surface* loaded, const std::string& name, bool trim) {
   Texture::Decoded d;
-  std::string why;
-  SDL_Surface* loaded = loadPictureFile(path, why);
-  if (loaded == nullptr) {
-    d.problem = "cannot decode picture '" + name + "' (" + path.string() + "): " + why;
-    return d;
-  }
   if (loaded->format->format != kPictureFormat) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, kPictureFormat, 0);
     SDL_FreeSurface(loaded);
@@ -336,6 +329,19 @@ Texture::Decoded decodePicture(const std::filesystem::path& path, const std::str
   return d;
 }
 
+// Decodes, converts and trims one picture; safe on any thread (it logs nothing).
+Texture::Decoded decodePicture(const std::filesystem::path& path, const std::string& name,
+                               bool trim) {
+  std::string why;
+  SDL_Surface* loaded = loadPictureFile(path, why);
+  if (loaded == nullptr) {
+    Texture::Decoded d;
+    d.problem = "cannot decode picture '" + name + "' (" + path.string() + "): " + why;
+    return d;
+  }
+  return finishPicture(loaded, name, trim);
+}
+
 }  // namespace
 
 SDL_Surface* loadPicture(const std::filesystem::path& path, std::string& problem) {
@@ -347,7 +353,17 @@ Texture::Texture() = default;
 Texture& Texture::settle() {
   if (!decoding.valid() && !undecoded) return *this;
   const auto started = std::chrono::steady_clock::now();
-  if (decoding.valid()) {
+  if (decodedOutside && decoding.valid() &&
+      decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    // Drawn before the platform's decoder answered: decoded here once if this program can
+    // read it, else drawn once the answer is in (its file may still be on its way).
+    if (triedHere) return *this;
+    triedHere = true;
+    Decoded d = decodePicture(source, name, trimSource);
+    if (!d.problem.empty()) return *this;
+    decoding = {};
+    take(std::move(d));
+  } else if (decoding.valid()) {
     std::unique_ptr<Decoded> d = decoding.get();
     take(std::move(*d));
   } else {
@@ -487,6 +503,13 @@ bool Texture::copyTo(SDL_Renderer* renderer, const Clock::time_point* until) {
   return true;
 }
 
+// A picture out with the platform's decoder.
+struct TextureCache::Outside {
+  std::promise<std::unique_ptr<Texture::Decoded>> promise;
+  std::string name;
+  bool trim = true;
+};
+
 TextureCache::TextureCache(std::filesystem::path assetDir) : assetDir_(std::move(assetDir)) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   // No threads in this build: pictures decode when asked for.
@@ -514,6 +537,13 @@ TextureCache::TextureCache(std::filesystem::path assetDir) : assetDir_(std::move
 }
 
 TextureCache::~TextureCache() {
+  // A picture still out with the platform's decoder gets no pixels now (its texture may
+  // outlive the cache).
+  for (auto& [ticket, job] : outside_) {
+    Texture::Decoded d;
+    d.problem = "'" + job->name + "' was not decoded before the pictures went";
+    job->promise.set_value(std::make_unique<Texture::Decoded>(std::move(d)));
+  }
   {
     std::lock_guard lock(jobsMutex_);
     stopping_ = true;
@@ -557,14 +587,23 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
   texture->lastAsked = ++asked_;
   texture->keepPixels = keepPixels_;
   const std::filesystem::path path = assetDir_ / name;
-  const FileBytes head = name.empty() ? FileBytes{FileBytes::Status::Missing, {}, {}}
-                                      : readRegularFile(path, kHeaderBytes);
-  const PictureHeader header = readPictureHeader(head.bytes);
+  // A picture the platform's decoder knows is sized by it: its file may still be on its way,
+  // and be of a kind only the platform reads.
+  int w = 0, h = 0;
+  const bool outside = decoder_ != nullptr && !name.empty() && decoder_->size(name, w, h);
+  const FileBytes head = name.empty() || outside ? FileBytes{FileBytes::Status::Missing, {}, {}}
+                                                 : readRegularFile(path, kHeaderBytes);
+  PictureHeader header = readPictureHeader(head.bytes);
+  if (outside) {
+    header.sized = true;
+    header.width = static_cast<std::uint32_t>(w);
+    header.height = static_cast<std::uint32_t>(h);
+  }
   const std::string budget = header.sized ? overBudget(header) : std::string();
   Texture::Decoded refused;
-  if (head.status == FileBytes::Status::Missing) {
+  if (!outside && head.status == FileBytes::Status::Missing) {
     refused.problem = "missing picture '" + name + "' (" + path.string() + ")";
-  } else if (!head.read() && head.status != FileBytes::Status::TooLarge) {
+  } else if (!outside && !head.read() && head.status != FileBytes::Status::TooLarge) {
     refused.problem = "cannot read picture '" + name + "' (" + path.string() + "): " + head.why;
   } else if (!budget.empty()) {
     // Refused from the header alone: decoding would take the memory it asks for first.
@@ -578,7 +617,8 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     texture->height = static_cast<int>(header.height);
     texture->source = path;
     texture->trimSource = trim_;
-    if (decodeAhead_ && !workers_.empty()) {
+    if (outside && decodeAhead_ && decodeOutside(*texture)) {
+    } else if (decodeAhead_ && !workers_.empty()) {
       auto promise = std::make_shared<std::promise<std::unique_ptr<Texture::Decoded>>>();
       texture->decoding = promise->get_future();
       decodeLater([promise, path, name, trim = trim_] {
@@ -596,6 +636,49 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
   addLoadMs(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                 .count());
   return texture;
+}
+
+bool TextureCache::decodeOutside(Texture& texture) {
+  const unsigned ticket = ++nextTicket_;
+  auto job = std::make_shared<Outside>();
+  job->name = texture.name;
+  job->trim = texture.trimSource;
+  if (!decoder_->start(ticket, texture.name)) return false;
+  texture.decoding = job->promise.get_future();
+  texture.decodedOutside = true;
+  outside_.emplace(ticket, std::move(job));
+  return true;
+}
+
+void TextureCache::decodedOutside(unsigned ticket, int width, int height, const unsigned char* rgba) {
+  const auto it = outside_.find(ticket);
+  if (it == outside_.end()) return;
+  const std::shared_ptr<Outside> job = it->second;
+  outside_.erase(it);
+  const auto started = std::chrono::steady_clock::now();
+  // Its pixels as they came, then in the pictures' own format.
+  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<unsigned char*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* owned = view != nullptr ? SDL_ConvertSurfaceFormat(view, kPictureFormat, 0) : nullptr;
+  if (view != nullptr) SDL_FreeSurface(view);
+  if (owned == nullptr) {
+    Texture::Decoded d;
+    d.problem = "cannot convert picture '" + job->name + "': " + std::string(SDL_GetError());
+    job->promise.set_value(std::make_unique<Texture::Decoded>(std::move(d)));
+  } else {
+    job->promise.set_value(std::make_unique<Texture::Decoded>(finishPicture(owned, job->name, job->trim)));
+  }
+  addLoadMs(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count());
+}
+
+void TextureCache::failedOutside(unsigned ticket, const std::string& why) {
+  const auto it = outside_.find(ticket);
+  if (it == outside_.end()) return;
+  Texture::Decoded d;
+  d.problem = "cannot decode picture '" + it->second->name + "': " + why;
+  it->second->promise.set_value(std::make_unique<Texture::Decoded>(std::move(d)));
+  outside_.erase(it);
 }
 
 PictureSet TextureCache::ahead(const std::vector<std::string>& names) {

@@ -78,6 +78,10 @@ struct Texture {
   std::size_t bytesHeld() const;
   // When it was last asked for (the cache's count), for releasing the longest unused first.
   unsigned long long lastAsked = 0;
+  // Being decoded by the platform's PictureDecoder, which answers in its own time: a draw
+  // before that does not wait for it.
+  bool decodedOutside = false;
+  bool triedHere = false;
 
   // The GPU copy for `renderer`, made on first use; null when it cannot be made. Whoever
   // destroys an SDL renderer calls TextureCache::releaseGpu for it first.
@@ -95,6 +99,18 @@ SDL_Surface* loadPicture(const std::filesystem::path& path, std::string& problem
 
 // Pictures held ready: for a screen about to be built, or what a scene shows late in its life.
 using PictureSet = std::vector<std::shared_ptr<Texture>>;
+
+// Decodes pictures away from the game's thread where the platform offers it (the browser's own
+// decoders). `size` gives a picture's size before its file is there: it may still be on its
+// way, and is then not missing. `start` begins decoding; the answer comes later, on the game's
+// thread, through TextureCache::decodedOutside or failedOutside with the same ticket. False
+// from `start`: the picture is decoded here as usual.
+class PictureDecoder {
+ public:
+  virtual ~PictureDecoder() = default;
+  virtual bool size(const std::string& name, int& width, int& height) = 0;
+  virtual bool start(unsigned ticket, const std::string& name) = 0;
+};
 
 // Pictures by file name, decoded once (PNG and JPG). A missing or undecodable picture gives
 // a visible placeholder of fixed size and one log line naming the file; so does one whose
@@ -144,6 +160,15 @@ class TextureCache {
   // in the frame that first draws it.
   void prepareGpu(SDL_Renderer* renderer, double budgetMs);
 
+  // The platform's decoder, from then on (null: none); it must outlive the cache's use of it.
+  void setPictureDecoder(PictureDecoder* decoder) { decoder_ = decoder; }
+  // Its answers: 4 bytes a pixel in the order red, green, blue, alpha (not premultiplied),
+  // rows from the top; or why the picture could not be decoded.
+  void decodedOutside(unsigned ticket, int width, int height, const unsigned char* rgba);
+  void failedOutside(unsigned ticket, const std::string& why);
+  // Whether any picture is still out with the platform's decoder.
+  bool waitingOutside() const { return !outside_.empty(); }
+
   // Bytes of decoded pixels held now (pictures still decoding count when done) and at most
   // so far, as last counted.
   std::size_t bytesHeld();
@@ -171,6 +196,11 @@ class TextureCache {
   bool stopping_ = false;
   std::vector<std::thread> workers_;
   double loadMs_ = 0;
+  PictureDecoder* decoder_ = nullptr;
+  struct Outside;
+  bool decodeOutside(Texture& texture);
+  std::map<unsigned, std::shared_ptr<Outside>> outside_;
+  unsigned nextTicket_ = 0;
 };
 
 }  // namespace fw

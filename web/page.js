@@ -8,13 +8,19 @@
   const params = new URLSearchParams(location.search);
   // The options the page's game and every driver script start with.
   const options = {start: params.get('start') || '', seed: params.get('seed') || '',
-                   ads: params.get('ads') || '', frame: params.get('frame') || ''};
+                   ads: params.get('ads') || '', frame: params.get('frame') || '',
+                   // 'program': pictures are decoded by the program itself, to compare.
+                   pictures: params.get('pictures') || ''};
   const STORE_DIR = '/persist';
   const CACHE_PREFIX = 'fangwick-';
 
   let bundle = null;       // bundle.json: version and file sizes
+  let bundleText = '';     // as it came, to be kept for offline play
   let wasmModule = null;   // compiled once, instantiated for the game and every script
-  let assetFiles = null;   // [[name, bytes], ...] from assets.pack
+  const assetFiles = new Map();    // name -> bytes, from the packs come so far
+  let morePacks = true;            // some pack is still to come
+  const waitingFiles = new Map();  // name -> [what waits for it]
+  let allPacks = null;             // resolves once every pack has come
   let factory = null;      // createFangwick
   let game = null;         // the running game's module
   let storePersistent = false;
@@ -29,6 +35,9 @@
     audioState: () => (game && game.SDL2 && game.SDL2.audioContext ?
                        game.SDL2.audioContext.state : 'none'),
     storePersistent: () => storePersistent,
+    // Resolves once every pack has come; whether some were still on their way at the first frame.
+    packs: () => allPacks,
+    packsAtFirstFrame: null,
     // The running game's program (its file system), for tests.
     module: () => game,
     // The running screen ('LoadingScreen', 'MainScreen', 'View1', ... with ' transition=1'
@@ -39,6 +48,11 @@
     frames: () => (game ? game._fangwick_frames() : 0),
     // A pass at that fraction of those since the last `clear` (0.5 median, 1 the longest), ms.
     frameMs: (fraction, clear = false) => (game ? game._fangwick_frame_ms(fraction, clear ? 1 : 0) : 0),
+    // The pictures the site holds, and one picture's pixels decoded by the browser's worker
+    // and by the program itself (to compare them).
+    pictureNames: () => Object.keys(bundle.pictures),
+    decodedByBrowser: (name) => decodedByBrowser(name),
+    decodedByProgram: (name) => decodedByProgram(name),
     // The settings file as the game last saved it ('' when there is none).
     settingsText: () => {
       try { return game ? game.FS.readFile(STORE_DIR + '/settings.txt', {encoding: 'utf8'}) : ''; }
@@ -174,10 +188,12 @@
       for (const [file, bytes] of fetched) {
         await cache.put(versioned(file), new Response(bytes, {headers: {'Content-Type': mimeOf(file)}}));
       }
-      const shell = ['./', 'index.html', 'page.js', 'bundle.json', 'manifest.webmanifest',
-                     'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'].filter((f) => f === './' || f in bundle.files ||
-                                                                   f === 'bundle.json');
-      await cache.addAll(shell);
+      // The page around the game and its icons are kept from the browser's own cache where it
+      // has them (this visit fetched them already); bundle.json as it came.
+      await cache.put('bundle.json', new Response(bundleText, {headers: {'Content-Type': 'application/json'}}));
+      await cache.addAll(['index.html', 'page.js', 'pictures.js', 'manifest.webmanifest', 'icon-192.png',
+                          'icon-512.png', 'icon-maskable-512.png']
+        .filter((f) => f in bundle.files).map((f) => new Request(f, {cache: 'force-cache'})));
       for (const key of await caches.keys()) {
         if (key.startsWith(CACHE_PREFIX) && key !== name) await caches.delete(key);
       }
@@ -212,24 +228,229 @@
     });
   }
 
+  // The program and the packs are stored gzip'd too (NAME.gz): a browser that can unpack
+  // them fetches those, so that a server that compresses nothing still sends them small.
+  const unpacking = typeof DecompressionStream === 'function';
+  const storedName = (name) => (unpacking && bundle.files[name + '.gz'] ? name + '.gz' : name);
+
+  async function gunzip(bytes, name) {
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    let out;
+    try {
+      out = new Uint8Array(await new Response(stream).arrayBuffer());
+    } catch (e) {
+      throw new Error(name + ' did not unpack (' + e + ')');
+    }
+    if (out.length !== bundle.files[name].size) throw new Error(name + ' did not unpack whole');
+    return out;
+  }
+
+  // Files of the bundle, checked and unpacked: resolves [[name, bytes], ...]. What was fetched
+  // goes into `fetched` as it came, to be kept for offline play.
+  function fetchFiles(names, fetched, onBytes) {
+    return Promise.all(names.map(async (name) => {
+      const as = storedName(name);
+      const raw = await fetchChecked(as, onBytes);
+      fetched.push([as, raw]);
+      return [name, as === name ? raw : await gunzip(raw, name)];
+    }));
+  }
+
   async function download() {
     showRetry(null);
     say('Loading\u2026');
     showBar(0);
     const b = await fetch('bundle.json', {cache: 'no-cache'});
     if (!b.ok) throw new Error('bundle.json answered ' + b.status);
-    bundle = await b.json();
-    const wanted = ['fangwick.js', 'fangwick.wasm', 'assets.pack'];
-    const total = wanted.reduce((sum, f) => sum + (bundle.files[f] ? bundle.files[f].size : 0), 0) || 1;
+    bundleText = await b.text();
+    bundle = JSON.parse(bundleText);
+    const workerReady = startPictureWorker();
+    // The loading screen's pack comes before the game starts, the others while it runs, in
+    // the order they are needed; a game started elsewhere needs every pack at once.
+    const startsElsewhere = options.start && options.start !== 'LoadingScreen';
+    const first = startsElsewhere ? bundle.packs : bundle.packs.slice(0, 1);
+    const wanted = ['fangwick.js', 'fangwick.wasm'].concat(first);
+    const total = wanted.reduce((sum, f) => sum + (bundle.files[storedName(f)] || {size: 0}).size, 0) || 1;
     let got = 0;
     const onBytes = (n) => { got += n; showBar(got / total); };
-    const fetched = await Promise.all(wanted.map(async (f) => [f, await fetchChecked(f, onBytes)]));
-    const byName = Object.fromEntries(fetched);
+    const fetched = [];
+    // Each file is put to use as soon as it is in: the program compiles while the packs come.
+    const one = (name) => fetchFiles([name], fetched, onBytes).then(([[, bytes]]) => bytes);
+    const compiled = one('fangwick.wasm').then((bytes) => WebAssembly.compile(bytes));
+    const loaded = one('fangwick.js').then((bytes) => loadFactory(bytes));
+    const packs = Promise.all(first.map((p) => one(p).then((bytes) => unpackAssets(bytes, p))));
+    const [program, script, unpacked] = await Promise.all([compiled, loaded, packs]);
+    [wasmModule, factory] = [program, script];
+    for (const entries of unpacked) arrived(entries);
     say('Starting\u2026');
-    wasmModule = await WebAssembly.compile(byName['fangwick.wasm']);
-    assetFiles = unpackAssets(byName['assets.pack'], 'assets.pack');
-    factory = await loadFactory(byName['fangwick.js']);
+    await workerReady;
+    allPacks = fetchLater(bundle.packs.filter((p) => !first.includes(p)), fetched);
+  }
+
+  // The packs the game can start without, one after the other in the background, tried again
+  // (later and later) until they come; then everything fetched is kept for offline play.
+  async function fetchLater(packs, fetched) {
+    for (const pack of packs) {
+      for (let attempt = 0; ; attempt++) {
+        try {
+          const [[, bytes]] = await fetchFiles([pack], fetched, () => {});
+          arrived(unpackAssets(bytes, pack));
+          break;
+        } catch (e) {
+          console.info('fangwick: ' + (e && e.message ? e.message : e) + '; trying again soon');
+          if (attempt === 1) notice('Some pictures have not come yet: the game goes on fetching them.');
+          await new Promise((resolve) => setTimeout(resolve, Math.min(30000, 2000 * 2 ** attempt)));
+        }
+      }
+    }
+    morePacks = false;
+    for (const [, waiting] of waitingFiles) waiting.forEach((resolve) => resolve());
+    waitingFiles.clear();
     keepForOffline(fetched);
+  }
+
+  // Files of a pack that came: for the instances to come, and into the running game's files.
+  function arrived(entries) {
+    for (const [name, bytes] of entries) {
+      assetFiles.set(name, bytes);
+      if (game) {
+        try { game.FS.writeFile('/assets/' + name, bytes); } catch (e) { /* the game has ended */ }
+      }
+      const waiting = waitingFiles.get(name);
+      if (waiting) {
+        waitingFiles.delete(name);
+        waiting.forEach((resolve) => resolve());
+      }
+    }
+  }
+
+  // A file's bytes once its pack has come; null when no pack holds it.
+  async function bytesOf(name) {
+    if (!assetFiles.has(name) && morePacks) {
+      await new Promise((resolve) => waitingFiles.set(name, (waitingFiles.get(name) || []).concat(resolve)));
+    }
+    return assetFiles.get(name) || null;
+  }
+
+  // --- pictures decoded by the browser, in a worker (pictures.js), handed to the game ---
+
+  let pictureWorker = null;  // once it has said it can decode
+  const answers = [];        // decoded pictures not yet handed to the game
+  // Pictures the page itself asked for (tests), by ticket; theirs start far above the game's.
+  const askedByPage = new Map();
+  const posted = new Set();  // the game's tickets out with the worker
+  let pageTicket = 2 ** 31;
+
+  // A picture as the worker decodes it: {width, height, pixels} or {error}; null without one.
+  async function decodedByBrowser(name) {
+    const worker = pictureWorker;
+    const bytes = await bytesOf(name);
+    if (!worker || !bytes) return null;
+    const ticket = ++pageTicket;
+    const copy = bytes.slice();
+    return new Promise((resolve) => {
+      askedByPage.set(ticket, resolve);
+      worker.postMessage({ticket, bytes: copy}, [copy.buffer]);
+    });
+  }
+
+  // The same picture as the program's own decoder reads it: {width, height, pixels}, or null
+  // where it cannot read it.
+  function decodedByProgram(name) {
+    if (!game) return null;
+    const size = game._malloc(8);
+    const at = game.ccall('fangwick_decode_here', 'number', ['string', 'number', 'number'],
+                          ['/assets/' + name, size, size + 4]);
+    const [width, height] = [game.HEAP32[size >> 2], game.HEAP32[(size >> 2) + 1]];
+    game._free(size);
+    if (!at) return null;
+    const pixels = game.HEAPU8.slice(at, at + width * height * 4);
+    game._free(at);
+    return {width, height, pixels};
+  }
+
+  let workerStarted = null;
+  function startPictureWorker() {
+    if (typeof Worker !== 'function' || options.pictures === 'program') return Promise.resolve();
+    if (!workerStarted) workerStarted = new Promise((resolve) => {
+      let worker;
+      try {
+        worker = new Worker('pictures.js');
+      } catch (e) {
+        resolve();
+        return;
+      }
+      const give = () => { clearTimeout(timer); resolve(); };
+      const timer = setTimeout(give, 3000);
+      worker.onerror = (e) => {
+        console.info('fangwick: pictures are decoded by the program (' + (e.message || 'no worker') + ')');
+        worker.terminate();
+        if (pictureWorker === worker) pictureWorker = null;
+        // What it had not answered yet gets an answer still: the game waits for none.
+        for (const ticket of posted) answers.push({ticket, error: 'the browser\'s decoder stopped'});
+        posted.clear();
+        if (answers.length) setTimeout(handOverPictures, 0);
+        give();
+      };
+      worker.onmessage = (e) => {
+        if ('ready' in e.data) {
+          if (e.data.ready) pictureWorker = worker;
+          else worker.terminate();
+          give();
+          return;
+        }
+        const asked = askedByPage.get(e.data.ticket);
+        if (asked) {
+          askedByPage.delete(e.data.ticket);
+          asked(e.data);
+          return;
+        }
+        posted.delete(e.data.ticket);
+        answers.push(e.data);
+        if (answers.length === 1) setTimeout(handOverPictures, 0);
+      };
+    });
+    return workerStarted;
+  }
+
+  // Starts decoding a picture for the game; false when the browser cannot (the game then
+  // decodes it itself).
+  function decodePicture(ticket, name) {
+    const worker = pictureWorker;
+    if (!worker) return false;
+    bytesOf(name).then((bytes) => {
+      if (!bytes) {
+        answers.push({ticket, error: 'no pack of the site holds it'});
+        if (answers.length === 1) setTimeout(handOverPictures, 0);
+        return;
+      }
+      const copy = bytes.slice();
+      posted.add(ticket);
+      worker.postMessage({ticket, bytes: copy}, [copy.buffer]);
+    });
+    return true;
+  }
+
+  // Decoded pictures go to the game a few milliseconds' worth at a time, between its frames.
+  function handOverPictures() {
+    const started = performance.now();
+    while (answers.length && performance.now() - started < 4) {
+      const a = answers.shift();
+      if (!game || !game._fangwick_picture_decoded) continue;
+      if (a.error) {
+        game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, a.error]);
+        continue;
+      }
+      const at = game._malloc(a.pixels.length);
+      if (!at) {
+        game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, 'out of memory']);
+        continue;
+      }
+      game.HEAPU8.set(a.pixels, at);
+      game._fangwick_picture_decoded(a.ticket, a.width, a.height, at);
+      game._free(at);
+    }
+    if (answers.length) setTimeout(handOverPictures, 0);
   }
 
   function loadFactory(jsBytes) {
@@ -428,6 +649,10 @@
         canvas,
         arguments: ['--store', STORE_DIR + '/settings.txt', '--assets', '/assets'].concat(optionArgs(),
                                                                                            parentalGateArgs()),
+        // Pictures are decoded by the browser where it can, their sizes known from the index
+        // before their pack has come.
+        pictureSize: (name) => (pictureWorker && bundle.pictures[name]) || null,
+        decodePicture,
         print: (line) => console.log(line),
         printErr: (line) => console.info(line),
         onGameStarted: () => {
@@ -437,6 +662,7 @@
           if (document.fullscreenEnabled) $('fullscreen').classList.remove('gone');
           requestAnimationFrame(() => requestAnimationFrame(() => {
             api.firstFrameMs = performance.now();
+            api.packsAtFirstFrame = morePacks ? 'some still coming' : 'all in';
           }));
           resolve();
         },
@@ -467,6 +693,7 @@
 
   async function runScript(text) {
     await api.ready;
+    await allPacks;
     const input = new TextEncoder().encode(String(text));
     let at = 0;
     const out = [];

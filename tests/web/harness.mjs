@@ -14,8 +14,25 @@ const TYPES = {
 
 // Serves `site`; `fail(urlPath)` may answer true to make a request fail (a broken network),
 // 'short' to answer 200 with the first half of the file, or 'garbled' to answer 200 with the
-// file's length but some bytes changed in its middle.
-export async function serve(site, fail = () => false) {
+// file's length but some bytes changed in its middle. `link` ({bitsPerSecond, latencyMs})
+// makes every answer wait the latency and share one link of that speed, as a phone's would.
+export async function serve(site, fail = () => false, link = null) {
+  let linkFree = 0;  // when the link has sent what it was given so far (ms)
+  let sent = 0;      // bytes of files answered
+  const send = (res, data) => {
+    sent += data.length;
+    if (!link) { res.end(data); return; }
+    let at = 0;
+    const next = () => {
+      if (at >= data.length) { res.end(); return; }
+      const piece = data.subarray(at, at + 16384);
+      at += piece.length;
+      const now = Date.now();
+      linkFree = Math.max(now, linkFree) + (piece.length * 8 * 1000) / link.bitsPerSecond;
+      setTimeout(() => { res.write(piece); next(); }, linkFree - now);
+    };
+    setTimeout(next, link.latencyMs);
+  };
   const server = http.createServer((req, res) => {
     let p = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (p.endsWith('/')) p += 'index.html';
@@ -30,12 +47,13 @@ export async function serve(site, fail = () => false) {
         data = Buffer.from(data);
         for (let i = data.length >> 1; i < Math.min(data.length, (data.length >> 1) + 64); i++) data[i] ^= 0x5a;
       }
-      res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
-      res.end(data);
+      res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                          'Content-Length': data.length});
+      send(res, data);
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(), sent: () => sent};
 }
 
 export function chromiumPath() {

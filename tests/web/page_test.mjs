@@ -1,6 +1,6 @@
 // The browser build in Debian's Chromium: one group of checks a run.
 //   node page_test.mjs GROUP SITE_DIR PROGRAM ASSET_DIR SCRIPT...
-// GROUP: load | input | driver | store | offline | sound | bad. PROGRAM and ASSET_DIR are the
+// GROUP: load | slow | scenes | input | driver | store | offline | sound | bad. PROGRAM and ASSET_DIR are the
 // desktop build's fangwick and assets (the driver group compares the page with them).
 import fs from 'node:fs';
 import path from 'node:path';
@@ -31,12 +31,14 @@ const layer = (x, y) => [x, 100 + 0.8 * y];
 
 const groups = {
   async load() {
+    // A server of its own, which counts what it sends on this first visit.
+    const counted = await serve(path.resolve(site));
     const context = await browser.newContext({viewport: {width: 600, height: 800}});
     const page = await context.newPage();
     page.problems = [];
     page.on('console', (m) => { if (m.type() === 'error') page.problems.push(m.text()); });
     page.on('pageerror', (e) => page.problems.push(String(e)));
-    await page.goto(server.url + 'index.html?seed=7');
+    await page.goto(counted.url + 'index.html?seed=7');
     await check('the page shows its loading bar, then the game\'s loading screen, then the waiting room', async () => {
       await page.waitForFunction(() => window.fangwick && window.fangwick.scene() !== '', null,
                                  {timeout: 20000, polling: 10});
@@ -46,8 +48,23 @@ const groups = {
              'the loading cover still shows over the game');
       assertEqual(page.problems, [], 'console errors');
     });
-    figure('first_visit_bytes', await page.evaluate(() => performance.getEntries()
-      .filter((e) => 'transferSize' in e).reduce((sum, e) => sum + e.transferSize, 0)));
+    await check('the first visit over a server that compresses nothing fetches the gzip\'d program and packs, each once', async () => {
+      const bundle = JSON.parse(fs.readFileSync(path.join(site, 'bundle.json'), 'utf8'));
+      await page.evaluate(() => window.fangwick.packs());
+      // What is kept for offline play is fetched too.
+      await page.waitForFunction(async () => (await caches.keys()).length > 0 &&
+        (await (await caches.open((await caches.keys())[0])).keys()).length >= 8, null, {timeout: 10000, polling: 100});
+      await sleep(500);
+      const bytes = counted.sent();
+      figure('first_visit_bytes', bytes);
+      const names = await page.evaluate(() => performance.getEntriesByType('resource')
+        .map((e) => new URL(e.name).pathname.slice(1)));
+      for (const big of ['fangwick.js', 'fangwick.wasm'].concat(bundle.packs)) {
+        assertEqual(names.filter((n) => n === big || n === big + '.gz'), [big + '.gz'], 'fetches of ' + big);
+      }
+      // Pictures re-encoded for the browser (WebP) bring the whole first visit within 3 MB.
+      if (bundle.reencoded) assert(bytes <= 3e6, 'the first visit took ' + bytes + ' bytes');
+    });
     figure('first_frame_ms', Math.round(await page.evaluate(() => window.fangwick.firstFrameMs)));
     if (shots) await page.screenshot({path: path.join(shots, 'web-desktop-600x800.png')});
     await check('the frame times of a walk into the first treatment and its first steps are measured', async () => {
@@ -69,6 +86,118 @@ const groups = {
       assert(worst > 0, 'no frame was timed');
     });
     await context.close();
+    counted.close();
+  },
+
+  async slow() {
+    // A phone on a 10 Mbit/s link with 40 ms of latency, first visit: the loading screen
+    // shows once the program and the first pack are in, the patients' pictures follow while
+    // it runs, and nothing is ever drawn as a placeholder.
+    // (The link is the test server's own: Chromium's network emulation does not hold loopback
+    // answers to its speed.)
+    await check('on a slow link the loading screen comes first and the patients follow, never a placeholder', async () => {
+      const slow = await serve(path.resolve(site), () => false, {bitsPerSecond: 10e6, latencyMs: 40});
+      const context = await browser.newContext({viewport: {width: 600, height: 800}});
+      const page = await context.newPage();
+      const said = [];
+      page.on('console', (m) => said.push(m.text()));
+      await page.goto(slow.url + 'index.html?seed=7');
+      await page.waitForFunction(() => window.fangwick && window.fangwick.firstFrameMs !== null, null,
+                                 {timeout: 30000, polling: 20});
+      const first = await page.evaluate(() => [window.fangwick.firstFrameMs, window.fangwick.packsAtFirstFrame,
+                                               window.fangwick.scene()]);
+      figure('first_frame_ms_10mbit', Math.round(first[0]));
+      assertEqual(first.slice(1), ['some still coming', 'LoadingScreen'], 'at the first frame');
+      await waitForScene(page, 'MainScreen', 30000);
+      figure('main_screen_ms_10mbit', Math.round(await page.evaluate(() => performance.now())));
+      await page.evaluate(() => window.fangwick.packs());
+      figure('all_packs_ms_10mbit', Math.round(await page.evaluate(() => performance.now())));
+      const p = await pagePoint(page, ...layer(620, 750));
+      await page.mouse.click(p.x, p.y);
+      await waitForScene(page, 'View1', 30000);
+      await sleep(1500);
+      assertEqual(said.filter((t) => /placeholder|cannot decode|missing picture/.test(t)), [], 'pictures not shown');
+      // Generous: the time itself is the figure's.
+      assert(first[0] < 10000, 'the first frame came after ' + Math.round(first[0]) + ' ms');
+      await context.close();
+      slow.close();
+    });
+  },
+
+  async scenes() {
+    await check('pictures decoded by the browser are the pixels the program\'s own decoder reads', async () => {
+      const context = await browser.newContext({viewport: {width: 600, height: 800}});
+      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
+      await waitForScene(page, 'MainScreen');
+      const result = await page.evaluate(async () => {
+        const out = {same: 0, differ: [], jpegWorst: 0, programCannot: 0, browserCannot: []};
+        for (const name of window.fangwick.pictureNames()) {
+          const mine = window.fangwick.decodedByProgram(name);
+          const theirs = await window.fangwick.decodedByBrowser(name);
+          if (!theirs || theirs.error) { out.browserCannot.push(name + ': ' + (theirs ? theirs.error : 'no worker')); continue; }
+          if (!mine) { out.programCannot++; continue; }  // WebP, which only the browser reads
+          if (mine.width !== theirs.width || mine.height !== theirs.height) { out.differ.push(name + ' size'); continue; }
+          let worst = 0;
+          for (let i = 0; i < mine.pixels.length; i++) worst = Math.max(worst, Math.abs(mine.pixels[i] - theirs.pixels[i]));
+          // JPEG decoders may round their transform differently; PNG is exact.
+          if (/\.jpe?g$/i.test(name)) out.jpegWorst = Math.max(out.jpegWorst, worst);
+          else if (worst) out.differ.push(name + ' by ' + worst);
+          else out.same++;
+        }
+        return out;
+      });
+      figure('pictures_same_pixels', result.same);
+      figure('pictures_only_browser_reads', result.programCannot);
+      figure('jpeg_worst_channel_difference', result.jpegWorst);
+      assertEqual(result.browserCannot, [], 'pictures the browser could not decode');
+      assertEqual(result.differ, [], 'pictures the browser decodes differently');
+      assert(result.jpegWorst <= 8, 'a JPEG differs by ' + result.jpegWorst);
+      await context.close();
+    });
+    // Entering each patient from the waiting room at 600 x 800: the longest gap between two of
+    // the page's animation frames from the tap until the patient's scene has been in for a
+    // second (everything on the page's thread shows in it), and the loop's own passes.
+    // Seed 7 deals 3, 2, 1, 4 and seed 2 deals 3, 1, 4: the even patients are locked until a
+    // video is watched for them (the first network's counts at once).
+    for (const [view, seed, slot, locked] of [['View1', 7, 620, false], ['View3', 7, 130, false],
+                                              ['View2', 7, 375, true], ['View4', 2, 620, true]]) {
+      await check(`entering ${view}: its longest frame is measured and bounded`, async () => {
+        const context = await browser.newContext({viewport: {width: 600, height: 800}});
+        await context.addInitScript(() => {
+          window.frameGaps = [];
+          let last = 0;
+          const step = (t) => { if (last) window.frameGaps.push(t - last); last = t; requestAnimationFrame(step); };
+          requestAnimationFrame(step);
+        });
+        const page = await openPage(context, server.url + `index.html?start=MainScreen&seed=${seed}&ads=unity-rewarded=1`);
+        await waitForScene(page, 'MainScreen');
+        await sleep(1500);
+        const tap = async (x, y) => { const p = await pagePoint(page, ...layer(x, y)); await page.mouse.click(p.x, p.y); };
+        if (locked) {
+          await tap(slot, 750);
+          await sleep(700);
+          // The video stand-in plays for a few seconds, then the patient is free.
+          await tap(491, 412);
+          await sleep(5000);
+        }
+        await page.evaluate(() => { window.frameGaps.length = 0; window.fangwick.frameMs(1, true); });
+        await tap(slot, 750);
+        await waitForScene(page, view, 15000);
+        await sleep(1000);
+        const [gap, median] = await page.evaluate(() => {
+          const g = window.frameGaps.slice().sort((a, b) => a - b);
+          return [g[g.length - 1], g[g.length >> 1]];
+        });
+        const pass = await page.evaluate(() => window.fangwick.frameMs(1));
+        figure(`longest_frame_ms_${view}`, gap.toFixed(1));
+        figure(`longest_pass_ms_${view}`, pass.toFixed(1));
+        figure(`median_frame_ms_${view}`, median.toFixed(1));
+        // Generous: the speed itself is a benchmark's; a stall of a second is a fault.
+        assert(gap < 1000, `a frame of ${gap.toFixed(0)} ms entering ${view}`);
+        assertEqual(page.problems, [], 'console errors');
+        await context.close();
+      });
+    }
   },
 
   async input() {
@@ -543,26 +672,28 @@ const groups = {
       return out;
     });
     const bundle = JSON.parse(fs.readFileSync(path.join(site, 'bundle.json'), 'utf8'));
+    // The first pack as the page fetches it (gzip'd).
+    const pack = bundle.packs[0] + '.gz';
     for (const [what, how] of [['cut short', 'short'], ['with bytes changed', 'garbled']]) {
-      await check(`assets.pack ${what} under status 200 is a retry message, never used or kept`, async () => {
+      await check(`the first pack ${what} under status 200 is a retry message, never used or kept`, async () => {
         let broken = true;
-        const flaky = await serve(path.resolve(site), (p) => broken && p === '/assets.pack' && how);
+        const flaky = await serve(path.resolve(site), (p) => broken && p === '/' + pack && how);
         const context = await browser.newContext();
         const page = await context.newPage();
         await page.goto(flaky.url + 'index.html?start=MainScreen');
         await page.waitForSelector('#retry:not([hidden])', {timeout: 15000});
         const text = await page.locator('#message').textContent();
-        assert(/could not be downloaded/.test(text) && /assets\.pack/.test(text), 'message: ' + text);
+        assert(/could not be downloaded/.test(text) && text.includes(pack), 'message: ' + text);
         assertEqual(await page.evaluate(() => window.fangwick.scene()), '', 'the game started');
-        assert(!('/assets.pack' in await keptFiles(page)), 'the broken copy was kept');
+        assert(!(('/' + pack) in await keptFiles(page)), 'the broken copy was kept');
         broken = false;
         await page.click('#retry');
         await waitForScene(page, 'MainScreen');
-        await page.waitForFunction(async () => {
-          for (const key of await caches.keys()) if (await (await caches.open(key)).match('assets.pack', {ignoreSearch: true})) return true;
+        await page.waitForFunction(async (pack) => {
+          for (const key of await caches.keys()) if (await (await caches.open(key)).match(pack, {ignoreSearch: true})) return true;
           return false;
-        }, null, {timeout: 10000, polling: 100});
-        assertEqual((await keptFiles(page))['/assets.pack'], bundle.files['assets.pack'].size, 'the kept copy');
+        }, pack, {timeout: 10000, polling: 100});
+        assertEqual((await keptFiles(page))['/' + pack], bundle.files[pack].size, 'the kept copy');
         await context.close();
         flaky.close();
       });
@@ -572,19 +703,18 @@ const groups = {
       const page = await context.newPage();
       await page.goto(server.url + 'index.html?start=MainScreen');
       await waitForScene(page, 'MainScreen');
-      await page.waitForFunction(async () => {
+      await page.waitForFunction(async (pack) => {
         await navigator.serviceWorker.ready;
-        for (const key of await caches.keys()) if (await (await caches.open(key)).match('assets.pack', {ignoreSearch: true})) return !!navigator.serviceWorker.controller;
+        for (const key of await caches.keys()) if (await (await caches.open(key)).match(pack, {ignoreSearch: true})) return !!navigator.serviceWorker.controller;
         return false;
-      }, null, {timeout: 10000, polling: 100});
-      await page.evaluate(async (version) => {
+      }, pack, {timeout: 10000, polling: 100});
+      await page.evaluate(async (kept) => {
         for (const key of await caches.keys()) {
           const cache = await caches.open(key);
-          const kept = await cache.match('assets.pack?v=' + version);
-          const half = (await kept.arrayBuffer()).slice(0, 1000);
-          await cache.put('assets.pack?v=' + version, new Response(half));
+          const whole = await cache.match(kept);
+          await cache.put(kept, new Response((await whole.arrayBuffer()).slice(0, 1000)));
         }
-      }, bundle.version);
+      }, pack + '?v=' + bundle.version);
       await page.reload();
       await waitForScene(page, 'MainScreen');
       const sizes = await page.evaluate(() => {
@@ -594,16 +724,16 @@ const groups = {
       assert(sizes.length > 0 && sizes.every((n) => n > 0), 'empty files in the game: ' + sizes.filter((n) => n === 0).length);
       await page.waitForFunction(async (want) => {
         for (const key of await caches.keys()) {
-          const kept = await (await caches.open(key)).match('assets.pack', {ignoreSearch: true});
-          if (kept && (await kept.arrayBuffer()).byteLength === want) return true;
+          const kept = await (await caches.open(key)).match(want.pack, {ignoreSearch: true});
+          if (kept && (await kept.arrayBuffer()).byteLength === want.size) return true;
         }
         return false;
-      }, bundle.files['assets.pack'].size, {timeout: 10000, polling: 100});
+      }, {pack, size: bundle.files[pack].size}, {timeout: 10000, polling: 100});
       await context.close();
     });
     await check('a failed download says so and offers a retry that then plays', async () => {
       let broken = true;
-      const flaky = await serve(path.resolve(site), (p) => broken && p === '/fangwick.wasm');
+      const flaky = await serve(path.resolve(site), (p) => broken && p.startsWith('/fangwick.wasm'));
       const context = await browser.newContext();
       const page = await context.newPage();
       await page.goto(flaky.url + 'index.html?start=MainScreen');

@@ -31,6 +31,7 @@
 #include "engine/driver/InputRecorder.h"
 #include "engine/driver/OptionFiles.h"
 #include "engine/backends/sdl/MixerAudioEngine.h"
+#include "engine/backends/sdl/WebPictures.h"
 #include "engine/backends/sdl/SettingsFile.h"
 #include "engine/backends/sdl/WebLoop.h"
 
@@ -663,6 +664,10 @@ int runDesktop(Application& app, const ProgramOptions& options,
     // A GPU window draws only through its renderer's copies: pixels need not stay in memory
     // too. One drawing into memory draws from them.
     engine.textures().setPixelsKeptAfterUpload(view->pixelFrame() != nullptr);
+#ifdef __EMSCRIPTEN__
+    // The page's worker decodes pictures with the browser's own decoders, off this thread.
+    useBrowserPictures(engine.textures());
+#endif
     setWindowIcon(*view, engine.assetPath("AppIcon.png"));
 
     // The game asks for its view by an inner name; it gets the window, which keeps the
