@@ -61,8 +61,12 @@ std::string adsCommand(const std::vector<std::string>& args) {
   }
   if (args.size() == 2) {
     int value = 0;
-    if (!fw::parseNumber(args[1], value)) return "ads " + args[0] + " needs a whole number";
-    if (!side.setKnob(args[0], value)) return "unknown ads key " + fw::echoed(args[0]);
+    switch (fw::adSettingFault(args[0], args[1], DesktopJavaSide::knobNames(), &value)) {
+      case fw::AdSettingFault::UnknownKey: return "unknown ads key " + fw::echoed(args[0]);
+      case fw::AdSettingFault::NotANumber: return "ads " + args[0] + " needs a whole number";
+      case fw::AdSettingFault::None: break;
+    }
+    side.setKnob(args[0], value);
     return {};
   }
   return "usage: ads KEY V, ads grant or ads reward PLACEMENT";
@@ -95,9 +99,7 @@ std::string applyAdsOption(const std::string& keyValues) {
   if (!parts) return "expected KEY=NUMBER, got " + fw::echoed(bad);
   const auto& names = DesktopJavaSide::knobNames();
   for (const auto& [key, value] : *parts) {
-    if (std::find(names.begin(), names.end(), key) == names.end()) {
-      return "unknown key " + fw::echoed(key);
-    }
+    if (!fw::isAdKey(key, names)) return "unknown key " + fw::echoed(key);
   }
   for (const auto& [key, value] : *parts) desktopJavaSide().setKnob(key, value);
   return {};

@@ -196,15 +196,37 @@ std::string wrapped(const std::string& text, std::size_t indent, std::size_t wid
 
 }  // namespace
 
-bool parseFrameSize(std::string_view text, Size& out) {
+bool parseSizeText(std::string_view text, Size& out) {
   const std::size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
   int w = 0;
   int h = 0;
   if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
-  if (w <= 0 || h <= 0 || w > kMaxFrameSide || h > kMaxFrameSide) return false;
+  if (w <= 0 || h <= 0) return false;
   out = Size{static_cast<float>(w), static_cast<float>(h)};
   return true;
+}
+
+bool parseFrameSize(std::string_view text, Size& out) {
+  Size size;
+  if (!parseSizeText(text, size) || size.width > kMaxFrameSide || size.height > kMaxFrameSide) return false;
+  out = size;
+  return true;
+}
+
+bool isAdKey(std::string_view key, const std::vector<std::string>& keys) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool parseAdValue(std::string_view text, int& value) { return parseNumber(text, value); }
+
+AdSettingFault adSettingFault(std::string_view key, std::string_view value,
+                              const std::vector<std::string>& keys, int* parsed) {
+  if (!isAdKey(key, keys)) return AdSettingFault::UnknownKey;
+  int v = 0;
+  if (!parseAdValue(value, v)) return AdSettingFault::NotANumber;
+  if (parsed != nullptr) *parsed = v;
+  return AdSettingFault::None;
 }
 
 std::optional<std::vector<std::pair<std::string, int>>> splitAdsList(const std::string& list,
@@ -217,7 +239,7 @@ std::optional<std::vector<std::pair<std::string, int>>> splitAdsList(const std::
     const std::string part = list.substr(start, comma - start);
     const std::size_t eq = part.find('=');
     int value = 0;
-    if (eq == std::string::npos || eq == 0 || !parseNumber(part.substr(eq + 1), value)) {
+    if (eq == std::string::npos || eq == 0 || !parseAdValue(std::string_view(part).substr(eq + 1), value)) {
       if (badPart != nullptr) *badPart = part;
       return std::nullopt;
     }

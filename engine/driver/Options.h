@@ -67,8 +67,20 @@ bool parseNumber(std::string_view text, T& value) {
   return !text.empty() && ec == std::errc() && ptr == end;
 }
 
+// "WxH" with both sides whole numbers from 1 up.
+bool parseSizeText(std::string_view text, Size& out);
+
 // "WxH" with both sides from 1 to kMaxFrameSide.
 bool parseFrameSize(std::string_view text, Size& out);
+
+// The ad stand-in's settings, KEY V on the command line (--ads KEY=V,...) and in scripts
+// (ads KEY V) alike: KEY one of the stand-in's keys, V a whole number that fits an int.
+enum class AdSettingFault { None, UnknownKey, NotANumber };
+bool isAdKey(std::string_view key, const std::vector<std::string>& keys);
+bool parseAdValue(std::string_view text, int& value);
+// The key is looked at first; the value goes to `value` when the setting holds.
+AdSettingFault adSettingFault(std::string_view key, std::string_view value,
+                              const std::vector<std::string>& keys, int* parsed = nullptr);
 
 // "interstitial=1,banner=90" -> {{"interstitial", 1}, {"banner", 90}}; nothing when a part is
 // not KEY=INTEGER (that part in `badPart` when given).

@@ -31,15 +31,9 @@ std::optional<RecordHeader> parseRecordHeader(std::string_view line) {
   if (space == std::string_view::npos) return std::nullopt;
   RecordHeader h;
   if (!parseNumber(line.substr(0, space), h.seed)) return std::nullopt;
-  const std::string_view frame = line.substr(space + 7);
-  const std::size_t x = frame.find('x');
-  int w = 0;
-  int hgt = 0;
-  if (x == std::string_view::npos || !parseNumber(frame.substr(0, x), w) ||
-      !parseNumber(frame.substr(x + 1), hgt) || w <= 0 || hgt <= 0) {
-    return std::nullopt;
-  }
-  h.frame = {static_cast<float>(w), static_cast<float>(hgt)};
+  // No upper limit here: a recording with a frame too large is still one, and the frame option
+  // it becomes says what is wrong with it.
+  if (!parseSizeText(line.substr(space + 7), h.frame)) return std::nullopt;
   return h;
 }
 

@@ -384,11 +384,11 @@ const CommandRow kCommands[] = {
          if (args.size() != 2) return usageOf(row);
        } else {
          if (args.size() != 2) return usageOf(row);
-         const auto& keys = hooks.adsKeys;
-         if (std::find(keys.begin(), keys.end(), args[0]) == keys.end()) {
-           return "unknown ads key " + echoed(args[0]);
+         switch (adSettingFault(args[0], args[1], hooks.adsKeys)) {
+           case AdSettingFault::UnknownKey: return "unknown ads key " + echoed(args[0]);
+           case AdSettingFault::NotANumber: return "ads " + args[0] + " needs a whole number";
+           case AdSettingFault::None: break;
          }
-         if (!parseInteger(args[1])) return "ads " + args[0] + " needs a whole number";
        }
        if (!hooks.ads) return std::string("ads: not available");
        return std::string();

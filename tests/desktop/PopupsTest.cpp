@@ -85,6 +85,8 @@ TEST(Popups, WrapBreaksAtSpacesAndCutsOverlongWords) {
       {"line one\nline two", 40, {"line one", "line two"}},
       {"a\n\nb", 40, {"a", "", "b"}},
       {"caf\xc3\xa9 ol\xc3\xa9", 4, {"caf\xc3\xa9", "ol\xc3\xa9"}},
+      // Stray continuation bytes are a character each, as they are drawn ('?').
+      {"ab\x80\x80" "cd", 2, {"ab", "\x80\x80", "cd"}},
   };
   for (const Case& c : cases) EXPECT_EQ(fw::Popups::wrap(c.text, c.width), c.lines) << c.text;
 }

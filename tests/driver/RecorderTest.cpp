@@ -25,6 +25,10 @@ TEST(InputRecorder, HeaderRoundTripsAndOtherLinesAreNotHeaders) {
                            "# fangwick-record seed=5 frame=576x768 extra"}) {
     EXPECT_FALSE(fw::parseRecordHeader(line)) << line;
   }
+  // A frame too large is still a recording's: the frame option it turns into says what is wrong.
+  const auto large = fw::parseRecordHeader("# fangwick-record seed=5 frame=20000x768");
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->frame, (fw::Size{20000, 768}));
 }
 
 TEST(InputRecorder, OptionsAReplayNeedsFollowTheHeader) {

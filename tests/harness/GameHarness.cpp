@@ -67,15 +67,15 @@ std::string GameHarness::sceneName() const {
 }
 
 void GameHarness::down(fw::Vec2 p) {
-  if (onTouch) onTouch("down", p);
+  if (onTouch) p = onTouch("down", p);
   runner_->touchDown(runner_->layerToWorld(p));
 }
 void GameHarness::move(fw::Vec2 p) {
-  if (onTouch) onTouch("move", p);
+  if (onTouch) p = onTouch("move", p);
   runner_->touchMove(runner_->layerToWorld(p));
 }
 void GameHarness::up(fw::Vec2 p) {
-  if (onTouch) onTouch("up", p);
+  if (onTouch) p = onTouch("up", p);
   runner_->touchUp(runner_->layerToWorld(p));
 }
 void GameHarness::tap(fw::Vec2 p) {

@@ -89,8 +89,9 @@ class GameHarness {
   void move(fw::Vec2 p);
   void up(fw::Vec2 p);
   void tap(fw::Vec2 p);
-  // Hears every touch above ("down", "move", "up") with its point, as it is made.
-  std::function<void(const char* kind, fw::Vec2 p)> onTouch;
+  // Hears every touch above ("down", "move", "up") with its point, as it is made, and gives
+  // back the point the game is touched at (a script writer's, as its line will read back).
+  std::function<fw::Vec2(const char* kind, fw::Vec2 p)> onTouch;
 
   // The log lines since the last take that start with the prefix (the prefix kept).
   std::vector<std::string> takeLog(const std::string& prefix);

@@ -1,25 +1,34 @@
 #include "tests/patients/ScriptWriter.h"
 
-#include <cstdio>
 #include <fstream>
+
+#include "engine/CharConv.h"
+#include "engine/driver/Format.h"
 
 namespace patienttest {
 
 namespace {
 
-// Enough digits that the driver reads back the very same float.
-std::string exact(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-  return buf;
+// A coordinate as the driver prints it, and the float the driver reads back from that text.
+std::string written(float v, float& back) {
+  const std::string text = fw::formatNumber(static_cast<double>(v));
+  double read = 0;
+  fw::fromChars(text.data(), text.data() + text.size(), read);
+  back = static_cast<float>(read);
+  return text;
 }
 
 }  // namespace
 
 ScriptWriter::ScriptWriter(Game& game) : g_(game) {
+  // The game is touched where the replay will touch it, so both see the same numbers.
   g_.harness().onTouch = [this](const char* kind, fw::Vec2 p) {
     flushFrames();
-    out_ << kind << ' ' << exact(p.x) << ' ' << exact(p.y) << '\n';
+    fw::Vec2 back;
+    const std::string x = written(p.x, back.x);
+    const std::string y = written(p.y, back.y);
+    out_ << kind << ' ' << x << ' ' << y << '\n';
+    return back;
   };
 }
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/Utf8.h"
+
 namespace fw {
 
 namespace {
@@ -255,39 +257,10 @@ void BitmapFont::release() {
 
 std::u32string BitmapFont::decode(std::string_view s) {
   std::u32string out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      out.push_back('?');
-      ++i;
-      continue;
-    }
-    std::size_t used = 1;
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-      ++used;
-    }
-    i += used;
-    if (!ok) cp = '?';
+  for (std::size_t i = 0; i < s.size();) {
+    const Utf8Char ch = readUtf8(s, i);
+    i += ch.length;
+    char32_t cp = ch.complete ? ch.code : U'?';
     if (cp == '\t') cp = ' ';
     out.push_back(printable(cp) ? cp : U'?');
   }

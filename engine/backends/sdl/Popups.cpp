@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/Utf8.h"
 
 namespace fw {
 
@@ -18,15 +19,10 @@ constexpr std::uint64_t kNoticeFadeMillis = 500;
 
 std::size_t charCount(const std::string& s) { return BitmapFont::decode(s).size(); }
 
-// The first n characters of UTF-8 text, as bytes.
+// The first n characters of UTF-8 text, as bytes, counted as charCount counts them.
 std::size_t bytesOfChars(const std::string& s, std::size_t n) {
   std::size_t i = 0;
-  std::size_t chars = 0;
-  while (i < s.size() && chars < n) {
-    ++i;
-    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-    ++chars;
-  }
+  for (std::size_t chars = 0; i < s.size() && chars < n; ++chars) i += readUtf8(s, i).length;
   return i;
 }
 
