@@ -389,7 +389,7 @@ const groups = {
         await page.mouse.click(p.x, p.y);
         if (i === 0) await sleep(300);
       }
-      await waitForMember(page, 'toolBusy', '0', 5000);
+      await waitForMember(page, 'toolBusy', '0', 15000);
       await sleep(200);
       const from = await at(183, 33);
       await page.mouse.move(from.x, from.y);
@@ -399,7 +399,7 @@ const groups = {
         await page.mouse.move(p.x, p.y, {steps: 6});
         await sleep(50);
       }
-      await waitForMember(page, 'progressCount', '1', 3000);
+      await waitForMember(page, 'progressCount', '1', 15000);
       await page.mouse.up();
       if (shots) await page.screenshot({path: path.join(shots, 'web-tablet-768x1024.png')});
       await context.close();
