@@ -43,11 +43,7 @@ class GameRun : public ::testing::Test {
   fw::HeadlessRunner& runner() { return harness_->runner(); }
   fw::Director& director() { return runner().engine().director(); }
   fw::Node* root() { return harness_->root(); }
-  std::string sceneName() {
-    fw::Node* r = root();
-    if (r == nullptr) return "none";
-    return r->memberValue("sceneName").value_or("?");
-  }
+  std::string sceneName() { return harness_->sceneName(); }
   fw::Node* node(const std::string& name) {
     fw::Scene* scene = director().getRunningScene();
     fw::Node* found = scene != nullptr ? scene->findNodeByName(name) : nullptr;

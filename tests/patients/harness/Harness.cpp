@@ -28,29 +28,20 @@ Game::Game(std::uint64_t seed, const std::string& start, bool trimPictures)
     : Game(gametest::GameStart().seed(seed).start(start).frame({768, 1024}).trim(trimPictures)) {}
 
 Game::Game(const gametest::GameStart& start) {
-  harness_.launch(start);
+  launch(start);
 }
 
-Game::~Game() = default;
-
 View1* Game::view() const {
-  return dynamic_cast<View1*>(harness_.root());
+  return dynamic_cast<View1*>(root());
 }
 
 PatientScene* Game::patient() const {
-  return dynamic_cast<PatientScene*>(harness_.root());
+  return dynamic_cast<PatientScene*>(root());
 }
-
-std::string Game::sceneName() const { return harness_.sceneName(); }
 
 bool Game::inTransition() const {
   return fw::director().isInTransition();
 }
-
-void Game::down(fw::Vec2 p) { harness_.down(p); }
-void Game::move(fw::Vec2 p) { harness_.move(p); }
-void Game::up(fw::Vec2 p) { harness_.up(p); }
-void Game::tap(fw::Vec2 p) { harness_.tap(p); }
 
 void Game::slide(fw::Vec2 from, fw::Vec2 to, int n) {
   down(from);
@@ -61,14 +52,14 @@ void Game::slide(fw::Vec2 from, fw::Vec2 to, int n) {
 }
 
 fw::Node* Game::hint() const {
-  fw::Node* root = harness_.root();
-  return root ? root->getChildByTag(101) : nullptr;
+  fw::Node* r = root();
+  return r ? r->getChildByTag(101) : nullptr;
 }
 
 std::vector<std::string> Game::sounds() {
   std::vector<std::string> all = std::move(pending_);
   pending_.clear();
-  for (std::string& s : harness_.runner().takeSounds()) all.push_back(std::move(s));
+  for (std::string& s : runner().takeSounds()) all.push_back(std::move(s));
   return all;
 }
 

@@ -24,36 +24,26 @@ std::filesystem::path assetDir();
 // Where the tests leave their screenshots (in the build tree).
 std::filesystem::path shotDir();
 
-// The real game started headless on View1 (the whole start-up sequence runs first), through
-// the one game harness.
-class Game {
+// The one game harness started headless on a patient, View1 unless told (the whole start-up
+// sequence runs first), with what the patients' tests add to it: its touches, `sceneName` and
+// runner are the harness's own.
+class Game : public gametest::GameHarness {
  public:
   explicit Game(std::uint64_t seed = 1, const std::string& start = "View1",
                 bool trimPictures = true);
   // Started as `start` says: any screen, frame size and ads.
   explicit Game(const gametest::GameStart& start);
-  ~Game();
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
 
-  fw::HeadlessRunner& runner() { return harness_.runner(); }
-  gametest::GameHarness& harness() { return harness_; }
+  gametest::GameHarness& harness() { return *this; }
   // The running View1, or null when another screen runs.
   View1* view() const;
   // The running patient scene, whichever patient it is, or null.
   PatientScene* patient() const;
-  // "sceneName" of the running screen's root layer.
-  std::string sceneName() const;
   bool inTransition() const;
 
   void frames(int n) { runner().frames(n); }
   void wait(double seconds) { runner().wait(seconds); }
 
-  // Touches at points of the scene layer.
-  void down(fw::Vec2 p);
-  void move(fw::Vec2 p);
-  void up(fw::Vec2 p);
-  void tap(fw::Vec2 p);
   // Down at `from`, n moves evenly spaced ending at `to` (no frames pass), finger stays down.
   void slide(fw::Vec2 from, fw::Vec2 to, int n);
 
@@ -65,7 +55,6 @@ class Game {
   bool heard(const std::string& prefix);
 
  private:
-  gametest::GameHarness harness_;
   std::vector<std::string> pending_;
 };
 

@@ -21,6 +21,14 @@ inline PatientScene& view(Game& g) {
   return *v;
 }
 
+// The running scene as one patient's (View3, ...).
+template <class Patient>
+Patient& viewAs(Game& g) {
+  auto* v = dynamic_cast<Patient*>(g.patient());
+  if (!v) throw std::logic_error("not the patient the test is about");
+  return *v;
+}
+
 inline const patient::ToolRow& row(Game& g, patient::Role role) {
   const patient::ToolRow* t = view(g).toolRow(role);
   if (!t) throw std::logic_error("no such tool");

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/patients/view24/View24Support.h"
+#include "patients/View2.h"
+#include "patients/View4.h"
+#include "tests/patients/harness/Bot.h"
+#include "tests/patients/harness/SceneMoves.h"
 
 using patienttest::Bot;
 using patienttest::Game;
@@ -61,10 +64,10 @@ TEST(View24Shots, TheCloseupAndTheEnd) {
   for (const char* scene : {"View2", "View4"}) {
     SCOPED_TRACE(scene);
     Game g(5, scene);
-    PatientScene& v = v24test::view(g);
+    PatientScene& v = patienttest::view(g);
     const std::string prefix = std::string(scene) == "View2" ? "view2" : "view4";
     auto shoot = [&](const std::string& name) {
-      patienttest::expectShot(g, v24test::shotDir() / (prefix + name));
+      patienttest::expectShot(g, patienttest::shotDir() / (prefix + name));
     };
     g.wait(0.8);
     shoot("_1_patient_in_chair.png");

@@ -5,11 +5,14 @@
 
 #include "engine/ParticleSystem.h"
 #include "helpers/ScreenHelpers.h"
+#include "patients/View2.h"
+#include "patients/View4.h"
+#include "tests/patients/harness/Bot.h"
 #include "tests/patients/harness/Places.h"
-#include "tests/patients/view24/View24Support.h"
+#include "tests/patients/harness/SceneMoves.h"
 
 using fw::Vec2;
-using namespace v24test;
+using namespace patienttest;
 
 namespace {
 

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "helpers/ScreenHelpers.h"
-#include "tests/patients/view24/View24Support.h"
+#include "patients/View2.h"
+#include "patients/View4.h"
+#include "tests/patients/harness/Bot.h"
+#include "tests/patients/harness/SceneMoves.h"
 
 using fw::Vec2;
-using namespace v24test;
+using namespace patienttest;
 using patient::Role;
 using patienttest::isArmed;
 using patienttest::playTo;

@@ -4,15 +4,17 @@
 
 #include <algorithm>
 
-#include "tests/patients/view3/View3Support.h"
+#include "patients/View3.h"
+#include "tests/patients/harness/Bot.h"
+#include "tests/patients/harness/SceneMoves.h"
 
 using patienttest::Bot;
-using namespace v3test;
+using namespace patienttest;
 
 namespace {
 
 void shoot(Game& g, const std::string& name) {
-  patienttest::expectShot(g, v3test::shotDir() / name);
+  patienttest::expectShot(g, patienttest::shotDir() / name);
 }
 
 }  // namespace
@@ -61,7 +63,7 @@ TEST(View3Shots, CloseUpAndEnd) {
   Bot bot(g, 5);
   bot.earlyLiftChance = 0;
   ASSERT_TRUE(bot.playUntil([&] {
-    const View3& v = view3(g);
+    const View3& v = viewAs<View3>(g);
     return v.nodes().nextButton->getPosition().x < 768 && v.nodes().nextButton->getTag() == 1;
   })) << bot.problem();
   g.wait(0.5);

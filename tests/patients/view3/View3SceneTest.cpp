@@ -10,11 +10,13 @@
 #include "engine/Engine.h"
 #include "engine/Layer.h"
 #include "helpers/ScreenHelpers.h"
+#include "patients/View3.h"
+#include "tests/patients/harness/Bot.h"
 #include "tests/patients/harness/Places.h"
-#include "tests/patients/view3/View3Support.h"
+#include "tests/patients/harness/SceneMoves.h"
 
 using fw::Vec2;
-using namespace v3test;
+using namespace patienttest;
 
 namespace {
 
@@ -67,7 +69,7 @@ const Place kPlaces[] = {
 
 TEST(View3Scene, NodesStandWhereTheThirdPatientNeedsThem) {
   Game g(1, "View3");
-  View3& v = view3(g);
+  View3& v = viewAs<View3>(g);
   ASSERT_NO_FATAL_FAILURE(expectPlaces(v, kPlaces));
   // The overlays start see-through; the polish dirt is not flipped here.
   for (fw::Sprite* s : v.nodes().blackOverlays) EXPECT_EQ(s->getOpacity(), 0);
@@ -77,7 +79,7 @@ TEST(View3Scene, NodesStandWhereTheThirdPatientNeedsThem) {
 
 TEST(View3Scene, HasFewerToolsAndNoXrayNorPopup) {
   Game g(1, "View3");
-  View3& v = view3(g);
+  View3& v = viewAs<View3>(g);
   EXPECT_EQ(v.nodes().trayIcons.size(), 11u);
   EXPECT_EQ(v.nodes().handTools.size(), 12u);
   EXPECT_EQ(patienttest::toolsInHand(v).size(), 11u);
@@ -104,7 +106,7 @@ TEST(View3Scene, HasFewerToolsAndNoXrayNorPopup) {
 
 TEST(View3Scene, MouthPicturesAreStackedFromThePatientToTheNose) {
   Game g(1, "View3");
-  View3& v = view3(g);
+  View3& v = viewAs<View3>(g);
   std::vector<std::string> expected = {"chair",  "closeupPatient", "mouthBack",
                                        "tongue", "water",          "gumDust"};
   auto add = [&](const char* name, int n) {
@@ -138,7 +140,7 @@ TEST(View3Scene, MouthPicturesAreStackedFromThePatientToTheNose) {
 
 TEST(View3Scene, ArmingIgnoresStepsBeyondThePolisher) {
   Game g(1, "View3");
-  View3& v = view3(g);
+  View3& v = viewAs<View3>(g);
   g.wait(0.8);
   ASSERT_EQ(v.nodes().overviewPatient->getOpacity(), kMarkedReady);
   ASSERT_NE(g.hint(), nullptr);
@@ -155,14 +157,14 @@ TEST(View3Scene, ArmingIgnoresStepsBeyondThePolisher) {
 TEST(View3Scene, ReplayBuildsTheThirdPatientAfresh) {
   Game g(1, "View3");
   ASSERT_TRUE(patienttest::playTo(g, 3));
-  View3* before = &view3(g);
+  View3* before = &viewAs<View3>(g);
   g.tap(before->nodes().settingsButton->getPosition());
   g.wait(0.6);
   g.tap(before->nodes().replayButton->getPosition());
   EXPECT_TRUE(patienttest::stateOf(*before, "hudLock"));
   g.wait(1.2);
   ASSERT_FALSE(g.inTransition());
-  View3& after = view3(g);
+  View3& after = viewAs<View3>(g);
   EXPECT_NE(&after, before);
   EXPECT_EQ(g.sceneName(), "View3");
   EXPECT_EQ(patienttest::stateOf(after, "step"), 0);
@@ -183,6 +185,6 @@ TEST(View3Scene, TheWaitingRoomHandsTheThirdPatientOverToThisScene) {
   // The walk to the door (5.5 s), then the fade.
   ASSERT_TRUE(patienttest::waitFor(
       g, [&] { return g.sceneName() == "View3" && !g.inTransition(); }, 8.0));
-  EXPECT_EQ(patienttest::stateOf(view3(g), "step"), 0);
-  EXPECT_TRUE(view3(g).nodes().overviewLayer->isVisible());
+  EXPECT_EQ(patienttest::stateOf(viewAs<View3>(g), "step"), 0);
+  EXPECT_TRUE(viewAs<View3>(g).nodes().overviewLayer->isVisible());
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "helpers/ScreenHelpers.h"
-#include "tests/patients/view3/View3Support.h"
+#include "patients/View3.h"
+#include "tests/patients/harness/Bot.h"
+#include "tests/patients/harness/SceneMoves.h"
 
 using fw::Vec2;
-using namespace v3test;
+using namespace patienttest;
 using patient::Role;
 using patienttest::isArmed;
 using patienttest::playTo;
@@ -15,7 +17,7 @@ using patienttest::playTo;
 TEST(View3Tools, PluckerHoldsEachSpikeInItsOwnPicture) {
   Game g(2, "View3");
   ASSERT_TRUE(playTo(g, 1));
-  View3& v = view3(g);
+  View3& v = viewAs<View3>(g);
   const patient::ToolRow& t = row(g, Role::Plucker);
   g.down(v.nodes().trayIcons[0]->getPosition());
   g.frames(1);
@@ -37,7 +39,7 @@ TEST(View3Tools, PluckerHoldsEachSpikeInItsOwnPicture) {
 TEST(View3Tools, FillerFlowsToTheThirdPatientsFillingPoints) {
   Game g(3, "View3");
   ASSERT_TRUE(playTo(g, 6));
-  View3& v = view3(g);
+  View3& v = viewAs<View3>(g);
   const Vec2 points[] = {{618, 420}, {211, 380}};
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(k);
@@ -58,7 +60,7 @@ TEST(View3Tools, FillerFlowsToTheThirdPatientsFillingPoints) {
 TEST(View3Tools, SuctionPipeComesAndGoesAtItsOwnHeight) {
   Game g(4, "View3");
   ASSERT_TRUE(playTo(g, 10));
-  View3& v = view3(g);
+  View3& v = viewAs<View3>(g);
   fw::Sprite* pipe = v.nodes().handTools[8];
   work(g, Role::Spray, v.nodes().gumDust->getPosition(),
        [&] { return v.nodes().gumDust->getOpacity() == 0; });
@@ -81,7 +83,7 @@ TEST(View3Tools, SuctionPipeComesAndGoesAtItsOwnHeight) {
 TEST(View3Tools, LastTrayPageHasOnlyTheWiperAndThePolisher) {
   Game g(5, "View3");
   ASSERT_TRUE(playTo(g, 12));
-  View3& v = view3(g);
+  View3& v = viewAs<View3>(g);
   const std::size_t flag = flagIndex(g, row(g, Role::CrackSealer));
   work(g, Role::CrackSealer, v.nodes().cracks[0]->getPosition(),
        [&] { return v.nodes().cracks[0]->getOpacity() != 255; });
@@ -104,7 +106,7 @@ TEST(View3Tools, LastTrayPageHasOnlyTheWiperAndThePolisher) {
 TEST(View3Tools, PolisherSpraysAndItsReleaseStopsThatSound) {
   Game g(6, "View3");
   ASSERT_TRUE(playTo(g, 14));
-  View3& v = view3(g);
+  View3& v = viewAs<View3>(g);
   g.sounds();
   fw::Sprite* dirt = v.nodes().polishDirt[0];
   work(g, Role::Polisher, dirt->getPosition(), [&] { return dirt->getOpacity() < 200; });
@@ -122,7 +124,7 @@ TEST(View3Tools, PolisherSpraysAndItsReleaseStopsThatSound) {
 TEST(View3Tools, PolisherEndsTheTreatmentWithNoStepAfterIt) {
   Game g(7, "View3");
   ASSERT_TRUE(playTo(g, 14));
-  View3& v = view3(g);
+  View3& v = viewAs<View3>(g);
   for (fw::Sprite* dirt : v.nodes().polishDirt) {
     work(g, Role::Polisher, dirt->getPosition(), [&] { return dirt->getOpacity() == 0; });
   }
