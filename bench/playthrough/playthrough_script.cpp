@@ -11,8 +11,8 @@
 #include "app/GameHooks.h"
 #include "engine/Node.h"
 #include "patients/Patients.h"
-#include "tests/patients/Bot.h"
-#include "tests/patients/ScriptWriter.h"
+#include "tests/patients/harness/Bot.h"
+#include "tests/patients/harness/ScriptWriter.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <cmath>
 #include <map>
 
-#include "GameRun.h"
 #include "engine/GLView.h"
 #include "engine/Random.h"
 #include "engine/UserDefaults.h"
+#include "tests/harness/GameRun.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <sstream>
 
-#include "GameRun.h"
 #include "bridges/desktop/DesktopJavaSide.h"
 #include "engine/driver/Driver.h"
+#include "tests/harness/GameRun.h"
 
 namespace {
 

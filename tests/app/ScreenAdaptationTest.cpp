@@ -1,12 +1,12 @@
 #include <cmath>
 #include <limits>
 
-#include "GameRun.h"
 #include "bridges/desktop/DesktopJavaSide.h"
 #include "engine/GLView.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "tests/harness/GameRun.h"
 
 namespace {
 

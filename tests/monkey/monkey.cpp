@@ -39,10 +39,10 @@
 #include "patients/PatientScene.h"
 #include "patients/Patients.h"
 #include "tests/harness/GameHarness.h"
-#include "tests/patients/Bot.h"
-#include "tests/patients/Harness.h"
-#include "tests/patients/ScriptWriter.h"
-#include "tests/patients/State.h"
+#include "tests/patients/harness/Bot.h"
+#include "tests/patients/harness/Harness.h"
+#include "tests/patients/harness/ScriptWriter.h"
+#include "tests/patients/harness/State.h"
 
 namespace {
 

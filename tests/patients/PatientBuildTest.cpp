@@ -5,7 +5,7 @@
 #include <string>
 
 #include "patients/Patients.h"
-#include "tests/patients/Harness.h"
+#include "tests/patients/harness/Harness.h"
 
 TEST(PatientBuild, EveryPatientBuildsWithoutAComplaint) {
   for (const char* scene : patient::patientScenes()) {

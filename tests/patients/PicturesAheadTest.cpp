@@ -15,8 +15,8 @@
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "patients/Patients.h"
-#include "tests/patients/Bot.h"
-#include "tests/patients/Harness.h"
+#include "tests/patients/harness/Bot.h"
+#include "tests/patients/harness/Harness.h"
 
 namespace {
 

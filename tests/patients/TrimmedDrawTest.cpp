@@ -20,8 +20,8 @@
 #include "engine/PixelBands.h"
 #include "engine/Renderer.h"
 #include "patients/Patients.h"
-#include "tests/patients/Bot.h"
-#include "tests/patients/Harness.h"
+#include "tests/patients/harness/Bot.h"
+#include "tests/patients/harness/Harness.h"
 
 namespace {
 

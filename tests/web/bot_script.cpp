@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "tests/patients/Bot.h"
-#include "tests/patients/ScriptWriter.h"
+#include "tests/patients/harness/Bot.h"
+#include "tests/patients/harness/ScriptWriter.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

@@ -416,7 +416,7 @@ const groups = {
       const text = fs.readFileSync(file, 'utf8');
       // The page keeps no files of the caller's: scripts that read or write them stay on the desktop.
       if (/--store|^\s*shot\s|^#< /m.test(text)) continue;
-      const args = optionsOf(file, text);
+      const args = optionsOf(text);
       await check(`driver script ${path.basename(file)} (${args.join(' ') || 'no options'}) gives the same in the page`, async () => {
         const key = args.join(' ');
         if (!pages.has(key)) {
@@ -749,20 +749,16 @@ const groups = {
   },
 };
 
-// The options a script is run with: its own "#$" lines or "# fangwick --headless ..." header,
-// else those its folder's tests give it.
-function optionsOf(file, text) {
+// The options a script is run with, as the script itself says: its "#$" lines (the engine's
+// scripts) or its "# fangwick --headless ..." header (the game's, whose tests run it so).
+function optionsOf(text) {
   const args = [];
   for (const line of text.split('\n')) {
     if (line.startsWith('#$ ')) args.push(...line.slice(3).trim().split(/\s+/));
     const m = /^# fangwick --headless (.*)$/.exec(line);
     if (m) args.push(...m[1].trim().split(/\s+/));
   }
-  if (args.length) return pairs(args);
-  const folder = path.basename(path.dirname(path.dirname(file)));
-  const byFolder = {mainscreen: ['--start', 'MainScreen', '--seed', '7'], patients: ['--start', 'View1'],
-                    view3: ['--start', 'View3'], view24: ['--start', 'View2']};
-  return byFolder[folder] || [];
+  return pairs(args);
 }
 // Only the options the page takes from its address.
 function pairs(args) {

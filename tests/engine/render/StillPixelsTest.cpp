@@ -1,0 +1,145 @@
+// Frames drawn into pixels start from the pixels of what they start with when that stayed the
+// same since the frame before: each frame is the same pixels as one drawn whole, whatever
+// moves, changes colour, leaves or comes, and the kept pixels are drawn from while they hold.
+// A change among the kept pictures lets them go; what stayed the same is kept again.
+#include "engine/PixelBands.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace fw::render_test {
+namespace {
+
+Rgba pattern(int x, int y, int alpha) {
+  return {(x * 7 + y) % 256, (y * 5) % 256, (x + y * 3) % 256, alpha};
+}
+
+// One picture of a frame: which, where, how.
+struct Drawn {
+  const char* picture;
+  float x, y, scale;
+  std::uint8_t opacity = 255;
+  bool operator==(const Drawn&) const = default;
+};
+
+class StillPixelsTest : public RenderTest {
+ protected:
+  StillPixelsTest() {
+    assets_.writePng("back.png", 400, 500, [](int x, int y) { return pattern(x, y, 255); });
+    assets_.writePng("glass.png", 150, 150, [](int x, int y) { return pattern(y, x, 128); });
+    assets_.writePng("card.png", 120, 90, [](int x, int y) {
+      return x < 4 || y < 4 ? Rgba{0, 0, 0, 0} : pattern(x + 9, y, 255);
+    });
+  }
+  void drawFrame(Offscreen& frame, const std::vector<Drawn>& pictures, Rgba background) {
+    Renderer& r = frame.renderer();
+    frame.clear(background);
+    for (const Drawn& d : pictures) {
+      r.drawTexture(*textures().get(d.picture), {d.scale, 0, 0, d.scale, d.x, d.y}, d.opacity,
+                    {255, 255, 255}, false, false);
+    }
+    frame.flush();
+  }
+};
+
+TEST_F(StillPixelsTest, EveryFrameIsThePixelsOfOneDrawnWhole) {
+  const std::vector<Drawn> still = {{"back.png", 50, 300, 1.3f},
+                                    {"glass.png", 120, 500, 2.1f},
+                                    {"card.png", 300, 420, 1.0f},
+                                    {"glass.png", 380, 650, 0.7f, 190}};
+  const auto with = [&](std::size_t at, Drawn d) {
+    std::vector<Drawn> out = still;
+    out[at] = d;
+    return out;
+  };
+  struct Step {
+    const char* what;
+    std::vector<Drawn> pictures;
+    Rgba background = kBlack;
+    bool reuses;  // starts from kept pixels
+  };
+  const Drawn moved{"card.png", 302.5f, 421, 1.0f};
+  std::vector<Step> steps = {
+      {"first", still, kBlack, false},
+      {"the same: kept", still, kBlack, false},
+      {"the same: drawn from", still, kBlack, true},
+      {"the last one fainter: kept again", with(3, {"glass.png", 380, 650, 0.7f, 120}), kBlack, false},
+      {"the card moved: kept again", with(2, moved), kBlack, false},
+      {"the card moved again", with(2, {"card.png", 305, 421, 1.0f}), kBlack, true},
+      {"back where it was", still, kBlack, true},
+      {"a picture more on top: kept again", [&] {
+         auto out = still;
+         out.push_back({"card.png", 100, 320, 2.5f});
+         return out;
+       }(), kBlack, true},
+      {"one fewer: kept again", {still[0], still[1], still[2]}, kBlack, false},
+      {"the bottom one moved", with(0, {"back.png", 51, 300, 1.3f}), kBlack, false},
+      {"settles", with(0, {"back.png", 51, 300, 1.3f}), kBlack, false},
+      {"drawn from", with(0, {"back.png", 51, 300, 1.3f}), kBlack, true},
+      {"another background", with(0, {"back.png", 51, 300, 1.3f}), kGreen, false},
+      {"nothing", {}, kBlack, false},
+  };
+  for (const bool filtered : {false, true}) {
+    Offscreen cached(768, 1024);
+    ASSERT_TRUE(cached.ok());
+    PixelBands bands(3);
+    StillPixels keep;
+    cached.renderer().setFiltered(filtered);
+    cached.renderer().setBands(&bands);
+    cached.renderer().setStill(&keep);
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(step.what) + (filtered ? ", filtered" : ""));
+      Offscreen whole(768, 1024);
+      ASSERT_TRUE(whole.ok());
+      whole.renderer().setFiltered(filtered);
+      const long before = keep.framesReused();
+      drawFrame(cached, step.pictures, step.background);
+      drawFrame(whole, step.pictures, step.background);
+      EXPECT_EQ(keep.framesReused() > before, step.reuses);
+      int differ = 0;
+      for (int y = 0; y < 1024; ++y) {
+        for (int x = 0; x < 768; ++x) {
+          if (!(cached.pixel(x, y) == whole.pixel(x, y)) && differ++ < 3) {
+            ADD_FAILURE() << "pixel " << x << "," << y << ": " << cached.pixel(x, y)
+                          << ", drawn whole " << whole.pixel(x, y);
+          }
+        }
+      }
+      ASSERT_EQ(differ, 0);
+    }
+  }
+}
+
+// A fill drawn first, or a picture decoded anew, starts the frame over.
+TEST_F(StillPixelsTest, AFillFirstOrPixelsDecodedAnewAreNotTakenForStill) {
+  Offscreen cached(768, 1024);
+  ASSERT_TRUE(cached.ok());
+  StillPixels keep;
+  cached.renderer().setStill(&keep);
+  const std::vector<Drawn> pictures = {{"back.png", 50, 300, 1.0f}, {"card.png", 300, 420, 1.0f}};
+  for (int i = 0; i < 3; ++i) drawFrame(cached, pictures, kBlack);
+  ASSERT_EQ(keep.framesReused(), 1);
+  // A fill under the pictures: drawn whole.
+  cached.clear(kBlack);
+  cached.renderer().fillFrame({1, 0, 0, 0.5f});
+  for (const Drawn& d : pictures) {
+    cached.renderer().drawTexture(*textures().get(d.picture), {1, 0, 0, 1, d.x, d.y}, 255,
+                                  {255, 255, 255}, false, false);
+  }
+  cached.flush();
+  EXPECT_EQ(keep.framesReused(), 1);
+  EXPECT_EQ(cached.at({40, 200}), (Rgba{128, 0, 0, 255}));
+  // The card's file changes and it is decoded again under the same name: its new pixels show,
+  // not the kept ones.
+  for (int i = 0; i < 3; ++i) drawFrame(cached, pictures, kBlack);
+  const long reused = keep.framesReused();
+  ASSERT_GT(reused, 1);
+  textures().setKeepBytes(0);
+  textures().releaseUnused();
+  ASSERT_FALSE(textures().contains("card.png"));
+  assets_.writeSolidPng("card.png", 120, 90, kMagenta);
+  drawFrame(cached, pictures, kBlack);
+  EXPECT_EQ(cached.at({360, 465}), kMagenta);
+  EXPECT_EQ(keep.framesReused(), reused);
+}
+
+}  // namespace
+}  // namespace fw::render_test

@@ -1,0 +1,432 @@
+// Pictures are decoded once; a missing or broken one is a visible placeholder and one log line.
+#include "engine/Director.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace fw::render_test {
+namespace {
+
+struct BadPicture {
+  const char* label;
+  const char* name;
+  const char* bytes;  // null: the file does not exist
+};
+void PrintTo(const BadPicture& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class BrokenPicture : public RenderTest, public ::testing::WithParamInterface<BadPicture> {};
+
+TEST_P(BrokenPicture, GivesThePlaceholderAndOneLogLine) {
+  const BadPicture& c = GetParam();
+  if (c.bytes != nullptr) assets_.writeText(c.name, c.bytes);
+
+  auto first = textures().get(c.name);
+  auto second = textures().get(c.name);
+  Sprite* sprite = nullptr;
+  auto root = Node::create();
+  sprite = root->addChild(Sprite::create(c.name));
+
+  EXPECT_TRUE(first->placeholder);
+  EXPECT_EQ(first.get(), second.get());
+  EXPECT_EQ(first->width, TextureCache::kPlaceholderSize);
+  EXPECT_EQ(first->height, TextureCache::kPlaceholderSize);
+  EXPECT_EQ(sprite->getContentSize(), (Size{64, 64}));
+  EXPECT_EQ(sprite->pictureName(), c.name);
+  EXPECT_EQ(logLinesNaming(c.name), 1);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].rfind("android W fangwick: ", 0), 0u) << log_[0];
+
+  // It shows: magenta and white squares where the picture would be.
+  sprite->setPosition(100, 100);
+  Offscreen frame(768, 1024);
+  frame.draw(*root);
+  EXPECT_GT(frame.count(kMagenta), 0);
+  EXPECT_GT(frame.count(kWhite), 0);
+  EXPECT_EQ(frame.countNot(kBlack), 64 * 64);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenPicture,
+    ::testing::Values(BadPicture{"missing", "nothere.png", nullptr},
+                      BadPicture{"missingInFolder", "sub/nothere.jpg", nullptr},
+                      BadPicture{"garbage", "garbage.png", "\x13\x37 not a picture at all \x01"},
+                      BadPicture{"empty", "empty.png", ""},
+                      BadPicture{"truncatedPng", "cut.png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"},
+                      BadPicture{"textAsJpg", "notes.jpg", "hello"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The first bytes of a PNG up to its header chunk, saying the picture is w x h.
+std::string pngHeader(std::uint32_t w, std::uint32_t h) {
+  std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (std::uint32_t v : {w, h}) {
+    for (int shift = 24; shift >= 0; shift -= 8) b += static_cast<char>((v >> shift) & 0xFF);
+  }
+  b += std::string("\x08\x06\0\0\0", 5);  // 8-bit RGBA
+  b += std::string(4, '\0');              // the checksum, never reached
+  return b;
+}
+
+// A JPEG's start up to its frame header, after `metadata` bytes of other segments.
+std::string jpegHeader(int w, int h, std::size_t metadata = 0) {
+  std::string b("\xFF\xD8", 2);
+  while (metadata > 0) {
+    const std::size_t n = std::min<std::size_t>(metadata, 65533);
+    b += "\xFF\xE1";
+    b += static_cast<char>((n + 2) >> 8);
+    b += static_cast<char>((n + 2) & 0xFF);
+    b += std::string(n, 'x');
+    metadata -= n;
+  }
+  b += std::string("\xFF\xC0\x00\x11\x08", 5);
+  b += static_cast<char>(h >> 8);
+  b += static_cast<char>(h & 0xFF);
+  b += static_cast<char>(w >> 8);
+  b += static_cast<char>(w & 0xFF);
+  b += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+  return b;
+}
+
+// A header claiming more pixels than a picture may have is refused before anything is
+// decoded (decoding would first take all the memory the header asks for): the placeholder
+// and one line with the claimed size. Within the budget the header's size stands.
+TEST_F(RenderTest, PicturesOverThePixelBudgetAreRefusedFromTheirHeader) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* size;  // as said in the message; null: within the budget
+  };
+  const Case cases[] = {
+      {"claims-65535.png", pngHeader(65535, 65535), "65535 x 65535"},
+      {"claims-2^31.png", pngHeader(0x7FFFFFFF, 1), "2147483647 x 1"},
+      {"too-wide.png", pngHeader(8193, 1), "8193 x 1"},
+      {"too-tall.png", pngHeader(1, 8193), "1 x 8193"},
+      {"too-many-pixels.png", pngHeader(5793, 5793), "5793 x 5793"},
+      {"claims-65535.jpg", jpegHeader(65535, 65535), "65535 x 65535"},
+      {"too-many-pixels.jpg", jpegHeader(6000, 6000), "6000 x 6000"},
+      // A header further in than the first look reaches is measured as the file is decoded.
+      {"deep-header.jpg", jpegHeader(8200, 8, 3 * 65533), "8200 x 8"},
+      {"largest-allowed.png", pngHeader(8192, 4096), nullptr},
+      {"largest-allowed.jpg", jpegHeader(4096, 8192), nullptr},
+      {"game-largest.png", pngHeader(2000, 1024), nullptr},
+  };
+  textures().setDecodingAhead(false);
+  for (const Case& c : cases) {
+    log_.clear();
+    assets_.writeText(c.name, c.bytes);
+    auto t = textures().get(c.name);
+    if (c.size == nullptr) {
+      EXPECT_FALSE(t->placeholder) << c.name;
+      EXPECT_TRUE(t->undecoded) << c.name;
+      EXPECT_TRUE(log_.empty()) << c.name;
+      continue;
+    }
+    // Refused as it is asked for, with nothing decoding or left to decode.
+    EXPECT_TRUE(t->placeholder) << c.name;
+    EXPECT_FALSE(t->undecoded || t->decoding.valid()) << c.name;
+    EXPECT_EQ(t->width, TextureCache::kPlaceholderSize) << c.name;
+    EXPECT_EQ(t->height, TextureCache::kPlaceholderSize) << c.name;
+    ASSERT_EQ(log_.size(), 1u) << c.name;
+    EXPECT_NE(log_[0].find(c.name), std::string::npos) << log_[0];
+    EXPECT_NE(log_[0].find(std::string("says ") + c.size + " pixels"), std::string::npos)
+        << log_[0];
+  }
+}
+
+TEST_F(RenderTest, PictureIsDecodedOnceAndCached) {
+  assets_.writeSolidPng("tooth.png", 30, 50, kWhite);
+  auto a = textures().get("tooth.png");
+  EXPECT_FALSE(a->placeholder);
+  EXPECT_EQ(a->width, 30);
+  EXPECT_EQ(a->height, 50);
+  EXPECT_EQ(a->name, "tooth.png");
+  EXPECT_TRUE(textures().contains("tooth.png"));
+
+  // Once decoded, the file is no longer read.
+  std::filesystem::remove(assets_.path() / "tooth.png");
+  auto b = textures().get("tooth.png");
+  EXPECT_EQ(a.get(), b.get());
+  auto s1 = Sprite::create("tooth.png");
+  EXPECT_EQ(s1->getContentSize(), (Size{30, 50}));
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(RenderTest, JpegPicturesDecode) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 255));
+  ASSERT_EQ(IMG_SaveJPG(s, (assets_.path() / "sky.jpg").c_str(), 95), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+  auto t = textures().get("sky.jpg");
+  EXPECT_FALSE(t->placeholder);
+  EXPECT_EQ(t->width, 16);
+  EXPECT_EQ(t->height, 8);
+}
+
+// Only the opaque box (with a clear rim) is kept; the picture's size, and so the sprite's
+// content size, stays whole, and it draws where the whole picture would.
+TEST_F(RenderTest, PicturesKeepTheirOpaqueBoxAndTheirWholeSize) {
+  assets_.writePng("dot.png", 100, 80, [](int x, int y) {
+    return (x >= 60 && x < 70 && y >= 10 && y < 30) ? kRed : Rgba{255, 255, 255, 0};
+  });
+  assets_.writeSolidPng("clear.png", 40, 40, Rgba{0, 0, 0, 0});
+  auto dot = textures().get("dot.png");
+  // The size is known at once; the kept box once the pixels are in.
+  EXPECT_EQ(dot->width, 100);
+  dot->settle();
+  EXPECT_EQ(dot->height, 80);
+  EXPECT_EQ(dot->kept.x, 58);
+  EXPECT_EQ(dot->kept.y, 8);
+  EXPECT_EQ(dot->kept.w, 14);
+  EXPECT_EQ(dot->kept.h, 24);
+  auto clear = textures().get("clear.png");
+  EXPECT_EQ(clear->kept.w, 0);
+  EXPECT_EQ(clear->width, 40);
+
+  auto root = Node::create();
+  Sprite* s = root->addChild(Sprite::create("dot.png"));
+  Sprite* c = root->addChild(Sprite::create("clear.png"));
+  EXPECT_EQ(s->getContentSize(), (Size{100, 80}));
+  EXPECT_EQ(c->getContentSize(), (Size{40, 40}));
+  s->setAnchorPoint({0, 0});
+  s->setPosition(200, 300);
+  c->setPosition(100, 100);
+  for (bool viaTextures : {false, true}) {
+    SCOPED_TRACE(viaTextures ? "through the renderer's copies" : "straight into the frame");
+    Offscreen frame(768, 1024, {768, 1024}, viaTextures);
+    frame.draw(*root);
+    // Picture pixels x 60..69, rows 10..29 from the top: design x 260..270, y 350..370.
+    EXPECT_EQ(frame.at({265, 360}), kRed);
+    EXPECT_EQ(frame.countNot(kBlack), 10 * 20);
+  }
+}
+
+// A copy made for one renderer must not be reused by the next one.
+TEST_F(RenderTest, GpuCopiesFollowTheRendererInUse) {
+  assets_.writeSolidPng("box.png", 20, 20, kGreen);
+  auto root = Node::create();
+  root->addChild(Sprite::create("box.png"))->setPosition(50, 50);
+  auto texture = textures().get("box.png");
+  {
+    Offscreen first(768, 1024, {768, 1024}, true);
+    first.draw(*root);
+    EXPECT_EQ(first.at({50, 50}), kGreen);
+    EXPECT_EQ(texture->gpuOwner, first.sdl());
+    EXPECT_NE(texture->gpu, nullptr);
+    textures().releaseGpu(first.sdl());
+    EXPECT_EQ(texture->gpu, nullptr);
+    EXPECT_EQ(texture->gpuOwner, nullptr);
+  }
+  // Two renderers alive at once, drawn in turn.
+  Offscreen a(768, 1024, {768, 1024}, true);
+  Offscreen b(384, 512, {768, 1024}, true);
+  for (int i = 0; i < 2; ++i) {
+    a.draw(*root);
+    b.draw(*root);
+    EXPECT_EQ(a.at({50, 50}), kGreen);
+    EXPECT_EQ(b.at({50, 50}), kGreen);
+  }
+}
+
+// Once a scene has gone, pictures nobody holds are released, the longest unused first, down to
+// what the cache keeps; pictures in use, and placeholders (a missing file is said once), stay.
+TEST_F(RenderTest, UnusedPicturesAreReleasedLongestUnusedFirst) {
+  for (const char* name : {"held.png", "old.png", "recent.png"}) assets_.writeSolidPng(name, 16, 16, kRed);
+  const std::size_t one = 16 * 16 * 4;
+  TextureCache& cache = textures();
+  auto root = Node::create();
+  root->addChild(Sprite::create("held.png"));
+  cache.get("held.png")->settle();
+  cache.get("old.png")->settle();
+  cache.get("nothere.png");
+  cache.get("recent.png")->settle();
+  ASSERT_EQ(cache.bytesHeld(), 3 * one + 64 * 64 * 4);
+
+  cache.setKeepBytes(2 * one + 64 * 64 * 4);
+  cache.releaseUnused();
+  EXPECT_TRUE(cache.contains("held.png"));
+  EXPECT_FALSE(cache.contains("old.png"));
+  EXPECT_TRUE(cache.contains("recent.png"));
+  EXPECT_TRUE(cache.contains("nothere.png"));
+
+  cache.setKeepBytes(0);
+  cache.releaseUnused();
+  EXPECT_EQ(cache.names(), (std::vector<std::string>{"held.png", "nothere.png"}));
+  cache.get("nothere.png");
+  EXPECT_EQ(logLinesNaming("nothere.png"), 1);
+  // A released picture is read again when asked for again.
+  auto again = cache.get("old.png");
+  EXPECT_FALSE(again->settle().placeholder);
+  EXPECT_EQ(again->kept.w, 16);
+}
+
+// The engine releases when a scene it replaced has been freed, not before: during a fade both
+// scenes' pictures are drawn.
+TEST_F(RenderTest, PicturesOfAFreedSceneAreReleased) {
+  assets_.writeSolidPng("first.png", 16, 16, kRed);
+  assets_.writeSolidPng("second.png", 16, 16, kRed);
+  textures().setKeepBytes(0);
+  auto scene = Scene::create();
+  scene->addChild(Sprite::create("first.png"));
+  director().runWithScene(scene);
+  scene.reset();
+  auto next = Scene::create();
+  next->addChild(Sprite::create("second.png"));
+  director().replaceScene(next, 1.0f);
+  next.reset();
+  for (int i = 0; i < 30; ++i) director().tick();
+  EXPECT_TRUE(textures().contains("first.png")) << "released during the fade";
+  for (int i = 0; i < 60; ++i) director().tick();
+  EXPECT_EQ(textures().names(), (std::vector<std::string>{"second.png"}));
+}
+
+// When nothing draws, a picture is not decoded until it is: its size comes from the file's
+// header (PNG and JPEG alike) and its pixels are counted once they are in.
+TEST_F(RenderTest, WithoutDecodingAheadPicturesDecodeWhenFirstDrawn) {
+  assets_.writeSolidPng("tooth.png", 30, 50, kWhite);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 24, 12, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 255));
+  ASSERT_EQ(IMG_SaveJPG(s, (assets_.path() / "sky.jpg").c_str(), 95), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+  textures().setDecodingAhead(false);
+  auto tooth = textures().get("tooth.png");
+  auto sky = textures().get("sky.jpg");
+  EXPECT_EQ(tooth->width, 30);
+  EXPECT_EQ(tooth->height, 50);
+  EXPECT_EQ(sky->width, 24);
+  EXPECT_EQ(sky->height, 12);
+  EXPECT_TRUE(tooth->undecoded);
+  EXPECT_TRUE(sky->undecoded);
+  EXPECT_EQ(textures().bytesHeld(), 0u);
+
+  auto root = Node::create();
+  root->addChild(Sprite::create("tooth.png"))->setPosition(100, 100);
+  Offscreen frame(768, 1024);
+  frame.draw(*root);
+  EXPECT_EQ(frame.countNot(kBlack), 30 * 50);
+  EXPECT_FALSE(tooth->undecoded);
+  EXPECT_EQ(textures().bytesHeld(), 30u * 50u * 4u);
+  EXPECT_TRUE(sky->undecoded);
+  EXPECT_TRUE(log_.empty());
+}
+
+// Spare frame time makes the renderer's copies of pictures asked for ahead, newest first and
+// within the time given; pictures not decoded, or already copied, are left alone.
+TEST_F(RenderTest, CopiesOfPicturesAskedForAheadAreMadeInSpareTime) {
+  for (const char* name : {"a.png", "b.png", "c.png"}) assets_.writeSolidPng(name, 20, 20, kGreen);
+  const PictureSet ahead = textures().ahead({"a.png", "b.png"});
+  for (const auto& t : ahead) t->settle();
+  textures().setDecodingAhead(false);
+  auto later = textures().get("c.png");
+  Offscreen frame(768, 1024, {768, 1024}, true);
+  textures().prepareGpu(frame.sdl(), 0);
+  EXPECT_EQ(ahead[0]->gpu, nullptr);
+  EXPECT_EQ(ahead[1]->gpu, nullptr);
+  textures().prepareGpu(frame.sdl(), 1000);
+  for (const auto& t : ahead) {
+    EXPECT_EQ(t->gpuOwner, frame.sdl()) << t->name;
+    EXPECT_NE(t->gpu, nullptr) << t->name;
+  }
+  EXPECT_EQ(later->gpu, nullptr);
+  EXPECT_TRUE(later->undecoded);
+  // Drawn with the copies made ahead.
+  auto root = Node::create();
+  root->addChild(Sprite::create("a.png"))->setPosition(50, 50);
+  frame.draw(*root);
+  EXPECT_EQ(frame.at({50, 50}), kGreen);
+  textures().releaseGpu(frame.sdl());
+}
+
+// A window lets a picture's pixels go once its renderer has a copy; they count once, on the GPU,
+// and another renderer's copy decodes them again.
+TEST_F(RenderTest, PixelsGoOnceOnTheGpuAndComeBackForAnotherRenderer) {
+  assets_.writeSolidPng("box.png", 20, 20, kGreen);
+  textures().setPixelsKeptAfterUpload(false);
+  auto root = Node::create();
+  root->addChild(Sprite::create("box.png"))->setPosition(50, 50);
+  auto texture = textures().get("box.png");
+  texture->settle();
+  EXPECT_EQ(textures().bytesHeld(), 20u * 20u * 4u);
+  Offscreen a(768, 1024, {768, 1024}, true);
+  a.draw(*root);
+  EXPECT_EQ(a.at({50, 50}), kGreen);
+  EXPECT_EQ(texture->surface, nullptr);
+  EXPECT_NE(texture->gpu, nullptr);
+  EXPECT_EQ(textures().bytesHeld(), 20u * 20u * 4u);
+  a.draw(*root);
+  EXPECT_EQ(a.at({50, 50}), kGreen);
+  Offscreen b(384, 512, {768, 1024}, true);
+  b.draw(*root);
+  EXPECT_EQ(b.at({50, 50}), kGreen);
+  a.draw(*root);
+  EXPECT_EQ(a.at({50, 50}), kGreen);
+  EXPECT_TRUE(log_.empty());
+  textures().releaseGpu(a.sdl());
+  textures().releaseGpu(b.sdl());
+}
+
+// The solid inside of a picture draws without blending, so it is not counted as blended; a
+// small one is not worth a quad of its own, and nothing is solid at less than full opacity.
+TEST_F(RenderTest, TheSolidInsideOfAPictureIsNotCountedAsBlended) {
+  // 200 x 100: opaque x 40..159, y 20..79; half see-through elsewhere in x 20..179, y 10..89.
+  assets_.writePng("body.png", 200, 100, [](int x, int y) {
+    if (x >= 40 && x < 160 && y >= 20 && y < 80) return kRed;
+    if (x >= 20 && x < 180 && y >= 10 && y < 90) return Rgba{255, 0, 0, 128};
+    return Rgba{0, 0, 0, 0};
+  });
+  assets_.writePng("dot.png", 60, 60, [](int x, int y) {
+    return (x >= 10 && x < 50 && y >= 10 && y < 50) ? kRed : Rgba{255, 0, 0, 128};
+  });
+  auto root = Node::create();
+  Sprite* body = root->addChild(Sprite::create("body.png"));
+  body->setAnchorPoint({0, 0});
+  body->setPosition(100, 100);
+  Sprite* dot = root->addChild(Sprite::create("dot.png"));
+  dot->setPosition(500, 500);
+  const double screen = 768.0 * 1024.0;
+  const double bodyKept = 164.0 * 84.0;  // 160 x 80 and the clear rim
+  const double bodySolid = 118.0 * 58.0;  // the opaque part less a pixel round it
+  for (bool viaTextures : {false, true}) {
+    SCOPED_TRACE(viaTextures ? "through the renderer's copies" : "straight into the frame");
+    body->setOpacity(255);
+    Offscreen frame(768, 1024, {768, 1024}, viaTextures);
+    frame.draw(*root);
+    EXPECT_NEAR(frame.renderer().blendedScreens(), (bodyKept - bodySolid + 60.0 * 60.0) / screen, 1e-6);
+    EXPECT_EQ(frame.at({200, 150}), kRed);
+    body->setOpacity(200);
+    Offscreen faded(768, 1024, {768, 1024}, viaTextures);
+    faded.draw(*root);
+    EXPECT_NEAR(faded.renderer().blendedScreens(), (bodyKept + 60.0 * 60.0) / screen, 1e-6);
+  }
+}
+
+// A big picture's copy is made a band of rows at a time when time is short, and made whole
+// when it is drawn before it is done.
+TEST_F(RenderTest, ACopyMadeInPartsIsFinishedWhenDrawn) {
+  assets_.writePng("tall.png", 40, 200, [](int, int y) { return y < 100 ? kRed : kGreen; });
+  auto tall = textures().get("tall.png");
+  tall->settle();
+  Offscreen frame(768, 1024, {768, 1024}, true);
+  const auto past = Texture::Clock::now();
+  EXPECT_FALSE(tall->copyTo(frame.sdl(), &past));
+  EXPECT_NE(tall->gpu, nullptr);
+  EXPECT_GT(tall->gpuRows, 0);
+  EXPECT_LT(tall->gpuRows, 200);
+  auto root = Node::create();
+  Sprite* s = root->addChild(Sprite::create("tall.png"));
+  s->setAnchorPoint({0, 0});
+  s->setPosition(100, 100);
+  frame.draw(*root);
+  EXPECT_EQ(tall->gpuRows, 200);
+  EXPECT_EQ(frame.at({120, 290}), kRed);    // picture row 10, from the top
+  EXPECT_EQ(frame.at({120, 110}), kGreen);  // picture row 190
+  textures().releaseGpu(frame.sdl());
+  EXPECT_EQ(tall->gpuRows, 0);
+}
+
+}  // namespace
+}  // namespace fw::render_test
