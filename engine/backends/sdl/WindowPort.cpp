@@ -133,25 +133,14 @@ int WindowPort::runProgram(Application& app, const std::function<void(Engine&)>&
       !(script = loadScript(options.script, hooks, std::cerr, scriptName))) {
     return 2;
   }
-  if (const int code = startVideo(); code != 0) return code;
-  std::string error;
-  view_ = DesktopView::open(programTitle(), options.window, options.fullscreen, error);
-  if (!view_) {
-    sayNoDisplay(error);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return 1;
-  }
-  view_->setFrameAspect(options.frameAspect);
-  displayChanged();
-
+  if (const int code = openWindow(); code != 0) return code;
   std::ofstream recordFile;
   if (options.record) {
     recordFile.open(*options.record, std::ios::binary | std::ios::trunc);
     if (!recordFile) {
       std::cerr << programName() << ": --record " << echoed(options.record->string()) << ": "
                 << std::strerror(errno) << '\n';
-      view_.reset();
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      closeWindow();
       return 2;
     }
   }
@@ -178,35 +167,7 @@ int WindowPort::runProgram(Application& app, const std::function<void(Engine&)>&
       code = 1;
     } else {
       if (engine.director().getView() == nullptr) engine.director().setView(view_);
-      std::optional<InputRecorder> recorder;
-      if (options.record) {
-        // What a replay must be started with, besides the seed and the frame.
-        std::vector<std::string> replayOptions;
-        if (!options.start.empty()) replayOptions.insert(replayOptions.end(), {"--start", options.start});
-        if (!options.ads.empty()) replayOptions.insert(replayOptions.end(), {"--ads", options.ads});
-        recorder.emplace(recordFile, RecordHeader{options.seed, view_->getFrameSize()}, replayOptions);
-        recorder_ = &*recorder;
-      }
-      if (!options.script.empty()) {
-        scripted_ = true;
-        WindowScriptTarget target(*this, engine.director());
-        code = runCheckedScript(target, *script, scriptName, std::cout, std::cerr, hooks);
-        if (code == 0 && closed() && !engine.director().hasEnded()) {
-          std::cerr << programName() << ": the window was closed before the script ended\n";
-          code = 1;
-        }
-      } else {
-        loop();
-      }
-      recorder_ = nullptr;
-      if (recorder) {
-        recorder->finish();
-        if (Scene* scene = engine.director().getRunningScene()) recorder->expectState(*scene);
-        if (!recorder->good()) {
-          std::cerr << programName() << ": the recording " << options.record->string()
-                    << " could not be written completely\n";
-        }
-      }
+      code = play(script.get(), scriptName, hooks, recordFile);
       if (beforeShutdown) beforeShutdown(engine);
       // Settings the game changed without saving are kept, as the phone keeps them.
       engine.userDefaults().flush();
@@ -227,8 +188,63 @@ int WindowPort::runProgram(Application& app, const std::function<void(Engine&)>&
     audio_ = nullptr;
     platform_ = nullptr;
   }
+  closeWindow();
+  return code;
+}
+
+int WindowPort::openWindow() {
+  if (const int code = startVideo(); code != 0) return code;
+  std::string error;
+  view_ = DesktopView::open(programTitle(), options_.window, options_.fullscreen, error);
+  if (!view_) {
+    sayNoDisplay(error);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
+  view_->setFrameAspect(options_.frameAspect);
+  displayChanged();
+  return 0;
+}
+
+void WindowPort::closeWindow() {
   view_.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int WindowPort::play(std::istream* script, const std::string& scriptName, const DriverHooks& hooks,
+                     std::ofstream& recordFile) {
+  const ProgramOptions& options = options_;
+  Director& director = engine_->director();
+  std::optional<InputRecorder> recorder;
+  if (options.record) {
+    // What a replay must be started with, besides the seed and the frame.
+    std::vector<std::string> replayOptions;
+    if (!options.start.empty()) replayOptions.insert(replayOptions.end(), {"--start", options.start});
+    if (!options.ads.empty()) replayOptions.insert(replayOptions.end(), {"--ads", options.ads});
+    recorder.emplace(recordFile, RecordHeader{options.seed, view_->getFrameSize()}, replayOptions);
+    recorder_ = &*recorder;
+  }
+  int code = 0;
+  if (script != nullptr) {
+    scripted_ = true;
+    WindowScriptTarget target(*this, director);
+    code = runCheckedScript(target, *script, scriptName, std::cout, std::cerr, hooks);
+    if (code == 0 && closed() && !director.hasEnded()) {
+      std::cerr << programName() << ": the window was closed before the script ended\n";
+      code = 1;
+    }
+  } else {
+    loop();
+  }
+  recorder_ = nullptr;
+  if (recorder) {
+    recorder->finish();
+    if (Scene* scene = director.getRunningScene()) recorder->expectState(*scene);
+    if (!recorder->good()) {
+      std::cerr << programName() << ": the recording " << options.record->string()
+                << " could not be written completely\n";
+    }
+  }
   return code;
 }
 

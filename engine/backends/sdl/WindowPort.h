@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <fstream>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -89,6 +90,14 @@ class WindowPort : public Port {
 
  private:
   enum class Press { None, Game, Popups };
+
+  // The video, the window at the options' size and its display; 0, or the exit code.
+  int openWindow();
+  void closeWindow();
+  // The game once launched: the script, or the loop until the window closes; the recording
+  // written as it goes. The exit code.
+  int play(std::istream* script, const std::string& scriptName, const DriverHooks& hooks,
+           std::ofstream& recordFile);
 
   void mouseDown(Vec2 windowPoint);
   void mouseMove(Vec2 windowPoint);
