@@ -16,8 +16,8 @@
 // The entry function, int runPORT(Application&, const ProgramOptions&, ...):
 //   - checks the files the options name (checkOptionFiles) and the script (loadScript) before
 //     anything opens, and says what is wrong in one line;
-//   - opens the view, builds the Engine from parts(...), sets View::setFactory to the port's
-//     view, then Application::initGLContextAttrs() and applicationDidFinishLaunching();
+//   - opens the view, builds the Engine from parts(...), makes View::setFactory answer with
+//     view(name), then Application::initGLContextAttrs() and applicationDidFinishLaunching();
 //   - runs FrameLoop::pass() on the port's clock until closed() or Director::hasEnded(), or
 //     plays the script (runCheckedScript) with FrameLoop::runFor/frames/skip as its frames;
 //   - at the end writes the figures (FrameStats::write) when asked, flushes the settings and
@@ -27,6 +27,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/AudioEngine.h"
@@ -42,8 +43,9 @@ class Port {
   virtual ~Port() = default;
 
   // The window and the view.
-  // The view the game draws into, its frame in pixels; the design resolution maps onto it.
-  virtual std::shared_ptr<View> view() = 0;
+  // The view the game asks for by name (View::create, through View::setFactory): the surface
+  // it draws into, its frame in pixels; the design resolution maps onto it.
+  virtual std::shared_ptr<View> view(const std::string& name) = 0;
   // Draws the running scene (a fw::Renderer, Director::drawFrame) and shows it; `record`,
   // when given, gets what the game's part draws. Returns the pixels blended, in screens.
   virtual double draw(std::ostream* record) = 0;

@@ -116,7 +116,9 @@ struct HeadlessRunner::Impl final : Port {
     if (pixels != nullptr) SDL_FreeSurface(pixels);
   }
 
-  std::shared_ptr<View> view() override { return std::make_shared<View>(programTitle(), frame); }
+  std::shared_ptr<View> view(const std::string& name) override {
+    return std::make_shared<View>(name, frame);
+  }
   double draw(std::ostream* record) override {
     if (pixels == nullptr) {
       pixels = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(frame.width)),
@@ -176,6 +178,7 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
   impl_->frame = options.frame;
   impl_->stats = options.frameStats;
   impl_->storeFile = std::move(options.storeFile);
+  // By the frame, not the port: a view made after the runner has gone is still one of its size.
   const Size frame = options.frame;
   View::setFactory(
       [frame](const std::string& name) { return std::make_shared<View>(name, frame); });

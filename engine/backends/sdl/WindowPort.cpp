@@ -158,9 +158,8 @@ int WindowPort::runProgram(Application& app, const std::function<void(Engine&)>&
     engineBuilt(engine);
     setWindowIcon(*view_, engine.assetPath("AppIcon.png"));
 
-    // The game asks for its view by an inner name; it gets the window, which keeps the
-    // program's title.
-    View::setFactory([view = view_](const std::string&) -> std::shared_ptr<View> { return view; });
+    // The game asks for its view by an inner name; it gets the window.
+    View::setFactory([this](const std::string& name) { return view(name); });
     app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching()) {
       std::cerr << programName() << ": the game could not start\n";
@@ -248,7 +247,8 @@ int WindowPort::play(std::istream* script, const std::string& scriptName, const 
   return code;
 }
 
-std::shared_ptr<View> WindowPort::view() { return view_; }
+// The window keeps the program's title, whatever inner name the game asks for.
+std::shared_ptr<View> WindowPort::view(const std::string&) { return view_; }
 
 std::unique_ptr<AudioEngine> WindowPort::makeAudio() {
   auto audio = std::make_unique<MixerAudioEngine>();

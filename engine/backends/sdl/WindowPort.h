@@ -47,7 +47,7 @@ class WindowPort : public Port {
                  const DriverHooks& hooks);
 
   // The port's operations (engine/Port.h).
-  std::shared_ptr<View> view() override;
+  std::shared_ptr<View> view(const std::string& name) override;
   double draw(std::ostream* record) override;
   bool shows(double nowSeconds) override;
   void takeInput() override;

@@ -31,7 +31,7 @@ struct FakePort final : fw::Port {
   int spares = 0;
   std::vector<double> sleeps;
 
-  std::shared_ptr<fw::View> view() override { return nullptr; }
+  std::shared_ptr<fw::View> view(const std::string&) override { return nullptr; }
   double draw(std::ostream*) override {
     ++draws;
     return 1.5;
