@@ -16,6 +16,9 @@
 #include "engine/backends/headless/HeadlessMain.h"
 #include "engine/backends/sdl/DesktopMain.h"
 #include "engine/backends/sdl/SettingsFile.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/backends/web/WebMain.h"
+#endif
 #include "engine/driver/Recording.h"
 
 namespace {
@@ -140,5 +143,9 @@ int main(int argc, char** argv) {
   setJavaSeam(&desktopJavaSide());
   AppShell app;
   if (mode == fw::RunMode::Headless) return fw::runHeadless(app, options, gameDriverHooks());
+#ifdef __EMSCRIPTEN__
+  return fw::runBrowser(app, options, gameDriverHooks());
+#else
   return fw::runDesktop(app, options, {}, gameDriverHooks());
+#endif
 }

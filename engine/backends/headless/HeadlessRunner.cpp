@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/FrameStats.h"
+#include "engine/Port.h"
 #include "engine/View.h"
 #include "engine/Node.h"
 #include "engine/ProgramName.h"
@@ -18,6 +19,7 @@
 #include "engine/backends/headless/RecordingAudio.h"
 #include "engine/backends/headless/RecordingPlatform.h"
 #include "engine/driver/Driver.h"
+#include "engine/driver/FrameLoop.h"
 #include "engine/driver/Options.h"
 
 namespace fw {
@@ -92,21 +94,81 @@ std::vector<std::string> RecordedLines::take() {
   return out;
 }
 
-struct HeadlessRunner::Impl {
+// The headless port: a virtual clock that steps only when asked, sound and platform calls
+// recorded as lines, and frames drawn into memory by the software renderer when their
+// figures are kept. Nothing closes it and it never goes away: the background is the
+// application's to handle.
+struct HeadlessRunner::Impl final : Port {
   RecordedLines sounds;
   RecordedLines log;
   Size frame;
+  std::optional<std::filesystem::path> storeFile;
+  Engine* engine = nullptr;
+  Application* app = nullptr;
+  std::optional<FrameLoop> loop;
   // Frame figures: every frame drawn into `pixels` by the software renderer `drawer`.
   bool stats = false;
-  FrameStats figures;
   SDL_Surface* pixels = nullptr;
   SDL_Renderer* drawer = nullptr;
-  double firstFrameMs = -1;
 
-  ~Impl() {
+  ~Impl() override {
     if (drawer != nullptr) SDL_DestroyRenderer(drawer);
     if (pixels != nullptr) SDL_FreeSurface(pixels);
   }
+
+  std::shared_ptr<View> view(const std::string& name) override {
+    return std::make_shared<View>(name, frame);
+  }
+  double draw(std::ostream* record) override {
+    if (pixels == nullptr) {
+      pixels = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(frame.width)),
+                                              static_cast<int>(std::lround(frame.height)), 32,
+                                              SDL_PIXELFORMAT_RGBA32);
+      if (pixels != nullptr) drawer = SDL_CreateSoftwareRenderer(pixels);
+    }
+    if (drawer == nullptr) return 0;
+    Director& d = engine->director();
+    const View* shown = d.getView();
+    Renderer renderer(drawer, frame, shown ? shown->getDesignResolutionSize() : kDesignSize, pixels);
+    renderer.recordTo(record);
+    d.drawFrame(renderer);
+    SDL_RenderFlush(drawer);
+    return renderer.blendedScreens();
+  }
+  // Every frame of the virtual clock is drawn.
+  bool shows(double) override { return true; }
+  // The script's touches reach the game as they come.
+  void takeInput() override {}
+  bool closed() const override { return false; }
+  std::unique_ptr<AudioEngine> makeAudio() override {
+    // The lines belong to the runner, which outlives the engine that owns these.
+    return std::make_unique<RecordingAudio>([this](std::string l) { sounds.add(std::move(l)); });
+  }
+  std::unique_ptr<Platform> makePlatform() override {
+    return std::make_unique<RecordingPlatform>([this](std::string l) { log.add(std::move(l)); });
+  }
+  std::optional<std::filesystem::path> settingsFile() const override { return storeFile; }
+  bool away() const override { return false; }
+  void enterBackground() override {
+    if (app) {
+      app->applicationDidEnterBackground();
+    } else {
+      engine->director().stopAnimation();
+    }
+  }
+  void enterForeground() override {
+    if (app) {
+      app->applicationWillEnterForeground();
+    } else {
+      engine->director().startAnimation();
+    }
+  }
+  // The clock is the game's own steps.
+  double nowSeconds() override { return static_cast<double>(steps) * Director::kFrameSeconds; }
+  void sleep(double) override {}
+  void stepped() override { ++steps; }
+
+  std::uint64_t steps = 0;
 };
 
 
@@ -115,22 +177,20 @@ HeadlessRunner::HeadlessRunner() : HeadlessRunner(Options{}) {}
 HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()) {
   impl_->frame = options.frame;
   impl_->stats = options.frameStats;
+  impl_->storeFile = std::move(options.storeFile);
+  // By the frame, not the port: a view made after the runner has gone is still one of its size.
   const Size frame = options.frame;
   View::setFactory(
       [frame](const std::string& name) { return std::make_shared<View>(name, frame); });
 
-  Engine::Parts parts;
-  // The lines belong to the runner, which outlives the engine that owns these.
-  RecordedLines& sounds = impl_->sounds;
-  RecordedLines& log = impl_->log;
-  parts.audio = std::make_unique<RecordingAudio>([&sounds](std::string l) { sounds.add(std::move(l)); });
-  parts.userDefaults = std::make_unique<UserDefaults>(std::move(options.storeFile));
-  parts.platform = std::make_unique<RecordingPlatform>([&log](std::string l) { log.add(std::move(l)); });
-  parts.assetDir = options.assetDir.empty() ? defaultAssetDir() : std::move(options.assetDir);
-  parts.seed = options.seed;
+  Engine::Parts parts = impl_->parts(
+      options.assetDir.empty() ? defaultAssetDir() : std::move(options.assetDir), options.seed);
   parts.trimPictures = options.trimPictures;
   parts.decodePicturesAhead = options.frameStats;
   engine_ = std::make_unique<Engine>(std::move(parts));
+  impl_->engine = engine_.get();
+  impl_->loop.emplace(*impl_, engine_->director(), engine_->textures());
+  impl_->loop->setMeasured(true);
 
   // A view from the start, so tests that run a scene without an application can draw and
   // touch; an application that sets its own replaces it.
@@ -145,48 +205,23 @@ HeadlessRunner::~HeadlessRunner() {
 }
 
 bool HeadlessRunner::launch(Application& app) {
-  app_ = &app;
+  impl_->app = &app;
   app.initGLContextAttrs();
   return app.applicationDidFinishLaunching();
 }
 
 void HeadlessRunner::frames(int n) {
   if (!impl_->stats) return skip(n);
-  Director& d = engine_->director();
-  Impl& m = *impl_;
-  if (m.pixels == nullptr) {
-    m.pixels = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(m.frame.width)),
-                                              static_cast<int>(std::lround(m.frame.height)), 32,
-                                              SDL_PIXELFORMAT_RGBA32);
-    if (m.pixels != nullptr) m.drawer = SDL_CreateSoftwareRenderer(m.pixels);
-  }
-  for (int i = 0; i < n && !d.hasEnded(); ++i) {
-    const FrameStats::Clock clock;
-    d.tick();
-    double blended = 0;
-    if (m.drawer != nullptr) {
-      const View* view = d.getView();
-      Renderer renderer(m.drawer, m.frame, view ? view->getDesignResolutionSize() : kDesignSize,
-                        m.pixels);
-      d.drawFrame(renderer);
-      SDL_RenderFlush(m.drawer);
-      blended = renderer.blendedScreens();
-    }
-    m.figures.add(
-        clock.done(engine_->textures(), blended, runningSceneName(d), d.isInTransition()));
-    if (m.firstFrameMs < 0) m.firstFrameMs = FrameStats::msSinceStart();
-  }
+  impl_->loop->frames(n);
 }
 
-void HeadlessRunner::skip(int n) {
-  Director& d = engine_->director();
-  for (int i = 0; i < n && !d.hasEnded(); ++i) d.tick();
-}
+void HeadlessRunner::skip(int n) { impl_->loop->skip(n); }
 
 bool HeadlessRunner::writeFrameStats(const std::filesystem::path& file) {
   TextureCache& t = engine_->textures();
-  return impl_->figures.write(file, t.bytesHeld(), t.bytesPeak(),
-                              {{"first_frame_ms", std::to_string(impl_->firstFrameMs)},
+  const FrameLoop& loop = *impl_->loop;
+  return loop.figures().write(file, t.bytesHeld(), t.bytesPeak(),
+                              {{"first_frame_ms", std::to_string(loop.firstFrameMs())},
                                {"renderer", "software"}});
 }
 
@@ -220,21 +255,9 @@ Node* HeadlessRunner::rootLayer() const {
   return runningRootLayer(engine_->director());
 }
 
-void HeadlessRunner::background() {
-  if (app_) {
-    app_->applicationDidEnterBackground();
-  } else {
-    engine_->director().stopAnimation();
-  }
-}
+void HeadlessRunner::background() { impl_->enterBackground(); }
 
-void HeadlessRunner::foreground() {
-  if (app_) {
-    app_->applicationWillEnterForeground();
-  } else {
-    engine_->director().startAnimation();
-  }
-}
+void HeadlessRunner::foreground() { impl_->enterForeground(); }
 
 bool HeadlessRunner::shot(const std::filesystem::path& file) {
   OffscreenFrame frame(engine_->director(), engine_->textures(), impl_->frame);

@@ -37,6 +37,7 @@ class RecordedLines {
 
 // Runs the engine without window or sound device on a virtual clock: the base of the driver
 // and of the tests. Sound calls, platform calls and input switches are recorded as lines.
+// Its port (engine/Port.h) is private: the frames come from the script or the test.
 class HeadlessRunner : public ScriptTarget {
  public:
   struct Options {
@@ -93,7 +94,6 @@ class HeadlessRunner : public ScriptTarget {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<Engine> engine_;
-  Application* app_ = nullptr;
 };
 
 }  // namespace fw

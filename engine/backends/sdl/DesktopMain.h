@@ -4,16 +4,13 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/backends/sdl/WindowPort.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/Options.h"
 
 namespace fw {
 
 class Engine;
-
-// The usage text of a windowed run: the keys and the options (the settings file's place is
-// the desktop's own unless the notes name one).
-std::string desktopHelpText(HelpNotes notes);
 
 // Opens the window, builds the engine (SDL2_mixer sound, the settings file, the desktop
 // platform), starts the application and runs the frame loop until the window is closed or

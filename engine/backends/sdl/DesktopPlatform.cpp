@@ -14,7 +14,7 @@ extern char** environ;
 #endif
 
 #include "engine/ProgramName.h"
-#include "engine/backends/sdl/WebLoop.h"
+#include "engine/backends/sdl/WebPage.h"
 
 namespace fw {
 

@@ -1,6 +1,4 @@
-#ifdef __EMSCRIPTEN__
-
-#include "engine/backends/sdl/WebLoop.h"
+#include "engine/backends/web/WebMain.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -8,15 +6,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <typeinfo>
 #include <string>
-#include <utility>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/backends/sdl/WebPictures.h"
+#include "engine/backends/sdl/WindowPort.h"
 
 // The page (web/page.js) hears when the game is up and when it has ended.
 EM_JS(void, fw_page_game_started, (), {
@@ -26,73 +25,69 @@ EM_JS(void, fw_page_game_ended, (), {
   if (Module.onGameEnded) Module.onGameEnded();
 });
 
-EM_JS(int, fw_page_share_sheet, (const char* text, const char* title, const char* link), {
-  if (!navigator.share) return 0;
-  const data = {text: UTF8ToString(text), title: UTF8ToString(title)};
-  const url = UTF8ToString(link);
-  if (url) data.url = url;
-  // Closing the sheet without sharing is the player's choice, not a failure.
-  navigator.share(data).catch(function() {});
-  return 1;
-});
-
-EM_JS(int, fw_page_copy, (const char* text), {
-  if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
-  navigator.clipboard.writeText(UTF8ToString(text)).catch(function(e) {
-    console.info("fangwick: the clipboard refused the text: " + e);
-  });
-  return 1;
-});
-
 namespace fw {
 
 namespace {
 
-struct BrowserLoop {
-  std::function<bool()> step;
-  std::function<void(bool)> visibility;
-  std::function<void()> ended;
-};
-
-BrowserLoop* loop = nullptr;
 // The passes of the loop since the page last asked, milliseconds, and how many there were.
 std::vector<double> stepMs;
 unsigned steps = 0;
 
-void frame(void*) {
-  if (loop == nullptr) return;
-  const double start = emscripten_get_now();
-  const bool goOn = loop->step();
-  if (stepMs.size() < 100000) stepMs.push_back(emscripten_get_now() - start);
-  ++steps;
-  if (goOn) return;
-  emscripten_cancel_main_loop();
-  loop->ended();
-  fw_page_game_ended();
-}
+// The SDL window on the page's animation frames: the browser sets the pace and calls a pass
+// each frame; a hidden page gets no frames, so it is told at once when it goes and comes.
+class WebPort final : public WindowPort {
+ public:
+  using WindowPort::WindowPort;
 
-EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-  if (loop != nullptr) loop->visibility(!event->hidden);
-  return EM_FALSE;
-}
+ protected:
+  int startVideo() override {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return 0;
+    sayNoDisplay(SDL_GetError());
+    return 1;
+  }
+  // The page's worker decodes pictures with the browser's own decoders, off this thread.
+  void engineBuilt(Engine& engine) override { useBrowserPictures(engine.textures()); }
+  // Never returns: what lives in the caller's frame stays for the page's calls.
+  void loop() override {
+    frameLoop().setAnimationFrames(true);
+    running = this;
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
+    fw_page_game_started();
+    // Zero: the browser's animation frames set the pace.
+    emscripten_set_main_loop_arg(frame, nullptr, 0, 1);
+    __builtin_unreachable();
+  }
+
+ private:
+  bool over() { return closed() || engine().director().hasEnded(); }
+  // One animation frame: a pass of the loop, timed for the page.
+  static void frame(void*) {
+    if (running == nullptr) return;
+    const double start = emscripten_get_now();
+    WebPort& port = *running;
+    const bool goOn = !port.over() && port.frameLoop().pass() >= 0 && !port.over();
+    if (stepMs.size() < 100000) stepMs.push_back(emscripten_get_now() - start);
+    ++steps;
+    if (goOn) return;
+    emscripten_cancel_main_loop();
+    port.engine().userDefaults().flush();
+    fw_page_game_ended();
+  }
+  static EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (running != nullptr) event->hidden ? running->enterBackground() : running->enterForeground();
+    return EM_FALSE;
+  }
+
+  static inline WebPort* running = nullptr;
+};
 
 }  // namespace
 
-void runBrowserLoop(std::function<bool()> step, std::function<void(bool)> visibility,
-                    std::function<void()> ended) {
-  loop = new BrowserLoop{std::move(step), std::move(visibility), std::move(ended)};
-  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
-  fw_page_game_started();
-  // Zero: the browser's animation frames set the pace.
-  emscripten_set_main_loop_arg(frame, nullptr, 0, 1);
-  __builtin_unreachable();
+int runBrowser(Application& app, const ProgramOptions& options, const DriverHooks& hooks) {
+  // Static: the loop never returns, and the page's frames reach the port after this frame.
+  static WebPort port(options);
+  return port.runProgram(app, {}, hooks);
 }
-
-bool openShareSheet(const std::string& text, const std::string& title, const std::string& link) {
-  return fw_page_share_sheet(text.c_str(), title.c_str(), link.c_str()) != 0;
-}
-
-bool copyToClipboard(const std::string& text) { return fw_page_copy(text.c_str()) != 0; }
 
 }  // namespace fw
 
@@ -170,5 +165,3 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fangwick_back_key() {
   e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
   SDL_PushEvent(&e);
 }
-
-#endif
