@@ -4,6 +4,7 @@
 #include "engine/GLView.h"
 #include "engine/Random.h"
 #include "engine/UserDefaults.h"
+#include "patients/Patients.h"
 #include "tests/harness/GameRun.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST_F(StartUp, RunsItsStepsInOrderAndOpensOnTheLoadingScreen) {
   EXPECT_TRUE(IPhone5);
   EXPECT_EQ(ResSize, (fw::Size{768, 1024}));
   EXPECT_FLOAT_EQ(ResHeight, 1024);
-  EXPECT_EQ(CURRENTCHARNO.size(), 4u);
+  EXPECT_EQ(CURRENTCHARNO.size(), patient::patients().size());
   const fw::GLView* view = director().getOpenGLView();
   ASSERT_NE(view, nullptr);
   // The headless backend brings its own view, which is kept.
@@ -87,7 +88,7 @@ TEST_F(StartUp, ChosenFirstScreenComesAfterTheWholeSequence) {
   EXPECT_EQ(sceneName(), "MainScreen");
   EXPECT_EQ(takeJavaCalls().size(), 4u);
   EXPECT_EQ(runner().takeSounds().size(), 2u);
-  EXPECT_EQ(CURRENTCHARNO.size(), 4u);
+  EXPECT_EQ(CURRENTCHARNO.size(), patient::patients().size());
 }
 
 TEST_F(StartUp, UnknownFirstScreenFallsBackToTheLoadingScreenWithALogLine) {
@@ -102,7 +103,7 @@ TEST_F(StartUp, GoesOnWithoutTheFirstNetworksJavaClass) {
   EXPECT_EQ(takeLog("android D UnityAdsJNI: "),
             (Lines{"android D UnityAdsJNI: Failed to find static method of UnityAdsInitialize"}));
   EXPECT_EQ(sceneName(), "LoadingScreen");
-  EXPECT_EQ(CURRENTCHARNO.size(), 4u);
+  EXPECT_EQ(CURRENTCHARNO.size(), patient::patients().size());
 }
 
 TEST_F(StartUp, GoesOnWithoutTheSecondNetworksJavaClass) {

@@ -409,8 +409,11 @@ const groups = {
   async driver() {
     const context = await browser.newContext({viewport: {width: 390, height: 520}});
     const pages = new Map();
-    await check('the bot\'s treatments are among the scripts', async () => {
-      assertEqual(scripts.filter((f) => path.basename(f).startsWith('bot_')).length, 4, 'bot scripts');
+    await check('the bot\'s treatment of every patient is among the scripts', async () => {
+      const scenes = (process.env.FANGWICK_PATIENT_SCENES || '').split(',').filter(Boolean);
+      assert(scenes.length > 0, 'FANGWICK_PATIENT_SCENES names the patients table\'s scenes');
+      assertEqual(scripts.map((f) => path.basename(f)).filter((n) => n.startsWith('bot_')).sort(),
+                  scenes.map((s) => `bot_${s}.fws`).sort(), 'bot scripts');
     });
     for (const file of scripts) {
       const text = fs.readFileSync(file, 'utf8');
