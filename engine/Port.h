@@ -16,8 +16,9 @@
 // The entry function, int runPORT(Application&, const ProgramOptions&, ...):
 //   - checks the files the options name (checkOptionFiles) and the script (loadScript) before
 //     anything opens, and says what is wrong in one line;
-//   - opens the view, builds the Engine from parts(...), makes View::setFactory answer with
-//     view(name), then Application::initGLContextAttrs() and applicationDidFinishLaunching();
+//   - opens the view, builds the Engine from parts(...), makes View::setFactory answer as
+//     view(name) does, then Application::initGLContextAttrs() and
+//     applicationDidFinishLaunching();
 //   - runs FrameLoop::pass() on the port's clock until closed() or Director::hasEnded(), or
 //     plays the script (runCheckedScript) with FrameLoop::runFor/frames/skip as its frames;
 //   - at the end writes the figures (FrameStats::write) when asked, flushes the settings and
