@@ -370,9 +370,13 @@ const groups = {
       await sleep(600);
       const share = await pagePoint(page, 455, 200);
       await page.mouse.click(share.x, share.y);
-      await page.waitForFunction(async () => (await navigator.clipboard.readText()).includes('\n'), null,
-                                 {timeout: 5000, polling: 100});
-      assertEqual(await page.evaluate(() => navigator.clipboard.readText()),
+      // The text the wait saw is the one checked: a page that loses focus under load may read the
+      // clipboard back empty a moment later.
+      const copied = await page.waitForFunction(async () => {
+        const text = await navigator.clipboard.readText().catch(() => '');
+        return text.includes('\n') ? text : null;
+      }, null, {timeout: 15000, polling: 100});
+      assertEqual(await copied.jsonValue(),
                   'Try New Fangwick\nhttps://play.google.com/store/apps/details?id=com.fangwick.dentist',
                   'the clipboard');
       if (shots) await page.screenshot({path: path.join(shots, 'web-share-notice-600x800.png')});
