@@ -2,12 +2,12 @@
 """Packs the site's files.
 
   pack_site.py packs DIR SITE   the files of DIR in three packs, in the order the game needs
-                                them: SITE/pack-first.bin (the loading screen's pictures, the
-                                sounds and everything shared), SITE/pack-main.bin (the main
-                                screen's and its pop-ups' pictures) and SITE/pack-later.bin (the
-                                patients' and the HUD's pictures). A pack is a 4-byte
-                                little-endian length, a JSON index [[name, offset, size], ...],
-                                then the bytes
+                                them: SITE/pack-first.bin (the loading screen's pictures and every
+                                file that is not a picture: sounds, particle files, the font),
+                                SITE/pack-main.bin (the main screen's, its pop-ups' and the other
+                                shared pictures) and SITE/pack-later.bin (the patients' and the
+                                HUD's pictures). A pack is a 4-byte little-endian length, a JSON
+                                index [[name, offset, size], ...], then the bytes
   pack_site.py icons DIR SITE  SITE/icon-192.png and icon-512.png: the game's icon when DIR has
                                 one (AppIcon.png), else its first patient on the bands' colour;
                                 icon-maskable-512.png: the same, small on a full square of that
@@ -29,20 +29,26 @@ import struct
 import subprocess
 import sys
 
-# Pictures the loading screen does not show come after the game has started: first the main
-# screen's and its pop-ups', then the patients' scenes' and their HUD's. Everything else (the
-# loading screen, sounds, particle files, small shared pictures) comes before.
-LATER_PREFIXES = (('Plov_MS_', 'QPop_', 'RVA_Pop_'), ('V1_', 'V3_', 'Zavaz_', 'Hippo_', 'UI_'))
+# The first pack holds what the loading screen shows and every file that is not a picture: a
+# picture drawn before its bytes come waits for them (and a scene change waits for its pictures),
+# but a sound, a particle file or the font the game asks for early would be missing for good.
+# The other pictures follow while the game runs: first the main screen's and its pop-ups' (and
+# the rest shared), then the patients' scenes' and their HUD's.
+FIRST_PREFIXES = ('Loading_',)
+LATER_PREFIXES = ('V1_', 'V3_', 'Zavaz_', 'Hippo_', 'UI_')
+# The window's icon: a page has no window (the site's icons are drawn from it by `icons`).
+LEFT_OUT = ('AppIcon.png',)
 PICTURE_SUFFIXES = ('.png', '.jpg', '.jpeg')
 PACKS = ('pack-first.bin', 'pack-main.bin', 'pack-later.bin')
 
 
 def pack_of(name):
-    if name.lower().endswith(PICTURE_SUFFIXES):
-        for i, prefixes in enumerate(LATER_PREFIXES):
-            if name.startswith(prefixes):
-                return i + 1
-    return 0
+    """The pack that holds the file, or None when the page has no use for it."""
+    if name in LEFT_OUT:
+        return None
+    if not name.lower().endswith(PICTURE_SUFFIXES) or name.startswith(FIRST_PREFIXES):
+        return 0
+    return 2 if name.startswith(LATER_PREFIXES) else 1
 
 
 def write_pack(src, names, out):

@@ -21,6 +21,7 @@
   let morePacks = true;            // some pack is still to come
   const waitingFiles = new Map();  // name -> [what waits for it]
   let allPacks = null;             // resolves once every pack has come
+  const packsIn = [];              // the packs that have come
   let factory = null;      // createFangwick
   let game = null;         // the running game's module
   let storePersistent = false;
@@ -38,6 +39,8 @@
     // Resolves once every pack has come; whether some were still on their way at the first frame.
     packs: () => allPacks,
     packsAtFirstFrame: null,
+    // The packs that have come so far, by name.
+    packsIn: () => packsIn.slice(),
     // The running game's program (its file system), for tests.
     module: () => game,
     // The running screen ('LoadingScreen', 'MainScreen', 'View1', ... with ' transition=1'
@@ -115,7 +118,11 @@
       onBytes(all.length);
       return all;
     }
-    const reader = response.body.getReader();
+    return readAll(response.body, onBytes);
+  }
+
+  async function readAll(stream, onBytes) {
+    const reader = stream.getReader();
     const parts = [];
     let total = 0;
     for (;;) {
@@ -245,6 +252,41 @@
     return out;
   }
 
+  // The program, compiled. Where the browser can, it compiles while it downloads (unpacked on
+  // the way); its bytes are checked all the same, and a copy that fails the check is never run:
+  // it is fetched again as every file is.
+  async function fetchProgram(fetched, onBytes) {
+    const name = 'fangwick.wasm';
+    const as = storedName(name);
+    if (as !== name && typeof WebAssembly.compileStreaming === 'function' &&
+        typeof ReadableStream === 'function' && ReadableStream.prototype.tee) {
+      let raw = null;
+      try {
+        const response = await fetch(versioned(as));
+        if (response.ok && response.body) {
+          const [toCheck, toCompile] = response.body.tee();
+          const compiling = WebAssembly.compileStreaming(new Response(
+            toCompile.pipeThrough(new DecompressionStream('gzip')), {headers: {'Content-Type': 'application/wasm'}}));
+          compiling.catch(() => {});  // a damaged copy fails here too: its check says why
+          raw = await readAll(toCheck, onBytes);
+          const problem = await damageOf(as, raw);
+          if (!problem) {
+            const program = await compiling;
+            fetched.push([as, raw]);
+            return program;
+          }
+          console.info('fangwick: ' + problem + '; fetching it again');
+          await dropKept(as);
+        }
+      } catch (e) {
+        console.info('fangwick: ' + name + ' did not compile on its way (' + e + '); fetching it again');
+      }
+      if (raw) onBytes(-raw.length);
+    }
+    const [[, bytes]] = await fetchFiles([name], fetched, onBytes);
+    return WebAssembly.compile(bytes);
+  }
+
   // Files of the bundle, checked and unpacked: resolves [[name, bytes], ...]. What was fetched
   // goes into `fetched` as it came, to be kept for offline play.
   function fetchFiles(names, fetched, onBytes) {
@@ -256,11 +298,12 @@
     }));
   }
 
-  async function download() {
+  // bundleAsked: bundle.json already asked for (the first attempt), else it is fetched here.
+  async function download(bundleAsked = null, whileFetching = () => {}) {
     showRetry(null);
     say('Loading\u2026');
     showBar(0);
-    const b = await fetch('bundle.json', {cache: 'no-cache'});
+    const b = await (bundleAsked || fetch('bundle.json', {cache: 'no-cache'}));
     if (!b.ok) throw new Error('bundle.json answered ' + b.status);
     bundleText = await b.text();
     bundle = JSON.parse(bundleText);
@@ -276,15 +319,20 @@
     const fetched = [];
     // Each file is put to use as soon as it is in: the program compiles while the packs come.
     const one = (name) => fetchFiles([name], fetched, onBytes).then(([[, bytes]]) => bytes);
-    const compiled = one('fangwick.wasm').then((bytes) => WebAssembly.compile(bytes));
+    const compiled = fetchProgram(fetched, onBytes);
     const loaded = one('fangwick.js').then((bytes) => loadFactory(bytes));
     const packs = Promise.all(first.map((p) => one(p).then((bytes) => unpackAssets(bytes, p))));
-    const [program, script, unpacked] = await Promise.all([compiled, loaded, packs]);
+    const all = Promise.all([compiled, loaded, packs]);
+    all.catch(() => {});  // said below, or moot when the browser cannot play
+    whileFetching();
+    const [program, script, unpacked] = await all;
     [wasmModule, factory] = [program, script];
     for (const entries of unpacked) arrived(entries);
+    packsIn.push(...first);
     say('Starting\u2026');
-    await workerReady;
+    // The rest comes over the link while the game starts.
     allPacks = fetchLater(bundle.packs.filter((p) => !first.includes(p)), fetched);
+    await workerReady;
   }
 
   // The packs the game can start without, one after the other in the background, tried again
@@ -295,6 +343,7 @@
         try {
           const [[, bytes]] = await fetchFiles([pack], fetched, () => {});
           arrived(unpackAssets(bytes, pack));
+          packsIn.push(pack);
           break;
         } catch (e) {
           console.info('fangwick: ' + (e && e.message ? e.message : e) + '; trying again soon');
@@ -798,26 +847,41 @@
   }
 
   async function boot() {
-    const missing = missingFeatures();
-    if (missing.length) {
+    // Asked for at once: what the browser offers takes a while to find out (a WebGL context).
+    let bundleAsked = fetch('bundle.json', {cache: 'no-cache'});
+    bundleAsked.catch(() => {});  // a network that failed: the download says so
+    let missing = [];
+    const sayMissing = () => {
       showBar(null);
       say('Fangwick needs a browser with ' + missing.join(' and ') + ' to play, and this one ' +
           'does not offer ' + (missing.length > 1 ? 'them' : 'it') + '. Please open the game in ' +
           'an up-to-date Chrome, Firefox, Safari or Edge' +
           (missing.includes('WebGL') ? ', with hardware acceleration turned on.' : '.'));
       document.title = 'Fangwick: this browser cannot play it';
-      throw new Error('missing ' + missing.join(', '));
+      return new Error('missing ' + missing.join(', '));
+    };
+    if (typeof WebAssembly !== 'object') {
+      missing = missingFeatures();
+      throw sayMissing();
     }
+    // WebGL is looked for once the first files are on their way: making a context to see takes
+    // a while, and the link is busy meanwhile.
+    const lookForWebGL = () => {
+      missing = missingFeatures();
+      if (missing.length) throw new Error('missing ' + missing.join(', '));
+    };
     registerOffline();
     wireBrowser();
     for (;;) {
       try {
-        await download();
+        await download(bundleAsked, lookForWebGL);
         break;
       } catch (e) {
+        if (missing.length) throw sayMissing();
         showBar(null);
         say('The game could not be downloaded (' + (e && e.message ? e.message : e) + '). ' +
             'Check the connection and try again.');
+        bundleAsked = null;
         await new Promise((resolve) => showRetry(resolve));
       }
     }
