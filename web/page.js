@@ -333,6 +333,7 @@
     // The rest comes over the link while the game starts.
     allPacks = fetchLater(bundle.packs.filter((p) => !first.includes(p)), fetched);
     await workerReady;
+    if (!pictureWorker) arrived(await programPictures(fetched), true);
   }
 
   // The packs the game can start without, one after the other in the background, tried again
@@ -358,9 +359,26 @@
     keepForOffline(fetched);
   }
 
+  // The desktop's own files of the pictures the packs hold as WebP, for programs that decode
+  // pictures themselves: every driver script (its output is the desktop's), and the game where
+  // the browser's worker cannot decode. Fetched (checked, as every file) only then.
+  let desktopPictures = null;
+  function programPictures(fetched = []) {
+    if (!bundle.desktopPack) return Promise.resolve([]);
+    if (!desktopPictures) {
+      desktopPictures = fetchFiles([bundle.desktopPack], fetched, () => {})
+        .then(([[, bytes]]) => unpackAssets(bytes, bundle.desktopPack));
+      desktopPictures.catch(() => { desktopPictures = null; });  // asked for again next time
+    }
+    return desktopPictures;
+  }
+  const programOwn = new Set();  // pictures the game reads as the desktop's files
+
   // Files of a pack that came: for the instances to come, and into the running game's files.
-  function arrived(entries) {
+  function arrived(entries, own = false) {
     for (const [name, bytes] of entries) {
+      if (own) programOwn.add(name);
+      else if (programOwn.has(name)) continue;
       assetFiles.set(name, bytes);
       if (game) {
         try { game.FS.writeFile('/assets/' + name, bytes); } catch (e) { /* the game has ended */ }
@@ -517,8 +535,9 @@
     });
   }
 
-  // What every instance shares: the compiled code and the assets in /assets.
-  function instanceOptions(extra, preRun = []) {
+  // What every instance shares: the compiled code and the assets in /assets (`own`: files
+  // written over them).
+  function instanceOptions(extra, preRun = [], own = []) {
     return Object.assign({
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(wasmModule, imports).then((instance) => receive(instance, wasmModule));
@@ -527,6 +546,7 @@
       preRun: [(m) => {
         m.FS.mkdir('/assets');
         for (const [name, bytes] of assetFiles) m.FS.writeFile('/assets/' + name, bytes);
+        for (const [name, bytes] of own) m.FS.writeFile('/assets/' + name, bytes);
       }].concat(preRun),
     }, extra);
   }
@@ -743,6 +763,7 @@
   async function runScript(text) {
     await api.ready;
     await allPacks;
+    const own = await programPictures();
     const input = new TextEncoder().encode(String(text));
     let at = 0;
     const out = [];
@@ -752,7 +773,7 @@
       stdin: () => (at < input.length ? input[at++] : null),
       stdout: (c) => { if (c !== null) out.push(c); },
       stderr: (c) => { if (c !== null) err.push(c); },
-    }));
+    }, [], own));
     const frame = options.frame ? ['--frame', options.frame] : [];
     const code = m.callMain(['--headless'].concat(optionArgs(), frame, ['--script', '-']));
     const decode = (bytes) => new TextDecoder().decode(new Uint8Array(bytes));

@@ -679,6 +679,20 @@ const groups = {
         await context.close();
       });
     }
+    await check('where the browser\'s worker cannot decode, the game reads the desktop\'s own pictures, never a placeholder', async () => {
+      // ?pictures=program: the program decodes, as in a browser whose worker cannot.
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      const said = [];
+      page.on('console', (m) => said.push(m.text()));
+      page.on('pageerror', (e) => said.push('page error: ' + e));
+      await page.goto(server.url + 'index.html?start=MainScreen&seed=7&pictures=program');
+      await waitForScene(page, 'MainScreen');
+      await page.evaluate(() => window.fangwick.packs());
+      await sleep(500);
+      assertEqual(said.filter((t) => /placeholder|cannot decode|page error/.test(t)), [], 'pictures not shown');
+      await context.close();
+    });
     await check('an unknown screen in the address says the game could not start', async () => {
       const context = await browser.newContext();
       const page = await context.newPage();
