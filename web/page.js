@@ -374,6 +374,73 @@
   }
   const programOwn = new Set();  // pictures the game reads as the desktop's files
 
+  // Where the desktop's files cannot come (offline, and never fetched): the site's WebP
+  // pictures as the browser's worker decodes them, handed over as plain PNG files the program
+  // reads (what the page shows; within 40 dB of the desktop's).
+  let decodedPictures = null;
+  function browserPicturesAsPng() {
+    if (!decodedPictures) decodedPictures = (async () => {
+      const out = [];
+      for (const name of Object.keys(bundle.pictures)) {
+        const bytes = assetFiles.get(name);
+        if (!bytes || !(bytes[0] === 0x52 && bytes[1] === 0x49 && bytes[8] === 0x57 && bytes[9] === 0x45)) continue;
+        const d = await decodedByBrowser(name);
+        if (d && !d.error) out.push([name, plainPng(d.width, d.height, d.pixels)]);
+      }
+      return out;
+    })();
+    return decodedPictures;
+  }
+
+  const CRC_TABLE = Array.from({length: 256}, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+
+  // RGBA pixels as a PNG whose picture data is stored, not compressed (it never leaves the page).
+  function plainPng(width, height, rgba) {
+    const row = width * 4 + 1;
+    const raw = new Uint8Array(row * height);
+    for (let y = 0; y < height; y++) raw.set(rgba.subarray(y * width * 4, (y + 1) * width * 4), y * row + 1);
+    const blocks = Math.max(1, Math.ceil(raw.length / 65535));
+    const zlib = new Uint8Array(2 + raw.length + 5 * blocks + 4);
+    zlib[0] = 0x78; zlib[1] = 0x01;
+    let at = 2;
+    for (let b = 0; b < blocks; b++) {
+      const part = raw.subarray(b * 65535, Math.min(raw.length, (b + 1) * 65535));
+      zlib[at] = b === blocks - 1 ? 1 : 0;
+      zlib[at + 1] = part.length & 255; zlib[at + 2] = part.length >> 8;
+      zlib[at + 3] = ~part.length & 255; zlib[at + 4] = (~part.length >> 8) & 255;
+      zlib.set(part, at + 5);
+      at += 5 + part.length;
+    }
+    let s1 = 1, s2 = 0;
+    for (let i = 0; i < raw.length; i++) { s1 = (s1 + raw[i]) % 65521; s2 = (s2 + s1) % 65521; }
+    new DataView(zlib.buffer).setUint32(at, ((s2 << 16) | s1) >>> 0);
+    const chunk = (type, data) => {
+      const c = new Uint8Array(12 + data.length);
+      const v = new DataView(c.buffer);
+      v.setUint32(0, data.length);
+      for (let i = 0; i < 4; i++) c[4 + i] = type.charCodeAt(i);
+      c.set(data, 8);
+      let crc = 0xffffffff;
+      for (let i = 4; i < 8 + data.length; i++) crc = CRC_TABLE[(crc ^ c[i]) & 255] ^ (crc >>> 8);
+      v.setUint32(8 + data.length, (crc ^ 0xffffffff) >>> 0);
+      return c;
+    };
+    const head = new Uint8Array(13);
+    const hv = new DataView(head.buffer);
+    hv.setUint32(0, width); hv.setUint32(4, height);
+    head[8] = 8; head[9] = 6;  // 8 bits a channel, RGBA
+    const parts = [Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a), chunk('IHDR', head),
+                   chunk('IDAT', zlib), chunk('IEND', new Uint8Array(0))];
+    const png = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+    let o = 0;
+    for (const p of parts) { png.set(p, o); o += p.length; }
+    return png;
+  }
+
   // Files of a pack that came: for the instances to come, and into the running game's files.
   function arrived(entries, own = false) {
     for (const [name, bytes] of entries) {
@@ -763,7 +830,12 @@
   async function runScript(text) {
     await api.ready;
     await allPacks;
-    const own = await programPictures();
+    const offline = navigator.onLine === false && !desktopPictures;
+    const own = await (offline ? Promise.reject(new Error('offline')) : programPictures()).catch(async (e) => {
+      console.info('fangwick: the desktop\'s pictures did not come (' + (e && e.message ? e.message : e) +
+                   '): the script reads the site\'s, as the browser decodes them');
+      return browserPicturesAsPng();
+    });
     const input = new TextEncoder().encode(String(text));
     let at = 0;
     const out = [];
