@@ -2,12 +2,17 @@
 """Packs the site's files.
 
   pack_site.py packs DIR SITE   the files of DIR in three packs, in the order the game needs
-                                them: SITE/pack-first.bin (the loading screen's pictures, the
-                                sounds and everything shared), SITE/pack-main.bin (the main
-                                screen's and its pop-ups' pictures) and SITE/pack-later.bin (the
-                                patients' and the HUD's pictures). A pack is a 4-byte
-                                little-endian length, a JSON index [[name, offset, size], ...],
-                                then the bytes
+                                them: SITE/pack-first.bin (the loading screen's pictures and every
+                                file that is not a picture: sounds, particle files, the font),
+                                SITE/pack-main.bin (the main screen's, its pop-ups' and the other
+                                shared pictures) and SITE/pack-later.bin (the patients' and the
+                                HUD's pictures). A pack is a 4-byte little-endian length, a JSON
+                                index [[name, offset, size], ...], then the bytes
+  pack_site.py packs DIR SITE DESKTOP
+                                the same, and SITE/pack-desktop.bin: DESKTOP's own files of the
+                                pictures whose bytes in DIR differ (WebP), for programs in the
+                                page that decode pictures themselves (driver scripts, whose
+                                output is the desktop's, and browsers whose worker cannot)
   pack_site.py icons DIR SITE  SITE/icon-192.png and icon-512.png: the game's icon when DIR has
                                 one (AppIcon.png), else its first patient on the bands' colour;
                                 icon-maskable-512.png: the same, small on a full square of that
@@ -29,20 +34,27 @@ import struct
 import subprocess
 import sys
 
-# Pictures the loading screen does not show come after the game has started: first the main
-# screen's and its pop-ups', then the patients' scenes' and their HUD's. Everything else (the
-# loading screen, sounds, particle files, small shared pictures) comes before.
-LATER_PREFIXES = (('Plov_MS_', 'QPop_', 'RVA_Pop_'), ('V1_', 'V3_', 'Zavaz_', 'Hippo_', 'UI_'))
+# The first pack holds what the loading screen shows and every file that is not a picture: a
+# picture drawn before its bytes come waits for them (and a scene change waits for its pictures),
+# but a sound, a particle file or the font the game asks for early would be missing for good.
+# The other pictures follow while the game runs: first the main screen's and its pop-ups' (and
+# the rest shared), then the patients' scenes' and their HUD's.
+FIRST_PREFIXES = ('Loading_',)
+LATER_PREFIXES = ('V1_', 'V3_', 'Zavaz_', 'Hippo_', 'UI_')
+# The window's icon: a page has no window (the site's icons are drawn from it by `icons`).
+LEFT_OUT = ('AppIcon.png',)
 PICTURE_SUFFIXES = ('.png', '.jpg', '.jpeg')
 PACKS = ('pack-first.bin', 'pack-main.bin', 'pack-later.bin')
+DESKTOP_PACK = 'pack-desktop.bin'
 
 
 def pack_of(name):
-    if name.lower().endswith(PICTURE_SUFFIXES):
-        for i, prefixes in enumerate(LATER_PREFIXES):
-            if name.startswith(prefixes):
-                return i + 1
-    return 0
+    """The pack that holds the file, or None when the page has no use for it."""
+    if name in LEFT_OUT:
+        return None
+    if not name.lower().endswith(PICTURE_SUFFIXES) or name.startswith(FIRST_PREFIXES):
+        return 0
+    return 2 if name.startswith(LATER_PREFIXES) else 1
 
 
 def write_pack(src, names, out):
@@ -63,10 +75,25 @@ def write_pack(src, names, out):
     os.replace(tmp, out)
 
 
-def pack_assets(src, site):
+def same_bytes(a, b):
+    if os.path.getsize(a) != os.path.getsize(b):
+        return False
+    with open(a, 'rb') as fa, open(b, 'rb') as fb:
+        return fa.read() == fb.read()
+
+
+def pack_assets(src, site, desktop=None):
     names = sorted(n for n in os.listdir(src) if os.path.isfile(os.path.join(src, n)))
     for i, pack in enumerate(PACKS):
         write_pack(src, [n for n in names if pack_of(n) == i], os.path.join(site, pack))
+    out = os.path.join(site, DESKTOP_PACK)
+    own = [n for n in names if desktop and pack_of(n) is not None and n.lower().endswith(PICTURE_SUFFIXES)
+           and os.path.isfile(os.path.join(desktop, n))
+           and not same_bytes(os.path.join(src, n), os.path.join(desktop, n))]
+    if own:
+        write_pack(desktop, own, out)
+    elif os.path.exists(out):
+        os.remove(out)
 
 
 def pack_entries(path):
@@ -155,13 +182,15 @@ def write_icons(src, site):
 
 
 def write_index(site):
-    for name in ('fangwick.js', 'fangwick.wasm') + PACKS:
+    for name in ('fangwick.js', 'fangwick.wasm') + PACKS + (DESKTOP_PACK,):
         if os.path.exists(os.path.join(site, name)):
             write_gzip(os.path.join(site, name))
+        elif os.path.exists(os.path.join(site, name + '.gz')):
+            os.remove(os.path.join(site, name + '.gz'))
     files = ['index.html', 'page.js', 'pictures.js', 'fangwick.js', 'fangwick.wasm', 'manifest.webmanifest',
              'icon-192.png', 'icon-512.png', 'icon-maskable-512.png']
-    files += list(PACKS)
-    files += [f + '.gz' for f in ('fangwick.js', 'fangwick.wasm') + PACKS]
+    files += list(PACKS) + [DESKTOP_PACK]
+    files += [f + '.gz' for f in ('fangwick.js', 'fangwick.wasm') + PACKS + (DESKTOP_PACK,)]
     files = [f for f in files if os.path.exists(os.path.join(site, f))]
     digest = hashlib.sha256()
     sizes = {}
@@ -173,6 +202,8 @@ def write_index(site):
     pictures, reencoded = picture_sizes(site)
     bundle = {'version': digest.hexdigest()[:16], 'files': sizes,
               'packs': [p for p in PACKS if p in sizes], 'pictures': pictures,
+              # Fetched only by a program in the page that decodes pictures itself.
+              'desktopPack': DESKTOP_PACK if DESKTOP_PACK in sizes else None,
               # Pictures stored as WebP for the browser: the site is then small enough.
               'reencoded': reencoded}
     tmp = os.path.join(site, 'bundle.json.tmp')
@@ -182,8 +213,8 @@ def write_index(site):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) == 4 and sys.argv[1] == 'packs':
-        pack_assets(sys.argv[2], sys.argv[3])
+    if len(sys.argv) in (4, 5) and sys.argv[1] == 'packs':
+        pack_assets(*sys.argv[2:])
     elif len(sys.argv) == 4 and sys.argv[1] == 'icons':
         write_icons(sys.argv[2], sys.argv[3])
     elif len(sys.argv) == 3 and sys.argv[1] == 'index':

@@ -21,6 +21,7 @@
   let morePacks = true;            // some pack is still to come
   const waitingFiles = new Map();  // name -> [what waits for it]
   let allPacks = null;             // resolves once every pack has come
+  const packsIn = [];              // the packs that have come
   let factory = null;      // createFangwick
   let game = null;         // the running game's module
   let storePersistent = false;
@@ -38,6 +39,8 @@
     // Resolves once every pack has come; whether some were still on their way at the first frame.
     packs: () => allPacks,
     packsAtFirstFrame: null,
+    // The packs that have come so far, by name.
+    packsIn: () => packsIn.slice(),
     // The running game's program (its file system), for tests.
     module: () => game,
     // The running screen ('LoadingScreen', 'MainScreen', 'View1', ... with ' transition=1'
@@ -115,7 +118,11 @@
       onBytes(all.length);
       return all;
     }
-    const reader = response.body.getReader();
+    return readAll(response.body, onBytes);
+  }
+
+  async function readAll(stream, onBytes) {
+    const reader = stream.getReader();
     const parts = [];
     let total = 0;
     for (;;) {
@@ -245,6 +252,41 @@
     return out;
   }
 
+  // The program, compiled. Where the browser can, it compiles while it downloads (unpacked on
+  // the way); its bytes are checked all the same, and a copy that fails the check is never run:
+  // it is fetched again as every file is.
+  async function fetchProgram(fetched, onBytes) {
+    const name = 'fangwick.wasm';
+    const as = storedName(name);
+    if (as !== name && typeof WebAssembly.compileStreaming === 'function' &&
+        typeof ReadableStream === 'function' && ReadableStream.prototype.tee) {
+      let raw = null;
+      try {
+        const response = await fetch(versioned(as));
+        if (response.ok && response.body) {
+          const [toCheck, toCompile] = response.body.tee();
+          const compiling = WebAssembly.compileStreaming(new Response(
+            toCompile.pipeThrough(new DecompressionStream('gzip')), {headers: {'Content-Type': 'application/wasm'}}));
+          compiling.catch(() => {});  // a damaged copy fails here too: its check says why
+          raw = await readAll(toCheck, onBytes);
+          const problem = await damageOf(as, raw);
+          if (!problem) {
+            const program = await compiling;
+            fetched.push([as, raw]);
+            return program;
+          }
+          console.info('fangwick: ' + problem + '; fetching it again');
+          await dropKept(as);
+        }
+      } catch (e) {
+        console.info('fangwick: ' + name + ' did not compile on its way (' + e + '); fetching it again');
+      }
+      if (raw) onBytes(-raw.length);
+    }
+    const [[, bytes]] = await fetchFiles([name], fetched, onBytes);
+    return WebAssembly.compile(bytes);
+  }
+
   // Files of the bundle, checked and unpacked: resolves [[name, bytes], ...]. What was fetched
   // goes into `fetched` as it came, to be kept for offline play.
   function fetchFiles(names, fetched, onBytes) {
@@ -256,11 +298,12 @@
     }));
   }
 
-  async function download() {
+  // bundleAsked: bundle.json already asked for (the first attempt), else it is fetched here.
+  async function download(bundleAsked = null, whileFetching = () => {}) {
     showRetry(null);
     say('Loading\u2026');
     showBar(0);
-    const b = await fetch('bundle.json', {cache: 'no-cache'});
+    const b = await (bundleAsked || fetch('bundle.json', {cache: 'no-cache'}));
     if (!b.ok) throw new Error('bundle.json answered ' + b.status);
     bundleText = await b.text();
     bundle = JSON.parse(bundleText);
@@ -276,15 +319,21 @@
     const fetched = [];
     // Each file is put to use as soon as it is in: the program compiles while the packs come.
     const one = (name) => fetchFiles([name], fetched, onBytes).then(([[, bytes]]) => bytes);
-    const compiled = one('fangwick.wasm').then((bytes) => WebAssembly.compile(bytes));
+    const compiled = fetchProgram(fetched, onBytes);
     const loaded = one('fangwick.js').then((bytes) => loadFactory(bytes));
     const packs = Promise.all(first.map((p) => one(p).then((bytes) => unpackAssets(bytes, p))));
-    const [program, script, unpacked] = await Promise.all([compiled, loaded, packs]);
+    const all = Promise.all([compiled, loaded, packs]);
+    all.catch(() => {});  // said below, or moot when the browser cannot play
+    whileFetching();
+    const [program, script, unpacked] = await all;
     [wasmModule, factory] = [program, script];
     for (const entries of unpacked) arrived(entries);
+    packsIn.push(...first);
     say('Starting\u2026');
-    await workerReady;
+    // The rest comes over the link while the game starts.
     allPacks = fetchLater(bundle.packs.filter((p) => !first.includes(p)), fetched);
+    await workerReady;
+    if (!pictureWorker) arrived(await programPictures(fetched), true);
   }
 
   // The packs the game can start without, one after the other in the background, tried again
@@ -295,6 +344,7 @@
         try {
           const [[, bytes]] = await fetchFiles([pack], fetched, () => {});
           arrived(unpackAssets(bytes, pack));
+          packsIn.push(pack);
           break;
         } catch (e) {
           console.info('fangwick: ' + (e && e.message ? e.message : e) + '; trying again soon');
@@ -309,9 +359,93 @@
     keepForOffline(fetched);
   }
 
+  // The desktop's own files of the pictures the packs hold as WebP, for programs that decode
+  // pictures themselves: every driver script (its output is the desktop's), and the game where
+  // the browser's worker cannot decode. Fetched (checked, as every file) only then.
+  let desktopPictures = null;
+  function programPictures(fetched = []) {
+    if (!bundle.desktopPack) return Promise.resolve([]);
+    if (!desktopPictures) {
+      desktopPictures = fetchFiles([bundle.desktopPack], fetched, () => {})
+        .then(([[, bytes]]) => unpackAssets(bytes, bundle.desktopPack));
+      desktopPictures.catch(() => { desktopPictures = null; });  // asked for again next time
+    }
+    return desktopPictures;
+  }
+  const programOwn = new Set();  // pictures the game reads as the desktop's files
+
+  // Where the desktop's files cannot come (offline, and never fetched): the site's WebP
+  // pictures as the browser's worker decodes them, handed over as plain PNG files the program
+  // reads (what the page shows; within 40 dB of the desktop's).
+  let decodedPictures = null;
+  function browserPicturesAsPng() {
+    if (!decodedPictures) decodedPictures = (async () => {
+      const out = [];
+      for (const name of Object.keys(bundle.pictures)) {
+        const bytes = assetFiles.get(name);
+        if (!bytes || !(bytes[0] === 0x52 && bytes[1] === 0x49 && bytes[8] === 0x57 && bytes[9] === 0x45)) continue;
+        const d = await decodedByBrowser(name);
+        if (d && !d.error) out.push([name, plainPng(d.width, d.height, d.pixels)]);
+      }
+      return out;
+    })();
+    return decodedPictures;
+  }
+
+  const CRC_TABLE = Array.from({length: 256}, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+
+  // RGBA pixels as a PNG whose picture data is stored, not compressed (it never leaves the page).
+  function plainPng(width, height, rgba) {
+    const row = width * 4 + 1;
+    const raw = new Uint8Array(row * height);
+    for (let y = 0; y < height; y++) raw.set(rgba.subarray(y * width * 4, (y + 1) * width * 4), y * row + 1);
+    const blocks = Math.max(1, Math.ceil(raw.length / 65535));
+    const zlib = new Uint8Array(2 + raw.length + 5 * blocks + 4);
+    zlib[0] = 0x78; zlib[1] = 0x01;
+    let at = 2;
+    for (let b = 0; b < blocks; b++) {
+      const part = raw.subarray(b * 65535, Math.min(raw.length, (b + 1) * 65535));
+      zlib[at] = b === blocks - 1 ? 1 : 0;
+      zlib[at + 1] = part.length & 255; zlib[at + 2] = part.length >> 8;
+      zlib[at + 3] = ~part.length & 255; zlib[at + 4] = (~part.length >> 8) & 255;
+      zlib.set(part, at + 5);
+      at += 5 + part.length;
+    }
+    let s1 = 1, s2 = 0;
+    for (let i = 0; i < raw.length; i++) { s1 = (s1 + raw[i]) % 65521; s2 = (s2 + s1) % 65521; }
+    new DataView(zlib.buffer).setUint32(at, ((s2 << 16) | s1) >>> 0);
+    const chunk = (type, data) => {
+      const c = new Uint8Array(12 + data.length);
+      const v = new DataView(c.buffer);
+      v.setUint32(0, data.length);
+      for (let i = 0; i < 4; i++) c[4 + i] = type.charCodeAt(i);
+      c.set(data, 8);
+      let crc = 0xffffffff;
+      for (let i = 4; i < 8 + data.length; i++) crc = CRC_TABLE[(crc ^ c[i]) & 255] ^ (crc >>> 8);
+      v.setUint32(8 + data.length, (crc ^ 0xffffffff) >>> 0);
+      return c;
+    };
+    const head = new Uint8Array(13);
+    const hv = new DataView(head.buffer);
+    hv.setUint32(0, width); hv.setUint32(4, height);
+    head[8] = 8; head[9] = 6;  // 8 bits a channel, RGBA
+    const parts = [Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a), chunk('IHDR', head),
+                   chunk('IDAT', zlib), chunk('IEND', new Uint8Array(0))];
+    const png = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+    let o = 0;
+    for (const p of parts) { png.set(p, o); o += p.length; }
+    return png;
+  }
+
   // Files of a pack that came: for the instances to come, and into the running game's files.
-  function arrived(entries) {
+  function arrived(entries, own = false) {
     for (const [name, bytes] of entries) {
+      if (own) programOwn.add(name);
+      else if (programOwn.has(name)) continue;
       assetFiles.set(name, bytes);
       if (game) {
         try { game.FS.writeFile('/assets/' + name, bytes); } catch (e) { /* the game has ended */ }
@@ -468,8 +602,9 @@
     });
   }
 
-  // What every instance shares: the compiled code and the assets in /assets.
-  function instanceOptions(extra, preRun = []) {
+  // What every instance shares: the compiled code and the assets in /assets (`own`: files
+  // written over them).
+  function instanceOptions(extra, preRun = [], own = []) {
     return Object.assign({
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(wasmModule, imports).then((instance) => receive(instance, wasmModule));
@@ -478,6 +613,7 @@
       preRun: [(m) => {
         m.FS.mkdir('/assets');
         for (const [name, bytes] of assetFiles) m.FS.writeFile('/assets/' + name, bytes);
+        for (const [name, bytes] of own) m.FS.writeFile('/assets/' + name, bytes);
       }].concat(preRun),
     }, extra);
   }
@@ -694,6 +830,12 @@
   async function runScript(text) {
     await api.ready;
     await allPacks;
+    const offline = navigator.onLine === false && !desktopPictures;
+    const own = await (offline ? Promise.reject(new Error('offline')) : programPictures()).catch(async (e) => {
+      console.info('fangwick: the desktop\'s pictures did not come (' + (e && e.message ? e.message : e) +
+                   '): the script reads the site\'s, as the browser decodes them');
+      return browserPicturesAsPng();
+    });
     const input = new TextEncoder().encode(String(text));
     let at = 0;
     const out = [];
@@ -703,7 +845,7 @@
       stdin: () => (at < input.length ? input[at++] : null),
       stdout: (c) => { if (c !== null) out.push(c); },
       stderr: (c) => { if (c !== null) err.push(c); },
-    }));
+    }, [], own));
     const frame = options.frame ? ['--frame', options.frame] : [];
     const code = m.callMain(['--headless'].concat(optionArgs(), frame, ['--script', '-']));
     const decode = (bytes) => new TextDecoder().decode(new Uint8Array(bytes));
@@ -798,26 +940,41 @@
   }
 
   async function boot() {
-    const missing = missingFeatures();
-    if (missing.length) {
+    // Asked for at once: what the browser offers takes a while to find out (a WebGL context).
+    let bundleAsked = fetch('bundle.json', {cache: 'no-cache'});
+    bundleAsked.catch(() => {});  // a network that failed: the download says so
+    let missing = [];
+    const sayMissing = () => {
       showBar(null);
       say('Fangwick needs a browser with ' + missing.join(' and ') + ' to play, and this one ' +
           'does not offer ' + (missing.length > 1 ? 'them' : 'it') + '. Please open the game in ' +
           'an up-to-date Chrome, Firefox, Safari or Edge' +
           (missing.includes('WebGL') ? ', with hardware acceleration turned on.' : '.'));
       document.title = 'Fangwick: this browser cannot play it';
-      throw new Error('missing ' + missing.join(', '));
+      return new Error('missing ' + missing.join(', '));
+    };
+    if (typeof WebAssembly !== 'object') {
+      missing = missingFeatures();
+      throw sayMissing();
     }
+    // WebGL is looked for once the first files are on their way: making a context to see takes
+    // a while, and the link is busy meanwhile.
+    const lookForWebGL = () => {
+      missing = missingFeatures();
+      if (missing.length) throw new Error('missing ' + missing.join(', '));
+    };
     registerOffline();
     wireBrowser();
     for (;;) {
       try {
-        await download();
+        await download(bundleAsked, lookForWebGL);
         break;
       } catch (e) {
+        if (missing.length) throw sayMissing();
         showBar(null);
         say('The game could not be downloaded (' + (e && e.message ? e.message : e) + '). ' +
             'Check the connection and try again.');
+        bundleAsked = null;
         await new Promise((resolve) => showRetry(resolve));
       }
     }

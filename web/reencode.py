@@ -5,11 +5,13 @@
 
 Every file of DESKTOP_ASSETS lands in OUT_DIR under the same name, so the game asks for the
 same names in both places:
-- pictures (--webp): lossless WebP, or lossy WebP at the lowest quality whose pixels stay at
-  least MIN_PSNR dB from the desktop's, whichever is smaller (the original when that is smaller
-  still); the browser decodes them by their content, whatever the name says;
-- sounds: mono MP3 at the lowest bitrate that stays as close to the desktop's sound as a
-  re-encoding at its own bitrate (the original when none is smaller);
+- pictures (--webp): the smallest of lossless WebP, near-lossless WebP and lossy WebP (plain,
+  and with sharper colour sampling) at the lowest quality whose pixels stay at least MIN_PSNR dB
+  from the desktop's (the original when that is smaller still); the browser decodes them by
+  their content, whatever the name says;
+- sounds: the smallest mono MP3 (variable bitrate, or one of a few constant ones) that stays as
+  close to the desktop's sound as a re-encoding at its own bitrate (the original when none is
+  smaller);
 - anything else, and pictures without --webp, byte for byte.
 --font adds that font file under its own name. REPORT.tsv lists each file with its sizes,
 encoding and fidelity in dB (a picture's PSNR, a sound's SNR against the desktop's); it also
@@ -27,14 +29,18 @@ import tempfile
 import wave
 
 MIN_PSNR = 40.0
-# Mono bitrates tried for sounds, lowest first, and how much further from the desktop's sound
-# (SNR, dB) than a re-encoding at its own bitrate a result may be.
-SOUND_KBPS = (48, 56, 64, 80)
+# Mono encodings tried for sounds (lame's variable-bitrate levels, smallest first, and constant
+# bitrates), and how much further from the desktop's sound (SNR, dB) than a re-encoding at its
+# own bitrate the chosen one may be. Variable bitrate often comes closer at fewer bytes.
+SOUND_ENCODINGS = (('-V', '9'), ('-V', '8'), ('-V', '7'), ('-V', '6'), ('-V', '5'), ('-V', '4'),
+                   ('-b', '48'), ('-b', '56'), ('-b', '64'), ('-b', '80'))
 SOUND_MARGIN = 1.0
+# Near-lossless levels tried for pictures (lower changes more pixels, a little each).
+NEAR_LOSSLESS = (40, 60, 80)
 PICTURES = ('.png', '.jpg', '.jpeg')
 SOUNDS = ('.mp3',)
 # Bumped when what the encoders are asked for changes, so earlier results are not reused.
-RECIPE = 'webp-m6-exact.mono-cbr-margin.3'
+RECIPE = 'webp-m6-exact-near-sharp.mono-vbr-margin.4'
 COLUMNS = ['name', 'kind', 'desktop_bytes', 'browser_bytes', 'encoding', 'db', 'source', 'recipe']
 
 
@@ -71,30 +77,63 @@ def webp(im, **options):
     return out.getvalue()
 
 
+def cwebp(png, options):
+    """WebP by libwebp's own encoder (Debian package webp), for what python3-pil does not offer:
+    near-lossless, and sharper colour sampling for lossy pictures. `png` holds the pixels."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, 'out.webp')
+        src = os.path.join(tmp, 'in.png')
+        with open(src, 'wb') as f:
+            f.write(png)
+        r = subprocess.run(['cwebp', '-quiet', '-m', '6', '-exact', '-alpha_q', '100', *options, src, '-o', out],
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            raise RuntimeError('cwebp %s: %s' % (' '.join(options), r.stderr.strip()))
+        with open(out, 'rb') as f:
+            return f.read()
+
+
+def lowest_quality(encode, ref, mode, lo=1, hi=100):
+    """(bytes, quality, psnr) at the lowest quality in lo..hi that holds MIN_PSNR (quality and
+    PSNR rise together), or None."""
+    best = None
+    while lo <= hi:
+        q = (lo + hi) // 2
+        b = encode(q)
+        p = psnr(ref, pixels(b, mode)[1])
+        if p >= MIN_PSNR:
+            best = (b, q, p)
+            hi = q - 1
+        else:
+            lo = q + 1
+    return best
+
+
 def picture(data):
     """(bytes, encoding, psnr) of the smallest form within MIN_PSNR of the original."""
     im, ref = pixels(data)
     candidates = [(data, 'original', math.inf)]
     lossless = webp(im, lossless=True, quality=100, exact=True)
     candidates.append((lossless, 'webp-lossless', psnr(ref, pixels(lossless, im.mode)[1])))
-
-    def lossy(q):
-        # exact: the colour under transparent pixels is kept too (it shows at filtered edges).
-        b = webp(im, quality=q, exact=True, alpha_quality=100)
-        return b, psnr(ref, pixels(b, im.mode)[1])
-
-    # The lowest quality that holds MIN_PSNR (quality and PSNR rise together).
-    lo, hi, best = 1, 100, None
-    while lo <= hi:
-        q = (lo + hi) // 2
-        b, p = lossy(q)
+    png = io.BytesIO()
+    im.save(png, 'PNG', compress_level=1)
+    png = png.getvalue()
+    # Near-lossless: the strongest level that holds MIN_PSNR.
+    for level in NEAR_LOSSLESS:
+        b = cwebp(png, ['-lossless', '-near_lossless', str(level)])
+        p = psnr(ref, pixels(b, im.mode)[1])
         if p >= MIN_PSNR:
-            best = (b, 'webp-q%d' % q, p)
-            hi = q - 1
-        else:
-            lo = q + 1
-    if best:
-        candidates.append(best)
+            candidates.append((b, 'webp-near%d' % level, p))
+            break
+    # exact: the colour under transparent pixels is kept too (it shows at filtered edges).
+    plain = lowest_quality(lambda q: webp(im, quality=q, exact=True, alpha_quality=100), ref, im.mode)
+    if plain:
+        candidates.append((plain[0], 'webp-q%d' % plain[1], plain[2]))
+    # Sharper colour sampling holds the PSNR at the same or a lower quality.
+    sharp = lowest_quality(lambda q: cwebp(png, ['-sharp_yuv', '-q', str(q)]), ref, im.mode,
+                           hi=plain[1] if plain else 100)
+    if sharp:
+        candidates.append((sharp[0], 'webp-sharp-q%d' % sharp[1], sharp[2]))
     good = [c for c in candidates if c[2] >= MIN_PSNR]
     return min(good, key=lambda c: len(c[0]))
 
@@ -135,31 +174,33 @@ def sound_snr(a, b):
 
 
 def sound(path):
-    """(bytes, encoding, snr) of the sound as mono MP3 at the lowest of SOUND_KBPS that comes as
-    close to the desktop's sound as encoding it again at the desktop's own bitrate does (within
+    """(bytes, encoding, snr) of the smallest mono MP3 of SOUND_ENCODINGS that comes as close to
+    the desktop's sound as encoding it again at the desktop's own bitrate does (within
     SOUND_MARGIN dB); the original when none does or none is smaller."""
     data = open(path, 'rb').read()
     with tempfile.TemporaryDirectory() as tmp:
         ref, rate, channels = decode_mp3(path, tmp, 'ref')
 
-        def mono(kbps):
-            out = os.path.join(tmp, '%d.mp3' % kbps)
-            r = subprocess.run(['lame', '--quiet', '--noreplaygain', '-m', 'm', '-b', str(kbps),
+        def mono(how):
+            out = os.path.join(tmp, 'out.mp3')
+            r = subprocess.run(['lame', '--quiet', '--noreplaygain', '-m', 'm', *how,
                                 '--resample', str(rate / 1000.0), os.path.join(tmp, 'ref.wav'), out],
                                capture_output=True, text=True)
             if r.returncode != 0:
                 raise RuntimeError('lame cannot encode %s: %s' % (path, r.stderr.strip()))
-            return open(out, 'rb').read(), sound_snr(ref, decode_mp3(out, tmp, 'got%d' % kbps)[0])
+            return open(out, 'rb').read(), sound_snr(ref, decode_mp3(out, tmp, 'got')[0])
 
-        _, same = mono(mp3_kbps(data))
-        for kbps in SOUND_KBPS:
-            encoded, snr = mono(kbps)
-            if len(encoded) < len(data) and snr >= same - SOUND_MARGIN:
-                return encoded, 'mp3-mono-%dk' % kbps, snr
-        if channels == 1:
+        _, same = mono(('-b', str(mp3_kbps(data))))
+        tried = [(mono(how), how) for how in SOUND_ENCODINGS]
+        close = [(b, how, snr) for (b, snr), how in tried if len(b) < len(data) and snr >= same - SOUND_MARGIN]
+        if close:
+            b, how, snr = min(close, key=lambda c: len(c[0]))
+        elif channels == 1:
             return data, 'original', math.inf
-        encoded, snr = mono(max(SOUND_KBPS))
-        return encoded, 'mp3-mono-%dk' % max(SOUND_KBPS), snr
+        else:
+            (b, snr), how = tried[-1]
+        kind = 'vbr-%s' % how[1] if how[0] == '-V' else '%sk' % how[1]
+        return b, 'mp3-mono-' + kind, snr
 
 
 def mp3_kbps(data):
@@ -247,6 +288,8 @@ def main():
             fail('python3-pil is needed for --webp (Debian package python3-pil)')
         if not features.check('webp'):
             fail("this python3-pil cannot write WebP")
+    if args.webp and not shutil.which('cwebp'):
+        fail("cwebp is needed for --webp (Debian package 'webp')")
     if not shutil.which('lame'):
         fail("lame is needed for the sounds (Debian package 'lame')")
     os.makedirs(args.out, exist_ok=True)

@@ -46,6 +46,14 @@ with wave.open(os.path.join(work, 'tone.wav'), 'wb') as w:
     w.setnchannels(1), w.setsampwidth(2), w.setframerate(44100), w.writeframes(tone.tobytes())
 subprocess.run(['lame', '--quiet', '-m', 'm', '-b', '96', os.path.join(work, 'tone.wav'),
                 os.path.join(assets, 'Tone.mp3')], check=True)
+# Three seconds of a swelling chord, like the music; and the same at 40 kbps constant bitrate.
+t = numpy.arange(3 * 44100) / 44100
+chord = sum(numpy.sin(2 * numpy.pi * f * t) * (0.5 + 0.5 * numpy.sin(2 * numpy.pi * (i + 1) * t / 3))
+            for i, f in enumerate((261.6, 329.6, 392.0, 523.3)))
+with wave.open(os.path.join(work, 'tune.wav'), 'wb') as w:
+    w.setnchannels(1), w.setsampwidth(2), w.setframerate(44100), w.writeframes((3000 * chord).astype('<i2').tobytes())
+for kbps, where in (('96', os.path.join(assets, 'Tune.mp3')), ('40', os.path.join(work, 'tune40.mp3'))):
+    subprocess.run(['lame', '--quiet', '-m', 'm', '-b', kbps, os.path.join(work, 'tune.wav'), where], check=True)
 
 
 def run(*extra):
@@ -75,6 +83,10 @@ with wave.open(os.path.join(work, 'back.wav')) as w:
     check(w.getnchannels() == 1 and w.getframerate() == 44100, 'the sound is mono at its rate')
 check(os.path.getsize(os.path.join(out, 'Tone.mp3')) < os.path.getsize(os.path.join(assets, 'Tone.mp3')),
       'the tone is smaller than at 96 kbps')
+# Variable bitrate comes as close to the desktop's sound in fewer bytes than a constant one.
+check(os.path.getsize(os.path.join(out, 'Tune.mp3')) < os.path.getsize(os.path.join(work, 'tune40.mp3')),
+      'the chord is smaller than at 40 kbps (%d bytes, %d at 40 kbps)' % (
+          os.path.getsize(os.path.join(out, 'Tune.mp3')), os.path.getsize(os.path.join(work, 'tune40.mp3'))))
 
 before = {n: os.stat(os.path.join(out, n)).st_mtime_ns for n in os.listdir(out)}
 r = run()

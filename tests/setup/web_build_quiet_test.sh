@@ -30,13 +30,13 @@ if [ "$1" = --build ]; then
   for i in $(seq 400); do echo "[$i/400] Building CXX object engine/part$i.cpp.o"; done
   if [ -n "${FAKE_FAIL:-}" ]; then echo "engine/part9.cpp:1: error: the compiler stops here"; exit 1; fi
 else
-  deps="" b=""
+  deps="" b="" webp=""
   while [ $# -gt 0 ]; do
-    case $1 in -B) b=$2; shift ;; -DFW_WEB_DEPS=*) deps=${1#*=} ;; esac
+    case $1 in -B) b=$2; shift ;; -DFW_WEB_DEPS=*) deps=${1#*=} ;; -DFW_WEB_WEBP=*) webp=${1#*=} ;; esac
     shift
   done
   for i in $(seq 40); do echo "-- Looking for something $i"; done
-  mkdir -p "$b" && echo "FW_WEB_DEPS:PATH=$deps" >"$b/CMakeCache.txt"
+  mkdir -p "$b" && printf 'FW_WEB_DEPS:PATH=%s\nFW_WEB_WEBP:BOOL=%s\n' "$deps" "$webp" >"$b/CMakeCache.txt"
 fi
 FAKE
 chmod +x "$tree/scripts/web-deps" "$work/bin"/*

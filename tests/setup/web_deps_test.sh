@@ -22,6 +22,7 @@ shift
 for spec in "$@"; do
   case $spec in -*) continue ;; esac
   mkdir -p "${spec%%=*}-1.0/include/freetype/config" && echo "source" >"${spec%%=*}-1.0/CMakeLists.txt"
+  echo "#define FT_CONFIG_OPTION_USE_ZLIB" >"${spec%%=*}-1.0/include/freetype/config/ftoption.h"
 done
 FAKE
 cat >"$bin/emcmake" <<'FAKE'

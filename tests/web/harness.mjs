@@ -19,8 +19,10 @@ const TYPES = {
 export async function serve(site, fail = () => false, link = null) {
   let linkFree = 0;  // when the link has sent what it was given so far (ms)
   let sent = 0;      // bytes of files answered
-  const send = (res, data) => {
+  const sentByPath = new Map();
+  const send = (res, data, p) => {
     sent += data.length;
+    sentByPath.set(p, (sentByPath.get(p) || 0) + data.length);
     if (!link) { res.end(data); return; }
     let at = 0;
     const next = () => {
@@ -49,11 +51,12 @@ export async function serve(site, fail = () => false, link = null) {
       }
       res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
                           'Content-Length': data.length});
-      send(res, data);
+      send(res, data, p);
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(), sent: () => sent};
+  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(), sent: () => sent,
+          sentByPath: () => new Map(sentByPath)};
 }
 
 export function chromiumPath() {

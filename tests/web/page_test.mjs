@@ -57,13 +57,18 @@ const groups = {
       await sleep(500);
       const bytes = counted.sent();
       figure('first_visit_bytes', bytes);
+      const kinds = {program: 0, packs: 0, page: 0};
+      for (const [file, n] of counted.sentByPath()) {
+        kinds[/^\/fangwick\./.test(file) ? 'program' : /^\/pack-/.test(file) ? 'packs' : 'page'] += n;
+      }
+      for (const [kind, n] of Object.entries(kinds)) figure('first_visit_' + kind + '_bytes', n);
       const names = await page.evaluate(() => performance.getEntriesByType('resource')
         .map((e) => new URL(e.name).pathname.slice(1)));
       for (const big of ['fangwick.js', 'fangwick.wasm'].concat(bundle.packs)) {
         assertEqual(names.filter((n) => n === big || n === big + '.gz'), [big + '.gz'], 'fetches of ' + big);
       }
-      // Pictures re-encoded for the browser (WebP) bring the whole first visit within 3 MB.
-      if (bundle.reencoded) assert(bytes <= 3e6, 'the first visit took ' + bytes + ' bytes');
+      // Everything the first visit fetches, until every pack is in and kept for offline play.
+      assert(bytes <= 3e6, 'the first visit took ' + bytes + ' bytes');
     });
     figure('first_frame_ms', Math.round(await page.evaluate(() => window.fangwick.firstFrameMs)));
     if (shots) await page.screenshot({path: path.join(shots, 'web-desktop-600x800.png')});
@@ -95,6 +100,18 @@ const groups = {
     // it runs, and nothing is ever drawn as a placeholder.
     // (The link is the test server's own: Chromium's network emulation does not hold loopback
     // answers to its speed.)
+    await check('what the loading screen waits for crosses a 10 Mbit/s link in well under its 2 s', async () => {
+      // The page, bundle.json and its picture worker, the program and the first pack, as the
+      // page fetches them; the rest of the 2 s goes to the round trips and starting the program.
+      const bundle = JSON.parse(fs.readFileSync(path.join(site, 'bundle.json'), 'utf8'));
+      const stored = (f) => (bundle.files[f + '.gz'] || bundle.files[f]).size;
+      const shell = ['index.html', 'page.js', 'pictures.js'].reduce((n, f) => n + bundle.files[f].size, 0) +
+                    fs.statSync(path.join(site, 'bundle.json')).size;
+      const bytes = shell + stored('fangwick.wasm') + stored('fangwick.js') + stored(bundle.packs[0]);
+      figure('first_part_bytes', bytes);
+      assert(bytes * 8 / 10e6 <= 1.2, 'the loading screen waits for ' + bytes + ' bytes (' +
+             (bytes * 8 / 10e6).toFixed(2) + ' s on the link)');
+    });
     await check('on a slow link the loading screen comes first and the patients follow, never a placeholder', async () => {
       const slow = await serve(path.resolve(site), () => false, {bitsPerSecond: 10e6, latencyMs: 40});
       const context = await browser.newContext({viewport: {width: 600, height: 800}});
@@ -109,7 +126,11 @@ const groups = {
       figure('first_frame_ms_10mbit', Math.round(first[0]));
       assertEqual(first.slice(1), ['some still coming', 'LoadingScreen'], 'at the first frame');
       await waitForScene(page, 'MainScreen', 30000);
-      figure('main_screen_ms_10mbit', Math.round(await page.evaluate(() => performance.now())));
+      const [mainAt, packsIn] = await page.evaluate(() => [performance.now(), window.fangwick.packsIn()]);
+      figure('main_screen_ms_10mbit', Math.round(mainAt));
+      // The loading screen stays its 3 s (and a fade): the waiting room then has its pictures.
+      figure('main_screen_after_first_frame_ms_10mbit', Math.round(mainAt - first[0]));
+      assert(packsIn.includes('pack-main.bin'), 'the waiting room came before its pictures: ' + packsIn);
       await page.evaluate(() => window.fangwick.packs());
       figure('all_packs_ms_10mbit', Math.round(await page.evaluate(() => performance.now())));
       const p = await pagePoint(page, ...layer(620, 750));
@@ -117,8 +138,9 @@ const groups = {
       await waitForScene(page, 'View1', 30000);
       await sleep(1500);
       assertEqual(said.filter((t) => /placeholder|cannot decode|missing picture/.test(t)), [], 'pictures not shown');
-      // Generous: the time itself is the figure's.
-      assert(first[0] < 10000, 'the first frame came after ' + Math.round(first[0]) + ' ms');
+      // Twice the 2 s the loading screen has on this link: the machine running the tests may be
+      // busy, and the time itself is the figure's.
+      assert(first[0] < 4000, 'the first frame came after ' + Math.round(first[0]) + ' ms');
       await context.close();
       slow.close();
     });
@@ -661,6 +683,20 @@ const groups = {
         await context.close();
       });
     }
+    await check('where the browser\'s worker cannot decode, the game reads the desktop\'s own pictures, never a placeholder', async () => {
+      // ?pictures=program: the program decodes, as in a browser whose worker cannot.
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      const said = [];
+      page.on('console', (m) => said.push(m.text()));
+      page.on('pageerror', (e) => said.push('page error: ' + e));
+      await page.goto(server.url + 'index.html?start=MainScreen&seed=7&pictures=program');
+      await waitForScene(page, 'MainScreen');
+      await page.evaluate(() => window.fangwick.packs());
+      await sleep(500);
+      assertEqual(said.filter((t) => /placeholder|cannot decode|page error/.test(t)), [], 'pictures not shown');
+      await context.close();
+    });
     await check('an unknown screen in the address says the game could not start', async () => {
       const context = await browser.newContext();
       const page = await context.newPage();
@@ -679,10 +715,11 @@ const groups = {
       return out;
     });
     const bundle = JSON.parse(fs.readFileSync(path.join(site, 'bundle.json'), 'utf8'));
-    // The first pack as the page fetches it (gzip'd).
-    const pack = bundle.packs[0] + '.gz';
-    for (const [what, how] of [['cut short', 'short'], ['with bytes changed', 'garbled']]) {
-      await check(`the first pack ${what} under status 200 is a retry message, never used or kept`, async () => {
+    // The first pack and the program (which compiles while it comes) as the page fetches them.
+    const damaged = [['the first pack', bundle.packs[0] + '.gz'], ['the program', 'fangwick.wasm.gz']];
+    for (const [what, how, file, pack] of damaged.flatMap(([file, pack]) =>
+      [['cut short', 'short'], ['with bytes changed', 'garbled']].map(([what, how]) => [what, how, file, pack]))) {
+      await check(`${file} ${what} under status 200 is a retry message, never used or kept`, async () => {
         let broken = true;
         const flaky = await serve(path.resolve(site), (p) => broken && p === '/' + pack && how);
         const context = await browser.newContext();
@@ -705,7 +742,7 @@ const groups = {
         flaky.close();
       });
     }
-    await check('a damaged copy kept for offline play is fetched again, and the game plays whole', async () => {
+    for (const [file, pack] of damaged) await check(`a damaged copy of ${file} kept for offline play is fetched again, and the game plays whole`, async () => {
       const context = await browser.newContext();
       const page = await context.newPage();
       await page.goto(server.url + 'index.html?start=MainScreen');
