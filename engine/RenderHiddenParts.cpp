@@ -72,7 +72,9 @@ constexpr float kPixelsPerCall = 64 * 64;
 
 void Renderer::hold(const Texture& texture, SDL_Texture* gpu, int blendMode,
                     const SDL_Vertex (&v)[4], bool opaqueDraw, const Into& into) {
-  Held h{gpu, blendMode, {v[0], v[1], v[2], v[3]}, clip_, {0, 0, 0, 0}, into, false};
+  Held h{gpu, blendMode, {v[0], v[1], v[2], v[3]}, clip_, {0, 0, 0, 0}, into, false, false};
+  // Which picture, however it is drawn: what a still start compares.
+  h.into.texture = &texture;
   float box[4];
   const bool upright = uprightBounds(v, box);
   if (unscaledPiecesOnly_) {
@@ -133,7 +135,7 @@ void Renderer::hold(const Texture& texture, SDL_Texture* gpu, int blendMode,
 
 void Renderer::sendHeld() {
   if (held_.empty()) return;
-  if (!begun_ && still_ != nullptr && pixels_ != nullptr) startFromStill();
+  if (!begun_ && still_ != nullptr && (pixels_ != nullptr || sdl_ != nullptr)) startFromStill();
   begun_ = true;
   drawHeldNow();
 }
@@ -247,7 +249,11 @@ void Renderer::drawHeldNow() {
         if (y1 <= y0) continue;
         rows.y = y0;
         rows.h = y1 - y0;
-        paint(h->into, rows);
+        if (h->fromKept) {
+          copyKept(rows);
+        } else {
+          paint(h->into, rows);
+        }
       }
     });
   } else {
@@ -261,7 +267,12 @@ void Renderer::drawHeld(const Held& h, const ClipState& clip) {
     setSdlClip(clip);
     return queue(h.gpu, h.blendMode, h.v);
   }
-  rasterize(h.into, clip);
+  if (!h.fromKept) return rasterize(h.into, clip);
+  if (sdl_ != nullptr) {
+    sendBatch();
+    SDL_RenderFlush(sdl_);
+  }
+  copyKept(clip);
 }
 
 }  // namespace fw

@@ -21,6 +21,7 @@ struct Renderer::Held {
   int hides[4];  // x0, y0, x1, y1 in frame pixels; none when x1 <= x0
   Into into;
   bool whole;  // not to be drawn in pieces, only left out when hidden wholly
+  bool fromKept;  // the still start's kept pixels (`gpu`: its render target), copied
 };
 
 namespace render {

@@ -52,6 +52,7 @@ Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surfa
     // SDL's software renderer copies a clipped part of a picture exactly only when it copies
     // the picture pixel for pixel; scaled, it rounds the part's edges anew.
     unscaledPiecesOnly_ = info.name != nullptr && SDL_strcmp(info.name, "software") == 0;
+    targetsUpsideDown_ = info.name != nullptr && SDL_strncmp(info.name, "opengl", 6) == 0;
   }
 }
 
@@ -273,6 +274,9 @@ void Renderer::fillFrame(Color4F color) {
 void Renderer::present() {
   flush();
   SDL_RenderPresent(sdl_);
+  // What follows is the next frame.
+  begun_ = false;
+  cleared_ = false;
 }
 
 }  // namespace fw

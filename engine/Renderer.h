@@ -49,8 +49,9 @@ class Renderer {
   // Drawn into pixels, the pictures between two fills go out over these bands of rows at
   // once; the same pixels as drawn in one go. Null: one band.
   void setBands(PixelBands* bands) { bands_ = bands; }
-  // Drawn into pixels, frames keep what they start with in `still` (see StillPixels) and
-  // start from it while it holds. Null: every frame is drawn whole.
+  // Frames keep what they start with in `still` (see StillPixels) and start from it while
+  // it holds: in memory drawn into pixels, in a render target of the SDL renderer otherwise.
+  // Null: every frame is drawn whole.
   void setStill(StillPixels* still) { still_ = still; }
   // Pixels left out so far, in frames (whole frame areas).
   double hiddenScreens() const;
@@ -75,6 +76,7 @@ class Renderer {
   void pushClip(const Rect& worldRect);
   void popClip();
   void fillFrame(Color4F color);
+  // Shows the frame; what is drawn next starts the next one.
   void present();
 
   Vec2 toPixel(Vec2 world) const;
@@ -123,6 +125,11 @@ class Renderer {
   // The first pictures of a frame: starts from the kept pixels where they still hold, keeps
   // what has stayed the same, and leaves in `held_` what is left to draw.
   void startFromStill();
+  // Draws what is held into the kept pixels (on what they hold, or from the frame's clear);
+  // false when they cannot be made.
+  bool keepStill(bool onTop);
+  // Copies the kept pixels inside `clip` into the frame's pixels.
+  void copyKept(const ClipState& clip) const;
   // A held picture, or a piece of it, under `clip`.
   void drawHeld(const Held& h, const ClipState& clip);
   SDL_Renderer* sdl_;
@@ -137,6 +144,10 @@ class Renderer {
   int drawCalls_ = 0;
   bool cull_ = false;
   bool unscaledPiecesOnly_ = false;
+  // SDL's OpenGL renderers draw into a render target upside down (so that it reads upright
+  // as a picture): a row of pixel centres lying on a quad's top or bottom edge is filled
+  // there where the window leaves it, or the other way round.
+  bool targetsUpsideDown_ = false;
   bool filtered_ = false;
   PixelBands* bands_ = nullptr;
   StillPixels* still_ = nullptr;

@@ -11,13 +11,13 @@ stop_x() {
   wait 2>/dev/null
 }
 
-# Starts Xvfb on a display it picks itself (so parallel runs do not collide) and exports
-# DISPLAY; skips the test (exit 77) when the tools are missing or no server comes up.
+# Starts Xvfb on a display it picks itself (so parallel runs do not collide), its screen
+# $xscreen (1024x1024x24 unless set), and exports DISPLAY; skips the test (exit 77) when the tools are missing or no server comes up.
 start_x() {
   command -v Xvfb >/dev/null 2>&1 || skip "Xvfb is not installed (Debian package xvfb)"
   command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed (Debian package xdotool)"
   command -v import >/dev/null 2>&1 || skip "import is not installed (Debian package imagemagick)"
-  Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 "${xscreen:-1024x1024x24}" -nolisten tcp -noreset 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   trap stop_x EXIT

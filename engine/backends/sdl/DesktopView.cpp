@@ -77,10 +77,21 @@ DesktopView::DesktopView(SDL_Window* window, SDL_Renderer* renderer, const std::
 
 DesktopView::~DesktopView() {
   pixels_.reset();
+  still_.release();
   // Pictures uploaded for this renderer go with it.
   if (Engine::exists()) Engine::get().textures().releaseGpu(renderer_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
+}
+
+StillPixels* DesktopView::still(bool inPixels) {
+  if (!SDL_GetHintBoolean("FW_STILL_LAYERS", SDL_TRUE)) return nullptr;
+  return inPixels && pixels_ != nullptr ? &pixels_->still() : &still_;
+}
+
+void DesktopView::forgetStill() {
+  if (pixels_ != nullptr) pixels_->still().forget();
+  still_.forget();
 }
 
 void DesktopView::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

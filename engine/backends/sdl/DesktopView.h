@@ -73,6 +73,12 @@ class DesktopView final : public View {
   // Where the frame is drawn into memory first (a window on SDL's software renderer); null
   // when the window's renderer draws it.
   WindowPixels* pixelFrame() const { return pixels_.get(); }
+  // What frames start with, kept from one to the next: in memory for a frame drawn into
+  // pixels (`inPixels`), else in a render target of the window's renderer. Null when every
+  // frame is to be drawn whole (the hint FW_STILL_LAYERS=0, to compare the two).
+  StillPixels* still(bool inPixels);
+  // The next frame is drawn whole.
+  void forgetStill();
   void setTitle(const std::string& title);
 
   // Width / height the frame keeps (letterboxed in the window); none: it fills the window.
@@ -109,6 +115,7 @@ class DesktopView final : public View {
   int outputWidth_ = 1;
   int outputHeight_ = 1;
   std::unique_ptr<WindowPixels> pixels_;
+  StillPixels still_;
 };
 
 }  // namespace fw

@@ -331,8 +331,9 @@ double WindowPort::redraw(int n) {
   for (int i = 0; i < n; ++i) {
     // The window's events are taken in as the loop does, but nothing of the game runs.
     SDL_PumpEvents();
-    // Each frame is drawn whole, as if everything in it had moved.
-    if (WindowPixels* pixels = view_->pixelFrame()) pixels->still().forget();
+    // Each frame is drawn whole, as if everything in it had moved (FW_REDRAW_STILL=1: what
+    // stays still is kept, as in play under a close-up that holds still).
+    if (!SDL_GetHintBoolean("FW_REDRAW_STILL", SDL_FALSE)) view_->forgetStill();
     draw(nullptr);
     loop_->shown();
   }
@@ -537,8 +538,8 @@ double WindowPort::draw(std::ostream* record) {
     if (pixels != nullptr) {
       renderer.setFiltered(true);
       renderer.setBands(pixels->bands());
-      renderer.setStill(&pixels->still());
     }
+    renderer.setStill(view_->still(pixels != nullptr));
     renderer.recordTo(record);
     director.drawFrame(renderer, false);
     blended_ = renderer.blendedScreens();

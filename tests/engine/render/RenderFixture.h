@@ -92,11 +92,12 @@ class TempDir {
 
 // A frame drawn offscreen by SDL's software renderer, read back pixel by pixel. Pictures go
 // straight into its pixels, or with `viaTextures` through the renderer's own copies (as a
-// window's renderer draws them).
+// window's renderer draws them), into pixels of `format`.
 class Offscreen {
  public:
-  Offscreen(int w, int h, Size design = {768, 1024}, bool viaTextures = false)
-      : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
+  Offscreen(int w, int h, Size design = {768, 1024}, bool viaTextures = false,
+            Uint32 format = SDL_PIXELFORMAT_RGBA32)
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)),
         sdl_(surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr),
         renderer_(sdl_, {static_cast<float>(w), static_cast<float>(h)}, design,
                   viaTextures ? nullptr : surface_) {}
