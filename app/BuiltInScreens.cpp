@@ -12,7 +12,8 @@ std::map<std::string, ScreenEntry> builtInScreens() {
   };
   for (const patient::PatientEntry& p : patient::patients()) {
     const auto tables = p.tables;
-    screens[p.scene] = {p.create, [tables] { return PatientScene::picturesOf(tables()); }};
+    screens[p.scene] = {p.create, [tables] { return PatientScene::picturesOf(tables()); },
+                        [tables] { return PatientScene::firstPicturesOf(tables()); }};
   }
   return screens;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -70,9 +71,13 @@ std::shared_ptr<fw::Scene> screenNamed(const std::string& name) {
 }
 
 std::vector<std::string> screenPictureFiles(const std::string& name) {
+  return pictureFiles(screenPictures(name));
+}
+
+std::vector<std::string> pictureFiles(const std::vector<std::string>& entries) {
   fw::Engine& engine = fw::Engine::get();
   std::vector<std::string> files;
-  for (const std::string& entry : screenPictures(name)) {
+  for (const std::string& entry : entries) {
     if (entry.ends_with(".plist")) {
       // A particle file stands for its picture; reading it now spares the scene that later.
       if (auto config = engine.particleFile(entry); config && !config->textureFileName.empty()) {
@@ -104,17 +109,21 @@ struct Ahead {
   std::vector<std::string> files;
   std::size_t next = 0;
   bool listed = false;
+  bool decode = true;
 };
 
 // One frame's share: the list first, then a few pictures; again next frame until all are in.
 void askAhead(fw::Node* holder, const std::shared_ptr<Ahead>& a, fw::PictureSet* into) {
   if (!a->listed) {
-    a->files = screenPictureFiles(a->screen);
+    a->files = a->decode ? pictureFiles(screenFirstPictures(a->screen)) : screenPictureFiles(a->screen);
     a->listed = true;
   } else {
     fw::TextureCache& cache = fw::textures();
+    std::optional<fw::TextureCache::SizingOnly> sizing;
+    if (!a->decode) sizing.emplace(cache);
     for (std::size_t k = 0; k < kAskedPerFrame && a->next < a->files.size(); ++k) {
-      into->push_back(cache.get(a->files[a->next++]));
+      const std::string& file = a->files[a->next++];
+      into->push_back(a->decode ? cache.getAhead(file) : cache.get(file));
     }
   }
   if (a->next < a->files.size()) {
@@ -125,10 +134,12 @@ void askAhead(fw::Node* holder, const std::shared_ptr<Ahead>& a, fw::PictureSet*
 
 }  // namespace
 
-void picturesAhead(fw::Node* holder, const std::string& name, fw::PictureSet& into) {
+void picturesAhead(fw::Node* holder, const std::string& name, fw::PictureSet& into,
+                   bool decode) {
   into.clear();
   auto a = std::make_shared<Ahead>();
   a->screen = name;
+  a->decode = decode;
   holder->scheduleOnce([holder, a, into = &into](float) { askAhead(holder, a, into); }, 0,
                        "picturesAhead");
 }

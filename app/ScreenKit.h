@@ -36,10 +36,15 @@ std::shared_ptr<fw::Scene> screenNamed(const std::string& name);
 
 // The picture files the named screen may show.
 std::vector<std::string> screenPictureFiles(const std::string& name);
-// Asks for them on `holder`'s time, a few each frame from the next one, so that they are decoded
-// before they are drawn and no frame spends long opening files; `into` (the holder's own) keeps
-// them while it lives.
-void picturesAhead(fw::Node* holder, const std::string& name, fw::PictureSet& into);
+// The picture files named by screen picture entries ("%d" for any number a file exists for,
+// particle files for their pictures), sorted.
+std::vector<std::string> pictureFiles(const std::vector<std::string>& entries);
+// Asks for the pictures the named screen shows first (all it may show, unless it says) on
+// `holder`'s time, a few each frame from the next one, so that they are decoded before they
+// are drawn and no frame spends long opening files; `into` (the holder's own) keeps them while
+// it lives. With `decode` false they are only sized: the screen decodes them itself in time.
+void picturesAhead(fw::Node* holder, const std::string& name, fw::PictureSet& into,
+                   bool decode = true);
 
 // Replaces the running screen by the named one through a fade of `fade` seconds; false (and
 // nothing changes) when there is no screen of that name.

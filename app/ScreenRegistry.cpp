@@ -47,6 +47,12 @@ std::vector<std::string> screenPictures(const std::string& name) {
   return e->pictures();
 }
 
+std::vector<std::string> screenFirstPictures(const std::string& name) {
+  const ScreenEntry* e = entry(name);
+  if (e != nullptr && e->first) return e->first();
+  return screenPictures(name);
+}
+
 std::vector<std::string> screenNames() {
   std::map<std::string, bool> names;
   for (const auto& [name, screen] : builtIn()) names[name] = true;

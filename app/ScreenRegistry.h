@@ -22,6 +22,9 @@ using ScreenPictures = std::vector<std::string> (*)();
 struct ScreenEntry {
   ScreenFactory factory = nullptr;
   std::function<std::vector<std::string>()> pictures = {};
+  // What it shows first, in the same form: what the screen before it decodes ahead. All of
+  // `pictures` when not given.
+  std::function<std::vector<std::string>()> first = {};
 };
 using BuiltInScreens = std::map<std::string, ScreenEntry> (*)();
 
@@ -33,6 +36,8 @@ bool registerScreen(const std::string& name, ScreenFactory factory, ScreenPictur
 ScreenFactory findScreen(const std::string& name);
 // The pictures of a screen by name (none for an unknown name or a screen that names none).
 std::vector<std::string> screenPictures(const std::string& name);
+// The pictures it shows first (see ScreenEntry::first).
+std::vector<std::string> screenFirstPictures(const std::string& name);
 // Every screen's name, sorted.
 std::vector<std::string> screenNames();
 

@@ -177,6 +177,7 @@ void Director::finishTransition() {
 }
 
 void Director::drawFrame(Renderer& renderer, bool clearFirst) {
+  Texture::countDrawing();
   if (clearFirst) renderer.clear({0, 0, 0, 1});
   drawScene(renderer);
   overlay_->visit(renderer, Affine{});

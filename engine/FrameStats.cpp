@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <numeric>
 
 #include "engine/ProgramName.h"
 #include "engine/Texture.h"
@@ -48,6 +49,7 @@ struct SceneFigures {
   std::size_t textureBytesMax = 0;
   double loadMsWorst = 0;
   double cpuMsWorst = 0;
+  long decodedWhenDrawn = 0;
 };
 
 std::vector<SceneFigures> figuresByScene(const std::vector<FrameStats::Frame>& frames) {
@@ -62,6 +64,7 @@ std::vector<SceneFigures> figuresByScene(const std::vector<FrameStats::Frame>& f
     it->textureBytesMax = std::max(it->textureBytesMax, f.textureBytes);
     it->loadMsWorst = std::max(it->loadMsWorst, f.loadMs);
     it->cpuMsWorst = std::max(it->cpuMsWorst, f.cpuMs);
+    it->decodedWhenDrawn += f.decodedWhenDrawn;
   }
   return out;
 }
@@ -122,12 +125,17 @@ bool FrameStats::write(const std::filesystem::path& file, std::size_t textureByt
       << "texture_bytes=" << textureBytes << '\n'
       << "texture_bytes_peak=" << textureBytesPeak << '\n'
       << "load_ms_worst_frame=" << l.worst << '\n'
-      << "peak_rss_kb=" << usage.ru_maxrss << '\n';
+      << "peak_rss_kb=" << usage.ru_maxrss << '\n'
+      << "decoded_when_drawn="
+      << std::accumulate(frames_.begin(), frames_.end(), 0L,
+                         [](long n, const Frame& f) { return n + f.decodedWhenDrawn; })
+      << '\n';
   for (const SceneFigures& s : figuresByScene(frames_)) {
     out << s.label << ".frames=" << s.frames << '\n'
         << s.label << ".texture_bytes_max=" << s.textureBytesMax << '\n'
         << s.label << ".load_ms_worst=" << s.loadMsWorst << '\n'
-        << s.label << ".cpu_ms_worst=" << s.cpuMsWorst << '\n';
+        << s.label << ".cpu_ms_worst=" << s.cpuMsWorst << '\n'
+        << s.label << ".decoded_when_drawn=" << s.decodedWhenDrawn << '\n';
   }
   for (const auto& [key, value] : extra) out << key << '=' << value << '\n';
   return static_cast<bool>(out);
@@ -144,6 +152,7 @@ FrameStats::Frame FrameStats::Clock::done(TextureCache& textures, double blended
   f.wallMs = msSinceStart() - wall0_;
   f.blendedScreens = blendedScreens;
   f.loadMs = textures.takeLoadMs();
+  f.decodedWhenDrawn = static_cast<int>(textures.takeDecodedWhenDrawn().size());
   f.textureBytes = textures.bytesHeld();
   f.scene = std::move(scene);
   f.fading = fading;

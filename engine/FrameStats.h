@@ -24,6 +24,9 @@ class FrameStats {
     double blendedScreens = 0;  // pixels blended, in frames
     double loadMs = 0;          // decoding pictures and reading files during the frame
     std::size_t textureBytes = 0;  // picture bytes held when the frame was done
+    // Pictures decoded for this frame because it drew them before anything asked for them
+    // ahead (each one a wait for its decoding in the frame).
+    int decodedWhenDrawn = 0;
     // The running screen, and whether a fade into it was under way.
     std::string scene;
     bool fading = false;

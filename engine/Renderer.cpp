@@ -31,6 +31,30 @@ SDL_Color toSdl(Color4F c) {
   return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
 }
 
+// Whether a picture of `w` x `h` drawn through `toPixel` shows no pixel at all: wholly off
+// the frame, shrunk to nothing, or in a clip window off the frame. Such a picture is not
+// decoded for the drawing (its pixels may have been let go).
+template <class ToPixel>
+bool showsNothing(float w, float h, const ToPixel& toPixel, Size frame,
+                  const std::vector<Rect>& clips, Size design) {
+  if (!clips.empty()) {
+    const Rect& c = clips.back();
+    if (c.maxX() <= 0 || c.maxY() <= 0 || c.minX() >= design.width || c.minY() >= design.height) {
+      return true;
+    }
+  }
+  const Vec2 whole[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  SDL_Vertex v[4]{};
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 p = toPixel(whole[i]);
+    v[i].position = {p.x, p.y};
+  }
+  if (offFrame(v, frame)) return true;
+  const float ax = v[1].position.x - v[0].position.x, ay = v[1].position.y - v[0].position.y;
+  const float bx = v[3].position.x - v[0].position.x, by = v[3].position.y - v[0].position.y;
+  return ax * by - ay * bx == 0;
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surface* pixels)
@@ -86,9 +110,14 @@ void Renderer::clear(Color4F color) {
 void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t opacity,
                            Color3B color, bool flipX, bool flipY, bool additive) {
   if (opacity == 0) return;
-  texture.settle();
-  if (texture.kept.w <= 0 || texture.kept.h <= 0) return;
   if (clippedAway(clips_)) return;
+  if (showsNothing(static_cast<float>(texture.width), static_cast<float>(texture.height),
+                   [&](Vec2 p) { return toPixel(toWorld.apply(p)); }, frame_, clips_, design_)) {
+    return;
+  }
+  texture.settle();
+  texture.drawnIn = Texture::drawings();
+  if (texture.kept.w <= 0 || texture.kept.h <= 0) return;
 
   // Only the kept part of the picture is drawn, where it lies in the whole picture's content
   // rectangle. Content y goes up, picture rows go down: the content's top edge is row 0.
@@ -204,6 +233,7 @@ void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float 
                           Color4F color, bool additive) {
   if (!(size > 0)) return;
   texture.settle();
+  texture.drawnIn = Texture::drawings();
   if (texture.kept.w <= 0 || texture.kept.h <= 0) return;
   if (clippedAway(clips_)) return;
   const SDL_Color c = toSdl(color);

@@ -350,6 +350,18 @@ SDL_Surface* loadPicture(const std::filesystem::path& path, std::string& problem
 
 Texture::Texture() = default;
 
+namespace {
+std::atomic<unsigned long long> framesDrawn{0};
+}  // namespace
+
+unsigned long long Texture::drawings() {
+  return framesDrawn.load(std::memory_order_relaxed);
+}
+
+void Texture::countDrawing() {
+  framesDrawn.fetch_add(1, std::memory_order_relaxed);
+}
+
 Texture& Texture::settle() {
   if (!decoding.valid() && !undecoded) return *this;
   const auto started = std::chrono::steady_clock::now();
@@ -369,6 +381,7 @@ Texture& Texture::settle() {
   } else {
     undecoded = false;
     take(decodePicture(source, name, trimSource));
+    if (Engine::exists()) Engine::get().textures().noteDecodedWhenDrawn(name);
   }
   // Waiting for pixels, or decoding them here, is loading in this frame.
   if (Engine::exists()) {
@@ -383,6 +396,8 @@ void Texture::take(Decoded d) {
   // Never the same for two decodings, whatever their addresses.
   static std::atomic<unsigned long long> decodings{0};
   pixelsVersion = ++decodings;
+  if (released && Engine::exists()) Engine::get().textures().countDecodedAgain();
+  released = false;
   if (!d.problem.empty()) {
     // Cached like a real picture, so the file is reported once however often it is asked for.
     logEngine(LogPriority::Warn, d.problem + "; showing a placeholder");
@@ -404,17 +419,46 @@ void Texture::take(Decoded d) {
   surface = std::exchange(d.surface, nullptr);
 }
 
-Texture::~Texture() {
+namespace {
+
+// Destroys every GPU copy of a texture, for whichever renderer it was made.
+void dropGpuCopies(Texture& t) {
   {
     GpuRegistry& reg = gpuRegistry();
     std::lock_guard lock(reg.mutex);
-    if (auto it = reg.spares.find(this); it != reg.spares.end()) {
+    if (auto it = reg.spares.find(&t); it != reg.spares.end()) {
       for (const GpuCopy& c : it->second) SDL_DestroyTexture(c.gpu);
       reg.spares.erase(it);
     }
   }
-  if (gpu != nullptr) SDL_DestroyTexture(gpu);
+  if (t.gpu != nullptr) SDL_DestroyTexture(t.gpu);
+  t.gpu = nullptr;
+  t.gpuOwner = nullptr;
+  t.gpuRows = 0;
+}
+
+}  // namespace
+
+Texture::~Texture() {
+  dropGpuCopies(*this);
   if (surface != nullptr) SDL_FreeSurface(surface);
+}
+
+bool Texture::release() {
+  if (placeholder || source.empty()) return false;
+  // Never decoded (only sized), or let go already: nothing to let go.
+  if (undecoded && surface == nullptr && gpu == nullptr && !decoding.valid()) return true;
+  // A decoding under way finishes for nobody: its pixels are not taken.
+  decoding = {};
+  decodedOutside = false;
+  triedHere = false;
+  dropGpuCopies(*this);
+  if (surface != nullptr) SDL_FreeSurface(surface);
+  surface = nullptr;
+  pixelsOnGpuOnly = false;
+  undecoded = true;
+  released = true;
+  return true;
 }
 
 std::size_t Texture::bytesHeld() const {
@@ -617,18 +661,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     texture->height = static_cast<int>(header.height);
     texture->source = path;
     texture->trimSource = trim_;
-    if (outside && decodeAhead_ && decodeOutside(*texture)) {
-    } else if (decodeAhead_ && !workers_.empty()) {
-      auto promise = std::make_shared<std::promise<std::unique_ptr<Texture::Decoded>>>();
-      texture->decoding = promise->get_future();
-      decodeLater([promise, path, name, trim = trim_] {
-        promise->set_value(std::make_unique<Texture::Decoded>(decodePicture(path, name, trim)));
-      });
-    } else if (decodeAhead_) {
-      texture->take(decodePicture(path, name, trim_));
-    } else {
-      texture->undecoded = true;
-    }
+    startDecoding(*texture, outside);
   } else {
     texture->take(decodePicture(path, name, trim_));
   }
@@ -636,6 +669,25 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
   addLoadMs(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                 .count());
   return texture;
+}
+
+void TextureCache::startDecoding(Texture& texture, bool outside) {
+  if (sizingOnly_ > 0) {
+    texture.undecoded = true;
+    return;
+  }
+  if (outside && decodeAhead_ && decodeOutside(texture)) return;
+  if (decodeAhead_ && !workers_.empty()) {
+    auto promise = std::make_shared<std::promise<std::unique_ptr<Texture::Decoded>>>();
+    texture.decoding = promise->get_future();
+    decodeLater([promise, path = texture.source, name = texture.name, trim = texture.trimSource] {
+      promise->set_value(std::make_unique<Texture::Decoded>(decodePicture(path, name, trim)));
+    });
+  } else if (decodeAhead_) {
+    texture.take(decodePicture(texture.source, texture.name, texture.trimSource));
+  } else {
+    texture.undecoded = true;
+  }
 }
 
 bool TextureCache::decodeOutside(Texture& texture) {
@@ -681,10 +733,21 @@ void TextureCache::failedOutside(unsigned ticket, const std::string& why) {
   outside_.erase(it);
 }
 
+std::shared_ptr<Texture> TextureCache::getAhead(const std::string& name) {
+  std::shared_ptr<Texture> t = get(name);
+  // Only sized so far, or let go: decoded now.
+  if (t->undecoded && decodeAhead_ && sizingOnly_ == 0) {
+    t->undecoded = false;
+    int w = 0, h = 0;
+    startDecoding(*t, decoder_ != nullptr && decoder_->size(name, w, h));
+  }
+  return t;
+}
+
 PictureSet TextureCache::ahead(const std::vector<std::string>& names) {
   PictureSet set;
   set.reserve(names.size());
-  for (const std::string& name : names) set.push_back(get(name));
+  for (const std::string& name : names) set.push_back(getAhead(name));
   return set;
 }
 
@@ -695,7 +758,44 @@ std::vector<std::string> TextureCache::names() const {
   return out;
 }
 
+std::vector<TextureCache::Held> TextureCache::held() {
+  bytesHeld();  // takes in what the workers have finished
+  std::vector<Held> out;
+  out.reserve(cache_.size());
+  for (const auto& [name, t] : cache_) {
+    Held h{name, t->bytesHeld(), "decoded", t.use_count() - 1,
+           t->drawnIn != 0 && t->drawnIn == Texture::drawings()};
+    if (t->placeholder) {
+      h.state = "placeholder";
+    } else if (t->decoding.valid()) {
+      h.state = "decoding";
+      h.bytes = static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height) * 4;
+    } else if (t->undecoded) {
+      h.state = t->released ? "released" : "undecoded";
+    }
+    out.push_back(std::move(h));
+  }
+  return out;
+}
+
+void TextureCache::release(const std::vector<std::string>& names) {
+  if (!releasing_) return;
+  for (const std::string& name : names) {
+    const auto it = cache_.find(name);
+    if (it == cache_.end()) continue;
+    Texture& t = *it->second;
+    // On show in the latest frame: it goes once it is not.
+    if (t.drawnIn != 0 && t.drawnIn == Texture::drawings()) continue;
+    const bool holding = !t.undecoded || t.surface != nullptr || t.gpu != nullptr;
+    if (t.release() && holding) ++letGo_;
+  }
+}
+
 void TextureCache::releaseUnused() {
+  releaseUnused(keepBytes_);
+}
+
+void TextureCache::releaseUnused(std::size_t keepBytes) {
   bytesHeld();  // takes in what the workers have finished
   // Pixels still being decoded count at their whole size; pictures not decoded cost nothing.
   const auto bytesOf = [](const Texture& t) -> std::size_t {
@@ -713,7 +813,7 @@ void TextureCache::releaseUnused() {
   }
   std::sort(unused.begin(), unused.end());
   for (const auto& [asked, name] : unused) {
-    if (held <= keepBytes_) break;
+    if (held <= keepBytes) break;
     const auto it = cache_.find(name);
     held -= bytesOf(*it->second);
     cache_.erase(it);

@@ -76,6 +76,16 @@ struct Texture {
   bool pixelsOnGpuOnly = false;
   // Bytes of pixels held, in memory and on the GPU.
   std::size_t bytesHeld() const;
+  // Lets the pixels and every GPU copy go; the size, kept box and look stay known, and the
+  // pixels are decoded again from `source` when next asked for or drawn. False (nothing
+  // changes) for a picture that cannot be decoded again (a placeholder, one without a file).
+  bool release();
+  bool released = false;  // let go by release() and not decoded again since
+  // The frame that last drew it (see drawings()): a picture on show is not let go.
+  unsigned long long drawnIn = 0;
+  // Frames drawn so far; the director counts one as it begins drawing each.
+  static unsigned long long drawings();
+  static void countDrawing();
   // When it was last asked for (the cache's count), for releasing the longest unused first.
   unsigned long long lastAsked = 0;
   // Being decoded by the platform's PictureDecoder, which answers in its own time: a draw
@@ -139,17 +149,54 @@ class TextureCache {
   // window draws only through its renderer's copies).
   void setPixelsKeptAfterUpload(bool on) { keepPixels_ = on; }
   std::shared_ptr<Texture> get(const std::string& name);
-  // Asks for every named picture now, so that it is decoded before it is drawn; the set keeps
-  // them while its owner needs them.
+  // While one lives, pictures asked for are only sized, not decoded: a screen that builds all
+  // its nodes at once then says itself what to decode ahead (asking again, or ahead()), and
+  // the rest is decoded when first drawn.
+  class SizingOnly {
+   public:
+    explicit SizingOnly(TextureCache& cache) : cache_(cache) { ++cache_.sizingOnly_; }
+    ~SizingOnly() { --cache_.sizingOnly_; }
+    SizingOnly(const SizingOnly&) = delete;
+    SizingOnly& operator=(const SizingOnly&) = delete;
+
+   private:
+    TextureCache& cache_;
+  };
+  // Asks for a picture to be drawn soon: as get(), and one only sized so far or let go is
+  // decoded now (as get() decodes a picture it has not seen, decoding ahead as set).
+  std::shared_ptr<Texture> getAhead(const std::string& name);
+  // Asks for every named picture now (getAhead), so that it is decoded before it is drawn; the
+  // set keeps them while its owner needs them.
   PictureSet ahead(const std::vector<std::string>& names);
   // Forgets pictures that only the cache still holds, the longest unused first, until no more
   // than keepBytes() of pixels are held; pictures in use are never released. The engine does
   // this whenever a scene has gone.
   void releaseUnused();
+  // The same within `keepBytes` instead of keepBytes().
+  void releaseUnused(std::size_t keepBytes);
   void setKeepBytes(std::size_t bytes) { keepBytes_ = bytes; }
   std::size_t keepBytes() const { return keepBytes_; }
   // The names of the pictures held now, sorted.
   std::vector<std::string> names() const;
+  // Each picture the cache knows, by name: what it holds now and who else holds it.
+  struct Held {
+    std::string name;
+    std::size_t bytes = 0;  // pixels held (what is still decoding counts at its whole size)
+    const char* state = "";  // "decoded", "decoding", "released", "undecoded" or "placeholder"
+    long users = 0;  // holders besides the cache (sprites, picture sets)
+    bool shown = false;  // drawn in the latest frame
+  };
+  std::vector<Held> held();
+  // Lets the pixels of the named pictures go (see Texture::release) whoever holds them, but
+  // for those drawn in the latest frame; each is decoded again when next asked for or drawn.
+  // Names the cache does not know are skipped.
+  void release(const std::vector<std::string>& names);
+  // Off: release() lets nothing go (to compare against).
+  void setReleasing(bool on) { releasing_ = on; }
+  // Pictures let go by release() so far, and decoded again after that.
+  long picturesLetGo() const { return letGo_; }
+  long decodedAgain() const { return decodedAgain_; }
+  void countDecodedAgain() { ++decodedAgain_; }
   bool contains(const std::string& name) const { return cache_.count(name) != 0; }
   const std::filesystem::path& assetDir() const { return assetDir_; }
   // Drops GPU copies (the renderer that made them is going away). Covers every texture that
@@ -176,6 +223,9 @@ class TextureCache {
   // Time spent decoding pictures and reading asset files since the last take, in ms.
   void addLoadMs(double ms) { loadMs_ += ms; }
   double takeLoadMs() { return std::exchange(loadMs_, 0.0); }
+  // Pictures decoded when first drawn, nothing having asked for them ahead, since the last take.
+  void noteDecodedWhenDrawn(const std::string& name) { decodedWhenDrawn_.push_back(name); }
+  std::vector<std::string> takeDecodedWhenDrawn() { return std::exchange(decodedWhenDrawn_, {}); }
 
  private:
   std::filesystem::path assetDir_;
@@ -183,11 +233,17 @@ class TextureCache {
   bool trim_ = true;
   bool decodeAhead_ = true;
   bool keepPixels_ = true;
+  int sizingOnly_ = 0;
+  bool releasing_ = true;
+  long letGo_ = 0;
+  long decodedAgain_ = 0;
   // Unused pictures are kept within this, so that going back and forth between two screens
   // does not decode their pictures each time.
   std::size_t keepBytes_ = std::size_t{24} << 20;
   unsigned long long asked_ = 0;
   std::size_t peakBytes_ = 0;
+  // Starts decoding a picture whose size is known, the way the cache is set to.
+  void startDecoding(Texture& texture, bool outside);
   // Decoding threads and their jobs.
   void decodeLater(std::function<void()> job);
   std::mutex jobsMutex_;
@@ -196,6 +252,7 @@ class TextureCache {
   bool stopping_ = false;
   std::vector<std::thread> workers_;
   double loadMs_ = 0;
+  std::vector<std::string> decodedWhenDrawn_;
   PictureDecoder* decoder_ = nullptr;
   struct Outside;
   bool decodeOutside(Texture& texture);

@@ -144,6 +144,7 @@ void Hud::offerNextButton() {
   fw::Sprite* b = nodes_.nextButton;
   if (!b || b->getTag() != kUntagged) return;
   b->setTag(1);
+  scene_.picturesForEnd();
   // The loading screen comes next: its pictures are decoded, and copied to the window's
   // renderer, while the child looks at the treated patient, not in the fade's first frame.
   // Asked for on the button's own timers, beside the scene's own asking ahead.

@@ -100,6 +100,7 @@ fw::Node* PatientScene::armedNode() const {
 void PatientScene::AllTouchSet(float) {
   const StepRow* row = currentStep();
   if (!row) return;
+  picturesFor(stages_->ofStep(step));
   toolBusy = false;
   if (row->marker && nodes_.targetMarker) nodes_.targetMarker->setPosition(*row->marker);
   fw::Node* armed = armedNode();

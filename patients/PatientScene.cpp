@@ -1,6 +1,7 @@
 #include "patients/PatientScene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/Globals.h"
 #include "app/ScreenKit.h"
@@ -44,15 +45,59 @@ bool PatientScene::init() {
   adaptScreen(this);
   if (IPhone5) hud_.raise(kTallScreenRaise);
 
-  for (const NodeRow& row : data_.build) buildRow(row);
-  // What the treatment shows later (hand tools' pictures, the end, particles) decodes now too.
-  picturesAhead(this, data_.sceneName, latePictures_);
+  {
+    // Built whole, decoded by stages.
+    fw::TextureCache::SizingOnly sizing(fw::textures());
+    for (const NodeRow& row : data_.build) buildRow(row);
+  }
+  picturesAhead(this, data_.sceneName, latePictures_, false);
+  stages_ = std::make_unique<PictureStages>(data_, pictureFiles(picturesOf(data_)));
+  picturesFor(0);
   tray_.keepHomes();
 
   toolBusy = true;
   step = 0;
   armAfter(0.7f);
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pictures held
+
+std::vector<std::string> PatientScene::firstPicturesOf(const PatientData& data) {
+  return PictureStages(data, pictureFiles(picturesOf(data))).held(0);
+}
+
+void PatientScene::picturesFor(int stage) {
+  if (stage < 0 || stage == pictureStage_) return;
+  pictureStage_ = stage;
+  const std::vector<std::string> held = stages_->held(stage);
+  letGo_.clear();
+  std::set_difference(stages_->all().begin(), stages_->all().end(), held.begin(), held.end(),
+                      std::back_inserter(letGo_));
+  // What goes makes room before what comes is decoded; what was on show in the latest frame
+  // goes from the next frame on.
+  letPicturesGo();
+  heldPictures_ = fw::textures().ahead(held);
+  scheduleOnce([this](float) { letPicturesGo(); }, 0, "letPicturesGo");
+}
+
+void PatientScene::letPicturesGo() {
+  fw::TextureCache& cache = fw::textures();
+  cache.release(letGo_);
+  // Nothing another screen left is shown again before this one has gone.
+  cache.releaseUnused(0);
+  // What is still on show goes once it is not: looked at again a few times a second.
+  constexpr float kLookAgain = 0.25f;
+  scheduleOnce([this](float) { letPicturesGo(); }, kLookAgain, "letPicturesGo");
+}
+
+void PatientScene::picturesForFinish() {
+  picturesFor(stages_->finishing());
+}
+
+void PatientScene::picturesForEnd() {
+  picturesFor(stages_->end());
 }
 
 void PatientScene::setsetting() {

@@ -13,6 +13,7 @@
 #include "patients/Hud.h"
 #include "patients/Members.h"
 #include "patients/PatientTables.h"
+#include "patients/PictureStages.h"
 #include "patients/Strokes.h"
 #include "patients/ToolTray.h"
 #include "patients/Treatment.h"
@@ -65,6 +66,9 @@ class PatientScene : public fw::Layer, private patient::Treatment {
   std::vector<fw::Node*> nodesOf(patient::Member m) const { return nodes_.of(m); }
   // Every picture a patient with these tables may show (see ScreenKit's picturesAhead).
   static std::vector<std::string> picturesOf(const patient::PatientData& data);
+  // The picture files it shows first (its first stage, see PictureStages), decoded ahead by
+  // the screen before it.
+  static std::vector<std::string> firstPicturesOf(const patient::PatientData& data);
   // The row of a tool by role, or null when this patient has no such tool.
   const patient::ToolRow* toolRow(patient::Role role) const { return tray_.row(role); }
   // The hand tool of a row (a popup hand tool for popup tools).
@@ -77,6 +81,9 @@ class PatientScene : public fw::Layer, private patient::Treatment {
   const patient::StepRow* currentStep() const;
   // The node the current step marks ready, or null (a step that arms no node).
   fw::Node* armedNode() const;
+  // The stage whose pictures are held now (see PictureStages).
+  int pictureStage() const { return pictureStage_; }
+  const patient::PictureStages& pictureStages() const { return *stages_; }
 
  protected:
   // --- where the patients differ ---
@@ -103,6 +110,12 @@ class PatientScene : public fw::Layer, private patient::Treatment {
 
  private:
   fw::Layer& layer() override { return *this; }
+  void picturesForFinish() override;
+  void picturesForEnd() override;
+  // Holds the stage's pictures (decoding what is not yet decoded) and lets the others go
+  // once they are no longer on show, from the next frame on and again now and then.
+  void picturesFor(int stage);
+  void letPicturesGo();
 
   // Touch-down on the tools, and the tool let go.
   void toolTouch(const fw::Touch& touch, fw::Vec2 p);
@@ -123,7 +136,11 @@ class PatientScene : public fw::Layer, private patient::Treatment {
   patient::WoundPopup popup_;
   patient::Strokes strokes_;
   patient::Hud hud_;
-  fw::PictureSet latePictures_;  // decoded with the scene, shown later
+  fw::PictureSet latePictures_;  // every picture it names, sized from the start
+  std::unique_ptr<patient::PictureStages> stages_;
+  int pictureStage_ = -1;
+  fw::PictureSet heldPictures_;         // the stage's
+  std::vector<std::string> letGo_;      // what the stage does not hold
 };
 
 // A patient whose treatment needs nothing but its tables (no hooks of its own), as a screen.

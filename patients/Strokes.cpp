@@ -275,6 +275,7 @@ void Strokes::finishTool(const ToolRow& t) {
   progressCount = 0;
   for (fw::Node* n : nodes_.of(t.wakes)) n->setOpacity(kMarkedReady);
   if (t.next == kEnd) {
+    scene_.picturesForFinish();
     scene_.finishTreatment(t);
     return;
   }

@@ -30,6 +30,12 @@ class Treatment {
   // The end of treatment: the patient in the chair again and the next button.
   virtual void endOfTreatment() = 0;
 
+  // --- the pictures held ---
+  // The last goal is reached: what the end shows is decoded now.
+  virtual void picturesForFinish() = 0;
+  // The next button is on offer: only what the end shows is held.
+  virtual void picturesForEnd() = 0;
+
  protected:
   ~Treatment() = default;
 };

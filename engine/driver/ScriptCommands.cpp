@@ -414,6 +414,20 @@ const CommandRow kCommands[] = {
        }
        return 0;
      }},
+    {"pictures", "pictures",
+     "the pictures known now, one a line (name, bytes of pixels held, state, holders), then "
+     "pictures held=BYTES",
+     parseNothing,
+     [](ScriptRun& r, const Command&) {
+       std::size_t total = 0;
+       for (const TextureCache::Held& h : fw::textures().held()) {
+         r.out << "picture " << h.name << " bytes=" << h.bytes << " state=" << h.state
+               << " users=" << h.users << (h.shown ? " shown" : "") << '\n';
+         total += h.bytes;
+       }
+       r.out << "pictures held=" << total << '\n';
+       return 0;
+     }},
     {"shot", "shot FILE", "writes the current frame as a PNG at the frame size",
      [](const CommandRow& row, const Args& args, Command& cmd, const DriverHooks&) {
        if (args.size() != 1) return usageOf(row);

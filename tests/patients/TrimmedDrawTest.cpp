@@ -31,6 +31,7 @@ constexpr int kEvery = 60;
 struct Frames {
   std::vector<std::uint64_t> hashes;
   std::vector<std::string> where;
+  long decodedAgain = 0;  // pictures decoded again after they were let go
 };
 
 // How frames are drawn: pictures trimmed or whole, straight into the frame's pixels or through
@@ -44,6 +45,8 @@ struct Way {
   int bands = 1;
   int width = 768, height = 1024;
   bool still = false;
+  // Off: a treatment never lets its pictures go.
+  bool letGo = true;
   // Frames drawn in a row each time, every `every` frames (still pixels need two in a row).
   int every = kEvery;
   int run = 1;
@@ -51,7 +54,7 @@ struct Way {
     return std::string(trim ? "trimmed" : "whole") + (intoPixels ? "" : "-copies") +
            (skipHidden ? "-skipping" : "") + (filtered ? "-filtered" : "") +
            (bands > 1 ? "-bands" : "") + (width != 768 ? "-" + std::to_string(width) : "") +
-           (still ? "-still" : "");
+           (still ? "-still" : "") + (letGo ? "" : "-kept");
   }
 };
 
@@ -62,6 +65,7 @@ Frames play(const char* scene, const Way& way, int keep = -1) {
   Frames out;
   patienttest::Game g(3, scene, trim);
   fw::Director& d = g.runner().engine().director();
+  g.runner().engine().textures().setReleasing(way.letGo);
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, way.width, way.height, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
@@ -102,6 +106,9 @@ Frames play(const char* scene, const Way& way, int keep = -1) {
     if (way.still) {
       EXPECT_GT(still.framesReused(), 0);
     }
+    // And only if pictures were let go (or kept, as asked).
+    EXPECT_EQ(cache.picturesLetGo() > 0, way.letGo);
+    out.decodedAgain = cache.decodedAgain();
   }
   g.runner().engine().textures().releaseGpu(sdl);
   SDL_DestroyRenderer(sdl);
@@ -109,21 +116,25 @@ Frames play(const char* scene, const Way& way, int keep = -1) {
   return out;
 }
 
-// The two ways' frames, the same one by one; a difference is saved from both.
-void expectSameFrames(const char* scene, const Way& a, const Way& b) {
+// The two ways' frames, the same one by one; a difference is saved from both. Gives the
+// second way's play.
+Frames expectSameFrames(const char* scene, const Way& a, const Way& b) {
   const Frames first = play(scene, a);
   const Frames second = play(scene, b);
-  ASSERT_EQ(first.hashes.size(), second.hashes.size()) << "the two plays went differently";
-  ASSERT_GT(first.hashes.size(), 20u);
+  EXPECT_EQ(first.hashes.size(), second.hashes.size()) << "the two plays went differently";
+  EXPECT_GT(first.hashes.size(), 20u);
+  if (first.hashes.size() != second.hashes.size()) return second;
   for (std::size_t i = 0; i < first.hashes.size(); ++i) {
     if (first.hashes[i] != second.hashes[i]) {
       play(scene, a, static_cast<int>(i));
       play(scene, b, static_cast<int>(i));
-      FAIL() << "frames differ at " << second.where[i] << " (saved as " << a.name() << "-" << scene
-             << ".png and " << b.name() << "-" << scene << ".png in "
-             << patienttest::shotDir().string() << ")";
+      ADD_FAILURE() << "frames differ at " << second.where[i] << " (saved as " << a.name() << "-"
+                    << scene << ".png and " << b.name() << "-" << scene << ".png in "
+                    << patienttest::shotDir().string() << ")";
+      return second;
     }
   }
+  return second;
 }
 
 class TrimmedDraw : public ::testing::TestWithParam<const char*> {};
@@ -153,6 +164,19 @@ TEST_P(TrimmedDraw, FramesStartedFromStillPixelsMatchFramesDrawnWhole) {
   Way still = whole;
   still.still = true;
   expectSameFrames(GetParam(), whole, still);
+}
+
+TEST_P(TrimmedDraw, FramesOfPicturesLetGoAndDecodedAgainMatchPicturesKept) {
+  // Both as the game draws: once with every picture kept from when it is first decoded, once
+  // with the treatment letting go what its stage does not hold (drawn only every so often,
+  // much is let go and decoded again when drawn).
+  Way kept{true, true, true};
+  kept.letGo = false;
+  const Frames letGo = expectSameFrames(GetParam(), kept, {true, true, true});
+  // The first patient's overview comes back at the end, decoded again.
+  if (std::string_view(GetParam()) == "View1") {
+    EXPECT_GT(letGo.decodedAgain, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Patients, TrimmedDraw, ::testing::ValuesIn(patient::patientScenes()));

@@ -430,3 +430,127 @@ TEST_F(RenderTest, ACopyMadeInPartsIsFinishedWhenDrawn) {
 
 }  // namespace
 }  // namespace fw::render_test
+
+namespace fw::render_test {
+namespace {
+
+// A picture let go is drawn again with the very pixels it had: its pixels and its copies for
+// renderers go, its size and kept box stay, and it is decoded again when next drawn (straight
+// into a frame's pixels or through a renderer's copy) or asked for ahead.
+struct LetGo {
+  const char* label;
+  bool viaTextures;  // drawn through the software renderer's copy, not into the frame's pixels
+  bool askedAhead;   // asked for ahead before it is drawn again, not drawn straight away
+};
+void PrintTo(const LetGo& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class LetGoPicture : public RenderTest, public ::testing::WithParamInterface<LetGo> {};
+
+TEST_P(LetGoPicture, IsDecodedAgainWithTheSamePixels) {
+  const LetGo& c = GetParam();
+  // A clear rim round a shaded, partly see-through inside: trimmed, blended, every pixel its own.
+  assets_.writePng("shade.png", 40, 30, [](int x, int y) {
+    const bool rim = x < 4 || y < 3 || x >= 36 || y >= 27;
+    return rim ? Rgba{0, 0, 0, 0} : Rgba{x * 6, y * 8, 255 - x * 5, 100 + y * 4};
+  });
+  auto root = Node::create();
+  root->addChild(Sprite::create("shade.png"))->setPosition(200, 300);
+  Offscreen frame(768, 1024, {768, 1024}, c.viaTextures);
+  frame.draw(*root, kGreen);
+  std::vector<Rgba> before;
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) before.push_back(frame.pixel(x, y));
+  }
+  auto t = textures().get("shade.png");
+  const PixelBox kept = t->kept;
+  ASSERT_EQ(kept.w, 36);
+  ASSERT_TRUE(!c.viaTextures || t->gpu != nullptr);
+
+  ASSERT_TRUE(t->release());
+  EXPECT_EQ(t->surface, nullptr);
+  EXPECT_EQ(t->gpu, nullptr);
+  EXPECT_EQ(textures().bytesHeld(), 0u);
+  EXPECT_EQ(t->width, 40);
+  EXPECT_EQ(t->kept.w, kept.w);
+  const auto state = [&] {
+    for (const TextureCache::Held& h : textures().held()) {
+      if (h.name == "shade.png") return std::string(h.state);
+    }
+    return std::string("not known");
+  };
+  EXPECT_EQ(state(), "released");
+
+  if (c.askedAhead) {
+    EXPECT_EQ(textures().getAhead("shade.png").get(), t.get());
+    EXPECT_FALSE(t->undecoded) << "asked for ahead, yet not being decoded";
+    t->settle();
+    EXPECT_EQ(state(), "decoded");
+  }
+  frame.draw(*root, kGreen);
+  EXPECT_EQ(state(), "decoded");
+  EXPECT_FALSE(t->released);
+  EXPECT_EQ(t->kept.x, kept.x);
+  EXPECT_EQ(t->kept.h, kept.h);
+  std::size_t differing = 0;
+  for (int y = 0, i = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x, ++i) differing += near(frame.pixel(x, y), before[i], 0) ? 0 : 1;
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_TRUE(log_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LetGoPicture,
+    ::testing::Values(LetGo{"intoPixels", false, false}, LetGo{"viaCopies", true, false},
+                      LetGo{"intoPixelsAskedAhead", false, true},
+                      LetGo{"viaCopiesAskedAhead", true, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Letting pictures go by name spares one drawn in the latest frame (it goes once a frame is
+// drawn without it) and anything that cannot be decoded again: a placeholder stays, so a
+// missing file is still said once.
+TEST_F(RenderTest, PicturesOnShowAndPlaceholdersAreNotLetGo) {
+  assets_.writeSolidPng("shown.png", 16, 16, kRed);
+  TextureCache& cache = textures();
+  auto shown = cache.get("shown.png");
+  auto missing = cache.get("nothere.png");
+  shown->settle();
+  Texture::countDrawing();
+  shown->drawnIn = Texture::drawings();
+  cache.release({"shown.png", "nothere.png", "unknown.png"});
+  EXPECT_NE(shown->surface, nullptr);
+  EXPECT_FALSE(missing->released);
+  EXPECT_TRUE(missing->placeholder);
+  Texture::countDrawing();
+  cache.release({"shown.png", "nothere.png"});
+  EXPECT_TRUE(shown->released);
+  EXPECT_EQ(shown->surface, nullptr);
+  EXPECT_NE(missing->surface, nullptr);
+  EXPECT_EQ(logLinesNaming("nothere.png"), 1);
+}
+
+// Pictures asked for while sizing only are known by size and not decoded; asking for them
+// ahead afterwards decodes them.
+TEST_F(RenderTest, PicturesAskedForWhileSizingOnlyAreDecodedWhenAskedForAhead) {
+  assets_.writeSolidPng("later.png", 24, 8, kBlue);
+  std::shared_ptr<Texture> t;
+  {
+    TextureCache::SizingOnly sizing(textures());
+    t = textures().get("later.png");
+    EXPECT_EQ(textures().getAhead("later.png").get(), t.get());
+  }
+  EXPECT_EQ(t->width, 24);
+  EXPECT_TRUE(t->undecoded);
+  EXPECT_FALSE(t->decoding.valid());
+  textures().get("later.png");
+  EXPECT_TRUE(t->undecoded) << "a plain ask decodes nothing it has sized";
+  const PictureSet set = textures().ahead({"later.png"});
+  EXPECT_FALSE(t->undecoded);
+  EXPECT_EQ(set.front()->settle().kept.w, 24);
+  EXPECT_EQ(textures().bytesHeld(), 24u * 8u * 4u);
+}
+
+}  // namespace
+}  // namespace fw::render_test
