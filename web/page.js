@@ -198,8 +198,8 @@
       // The page around the game and its icons are kept from the browser's own cache where it
       // has them (this visit fetched them already); bundle.json as it came.
       await cache.put('bundle.json', new Response(bundleText, {headers: {'Content-Type': 'application/json'}}));
-      await cache.addAll(['index.html', 'page.js', 'pictures.js', 'manifest.webmanifest', 'icon-192.png',
-                          'icon-512.png', 'icon-maskable-512.png']
+      await cache.addAll(['index.html', 'page.js', 'pictures.js', 'pictures.wasm', 'manifest.webmanifest',
+                          'icon-192.png', 'icon-512.png', 'icon-maskable-512.png']
         .filter((f) => f in bundle.files).map((f) => new Request(f, {cache: 'force-cache'})));
       for (const key of await caches.keys()) {
         if (key.startsWith(CACHE_PREFIX) && key !== name) await caches.delete(key);
@@ -488,19 +488,18 @@
     });
   }
 
-  // The same picture as the program's own decoder reads it: {width, height, pixels}, or null
-  // where it cannot read it.
+  // The same picture as the program's own decoder reads it and the game measures it:
+  // {width, height, shape, pixels} as the worker answers, or null where it cannot read it.
   function decodedByProgram(name) {
     if (!game) return null;
-    const size = game._malloc(8);
-    const at = game.ccall('fangwick_decode_here', 'number', ['string', 'number', 'number'],
-                          ['/assets/' + name, size, size + 4]);
-    const [width, height] = [game.HEAP32[size >> 2], game.HEAP32[(size >> 2) + 1]];
-    game._free(size);
+    const info = game._malloc(11 * 4);
+    const at = game.ccall('fangwick_decode_here', 'number', ['string', 'number'], ['/assets/' + name, info]);
+    const [width, height, ...shape] = Array.from(game.HEAP32.subarray(info >> 2, (info >> 2) + 11));
+    game._free(info);
     if (!at) return null;
-    const pixels = game.HEAPU8.slice(at, at + width * height * 4);
+    const pixels = game.HEAPU8.slice(at, at + shape[2] * shape[3] * 4);
     game._free(at);
-    return {width, height, pixels};
+    return {width, height, shape, pixels};
   }
 
   let workerStarted = null;
@@ -547,11 +546,20 @@
     return workerStarted;
   }
 
+  // A picture's size as the index has it, in whole numbers the game can take (it judges them).
+  function pictureSize(name) {
+    const size = bundle.pictures[name];
+    const whole = (v) => (typeof v === 'number' && !Number.isNaN(v)
+      ? Math.max(-(2 ** 31), Math.min(2 ** 31 - 1, Math.trunc(v))) : 0);
+    return Array.isArray(size) ? [whole(size[0]), whole(size[1])] : [0, 0];
+  }
+
   // Starts decoding a picture for the game; false when the browser cannot (the game then
   // decodes it itself).
-  function decodePicture(ticket, name) {
+  function decodePicture(ticket, name, trim) {
     const worker = pictureWorker;
     if (!worker) return false;
+    const [width, height] = pictureSize(name);
     bytesOf(name).then((bytes) => {
       if (!bytes) {
         answers.push({ticket, error: 'no pack of the site holds it'});
@@ -560,10 +568,13 @@
       }
       const copy = bytes.slice();
       posted.add(ticket);
-      worker.postMessage({ticket, bytes: copy}, [copy.buffer]);
+      worker.postMessage({ticket, bytes: copy, width, height, trim}, [copy.buffer]);
     });
     return true;
   }
+
+  // Bytes the game makes room for: the kept box's, or the whole picture's.
+  const roomOf = (a) => (a.shape ? a.shape[2] * a.shape[3] : a.width * a.height) * 4;
 
   // Decoded pictures go to the game a few milliseconds' worth at a time, between its frames.
   function handOverPictures() {
@@ -575,14 +586,23 @@
         game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, a.error]);
         continue;
       }
-      const at = game._malloc(a.pixels.length);
-      if (!at) {
-        game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, 'out of memory']);
+      if (!(a.pixels instanceof Uint8Array) || a.pixels.length !== roomOf(a)) {
+        game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, 'the decoder\'s answer is damaged']);
         continue;
       }
-      game.HEAPU8.set(a.pixels, at);
-      game._fangwick_picture_decoded(a.ticket, a.width, a.height, at);
-      game._free(at);
+      // Straight into the room the game makes for them; it checks the size and shape first
+      // (and answers itself when it refuses them).
+      const shape = a.shape ? game._malloc(9 * 4) : 0;
+      if (shape) game.HEAP32.set(a.shape, shape >> 2);
+      const taken = (!a.shape || shape) && game._fangwick_picture_shape(a.ticket, a.width, a.height, shape);
+      if (shape) game._free(shape);
+      if (!taken) {
+        if (a.shape && !shape) game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, 'out of memory']);
+        continue;
+      }
+      const at = game._fangwick_picture_pixels(a.ticket);
+      if (at) game.HEAPU8.set(a.pixels, at);
+      game._fangwick_picture_decoded(a.ticket);
     }
     if (answers.length) setTimeout(handOverPictures, 0);
   }
@@ -787,7 +807,7 @@
                                                                                            parentalGateArgs()),
         // Pictures are decoded by the browser where it can, their sizes known from the index
         // before their pack has come.
-        pictureSize: (name) => (pictureWorker && bundle.pictures[name]) || null,
+        pictureSize: (name) => (pictureWorker && Object.hasOwn(bundle.pictures, name) ? pictureSize(name) : null),
         decodePicture,
         print: (line) => console.log(line),
         printErr: (line) => console.info(line),

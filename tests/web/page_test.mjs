@@ -147,7 +147,7 @@ const groups = {
   },
 
   async scenes() {
-    await check('pictures decoded by the browser are the pixels the program\'s own decoder reads', async () => {
+    await check('pictures decoded and measured by the browser\'s worker are the pixels and shape the program\'s own decoder gives', async () => {
       const context = await browser.newContext({viewport: {width: 600, height: 800}});
       const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
       await waitForScene(page, 'MainScreen');
@@ -159,6 +159,11 @@ const groups = {
           if (!theirs || theirs.error) { out.browserCannot.push(name + ': ' + (theirs ? theirs.error : 'no worker')); continue; }
           if (!mine) { out.programCannot++; continue; }  // WebP, which only the browser reads
           if (mine.width !== theirs.width || mine.height !== theirs.height) { out.differ.push(name + ' size'); continue; }
+          // Measured by the game's code in the worker: kept box, solid box, opaque.
+          if (!theirs.shape || theirs.shape.join() !== mine.shape.join()) {
+            out.differ.push(name + ' shape ' + theirs.shape + ' against ' + mine.shape);
+            continue;
+          }
           let worst = 0;
           for (let i = 0; i < mine.pixels.length; i++) worst = Math.max(worst, Math.abs(mine.pixels[i] - theirs.pixels[i]));
           // JPEG decoders may round their transform differently; PNG is exact.
