@@ -54,7 +54,7 @@
     // The pictures the site holds, and one picture's pixels decoded by the browser's worker
     // and by the program itself (to compare them).
     pictureNames: () => Object.keys(bundle.pictures),
-    decodedByBrowser: (name) => decodedByBrowser(name),
+    decodedByBrowser: (name, size) => decodedByBrowser(name, size),
     decodedByProgram: (name) => decodedByProgram(name),
     // The settings file as the game last saved it ('' when there is none).
     settingsText: () => {
@@ -475,8 +475,9 @@
   const posted = new Set();  // the game's tickets out with the worker
   let pageTicket = 2 ** 31;
 
-  // A picture as the worker decodes it: {width, height, pixels} or {error}; null without one.
-  async function decodedByBrowser(name) {
+  // A picture as the worker decodes it (at `size` only, if given): {width, height, shape,
+  // pixels} or {error}; null without one.
+  async function decodedByBrowser(name, size) {
     const worker = pictureWorker;
     const bytes = await bytesOf(name);
     if (!worker || !bytes) return null;
@@ -484,7 +485,7 @@
     const copy = bytes.slice();
     return new Promise((resolve) => {
       askedByPage.set(ticket, resolve);
-      worker.postMessage({ticket, bytes: copy}, [copy.buffer]);
+      worker.postMessage({ticket, bytes: copy, width: size && size[0], height: size && size[1]}, [copy.buffer]);
     });
   }
 

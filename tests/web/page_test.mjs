@@ -702,6 +702,38 @@ const groups = {
       assertEqual(said.filter((t) => /placeholder|cannot decode|page error/.test(t)), [], 'pictures not shown');
       await context.close();
     });
+    // A damaged index: a picture's size there (or the file against it) is refused before any
+    // room is made for it; the picture is the placeholder, said once, and the game plays on.
+    await check('sizes in a damaged site index are refused with a clear line each, and the game plays on', async () => {
+      const damaged = {'Plov_MS_Title.png': [-7, 300], 'Plov_MS_BG.jpg': [1e12, 5], 'Plov_MS_More.png': 'big'};
+      const context = await browser.newContext({viewport: {width: 600, height: 800}});
+      await context.route('**/bundle.json', async (route) => {
+        const index = JSON.parse((await (await route.fetch()).body()).toString());
+        Object.assign(index.pictures, damaged);
+        await route.fulfill({contentType: 'application/json', body: JSON.stringify(index)});
+      });
+      const lines = [];
+      const page = await context.newPage();
+      page.problems = [];
+      page.on('console', (m) => lines.push(m.text()));
+      page.on('pageerror', (e) => page.problems.push('page error: ' + (e.stack || e)));
+      await page.goto(server.url + 'index.html?start=MainScreen&seed=7');
+      await waitForScene(page, 'MainScreen');
+      const frames = await page.evaluate(() => window.fangwick.frames());
+      await sleep(1500);
+      assert(await page.evaluate(() => window.fangwick.frames()) > frames, 'the game stopped');
+      for (const [name, said] of [['Plov_MS_Title.png', 'its size is given as -7 x 300 pixels, which no picture has'],
+                                  ['Plov_MS_BG.jpg', 'its size is given as 2147483647 x 5 pixels, more than a picture may have'],
+                                  ['Plov_MS_More.png', 'its size is given as 0 x 0 pixels, which no picture has']]) {
+        assertEqual(lines.filter((l) => l.includes(`'${name}'`) && l.includes(said)).length, 1, 'lines about ' + name + ' saying ' + said);
+      }
+      // A file that is not the size the index says is never read back whole by the worker.
+      const answer = await page.evaluate(() => window.fangwick.decodedByBrowser('Plov_MS_Chair.png', [10, 10]));
+      assert(answer && /^it is \d+ x \d+ pixels, not the 10 x 10 the site's index says$/.test(answer.error),
+             'the worker answered ' + JSON.stringify(answer && (answer.error || answer.shape)));
+      assertEqual(page.problems, [], 'page errors');
+      await context.close();
+    });
     await check('an unknown screen in the address says the game could not start', async () => {
       const context = await browser.newContext();
       const page = await context.newPage();
