@@ -55,6 +55,9 @@
     // and by the program itself (to compare them).
     pictureNames: () => Object.keys(bundle.pictures),
     decodedByBrowser: (name, size) => decodedByBrowser(name, size),
+    // The longest time one decoded picture took to hand over to the game, in ms, since asked
+    // with `clear`.
+    handOverMs: (clear) => { const ms = longestHandOver; if (clear) longestHandOver = 0; return ms; },
     decodedByProgram: (name) => decodedByProgram(name),
     // The settings file as the game last saved it ('' when there is none).
     settingsText: () => {
@@ -577,35 +580,44 @@
   // Bytes the game makes room for: the kept box's, or the whole picture's.
   const roomOf = (a) => (a.shape ? a.shape[2] * a.shape[3] : a.width * a.height) * 4;
 
+  let longestHandOver = 0;
+
   // Decoded pictures go to the game a few milliseconds' worth at a time, between its frames.
   function handOverPictures() {
     const started = performance.now();
     while (answers.length && performance.now() - started < 4) {
       const a = answers.shift();
-      if (!game || !game._fangwick_picture_decoded) continue;
-      if (a.error) {
-        game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, a.error]);
-        continue;
-      }
-      if (!(a.pixels instanceof Uint8Array) || a.pixels.length !== roomOf(a)) {
-        game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, 'the decoder\'s answer is damaged']);
-        continue;
-      }
-      // Straight into the room the game makes for them; it checks the size and shape first
-      // (and answers itself when it refuses them).
-      const shape = a.shape ? game._malloc(9 * 4) : 0;
-      if (shape) game.HEAP32.set(a.shape, shape >> 2);
-      const taken = (!a.shape || shape) && game._fangwick_picture_shape(a.ticket, a.width, a.height, shape);
-      if (shape) game._free(shape);
-      if (!taken) {
-        if (a.shape && !shape) game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, 'out of memory']);
-        continue;
-      }
-      const at = game._fangwick_picture_pixels(a.ticket);
-      if (at) game.HEAPU8.set(a.pixels, at);
-      game._fangwick_picture_decoded(a.ticket);
+      const one = performance.now();
+      handOver(a);
+      longestHandOver = Math.max(longestHandOver, performance.now() - one);
     }
     if (answers.length) setTimeout(handOverPictures, 0);
+  }
+
+  // One decoded picture to the game (or why it has none).
+  function handOver(a) {
+    if (!game || !game._fangwick_picture_decoded) return;
+    if (a.error) {
+      game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, a.error]);
+      return;
+    }
+    if (!(a.pixels instanceof Uint8Array) || a.pixels.length !== roomOf(a)) {
+      game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, 'the decoder\'s answer is damaged']);
+      return;
+    }
+    // Straight into the room the game makes for them; it checks the size and shape first
+    // (and answers itself when it refuses them).
+    const shape = a.shape ? game._malloc(9 * 4) : 0;
+    if (shape) game.HEAP32.set(a.shape, shape >> 2);
+    const taken = (!a.shape || shape) && game._fangwick_picture_shape(a.ticket, a.width, a.height, shape);
+    if (shape) game._free(shape);
+    if (!taken) {
+      if (a.shape && !shape) game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, 'out of memory']);
+      return;
+    }
+    const at = game._fangwick_picture_pixels(a.ticket);
+    if (at) game.HEAPU8.set(a.pixels, at);
+    game._fangwick_picture_decoded(a.ticket);
   }
 
   function loadFactory(jsBytes) {

@@ -207,7 +207,7 @@ const groups = {
           await tap(491, 412);
           await sleep(5000);
         }
-        await page.evaluate(() => { window.frameGaps.length = 0; window.fangwick.frameMs(1, true); });
+        await page.evaluate(() => { window.frameGaps.length = 0; window.fangwick.frameMs(1, true); window.fangwick.handOverMs(true); });
         await tap(slot, 750);
         await waitForScene(page, view, 15000);
         await sleep(1000);
@@ -219,6 +219,8 @@ const groups = {
         figure(`longest_frame_ms_${view}`, gap.toFixed(1));
         figure(`longest_pass_ms_${view}`, pass.toFixed(1));
         figure(`median_frame_ms_${view}`, median.toFixed(1));
+        // What the page's thread spent on the longest of the scene's pictures the worker decoded.
+        figure(`longest_picture_handover_ms_${view}`, (await page.evaluate(() => window.fangwick.handOverMs())).toFixed(1));
         // Generous: the speed itself is a benchmark's; a stall of a second is a fault.
         assert(gap < 1000, `a frame of ${gap.toFixed(0)} ms entering ${view}`);
         assertEqual(page.problems, [], 'console errors');
