@@ -54,7 +54,8 @@
     // The pictures the site holds, and one picture's pixels decoded by the browser's worker
     // and by the program itself (to compare them).
     pictureNames: () => Object.keys(bundle.pictures),
-    decodedByBrowser: (name, size) => decodedByBrowser(name, size),
+    decodedByBrowser: (name) => decodedByBrowser(name),
+    measuredByBrowser: (name, size) => measuredByBrowser(name, size),
     // The longest time one decoded picture took to hand over to the game, in ms, since asked
     // with `clear`.
     handOverMs: (clear) => { const ms = longestHandOver; if (clear) longestHandOver = 0; return ms; },
@@ -478,9 +479,10 @@
   const posted = new Set();  // the game's tickets out with the worker
   let pageTicket = 2 ** 31;
 
-  // A picture as the worker decodes it (at `size` only, if given): {width, height, shape,
-  // pixels} or {error}; null without one.
-  async function decodedByBrowser(name, size) {
+  // A picture as the worker answers the game (at `size` only, if given; `trim` as the game
+  // trims): {width, height, shape, pixels}, the kept box's pixels in the game's order; or
+  // {error}; null without a worker.
+  async function measuredByBrowser(name, size, trim = true) {
     const worker = pictureWorker;
     const bytes = await bytesOf(name);
     if (!worker || !bytes) return null;
@@ -488,8 +490,21 @@
     const copy = bytes.slice();
     return new Promise((resolve) => {
       askedByPage.set(ticket, resolve);
-      worker.postMessage({ticket, bytes: copy, width: size && size[0], height: size && size[1]}, [copy.buffer]);
+      worker.postMessage({ticket, bytes: copy, width: size && size[0], height: size && size[1], trim}, [copy.buffer]);
     });
+  }
+
+  // A picture as the browser decodes it, whole: {width, height, pixels} with red, green, blue
+  // and alpha a pixel; or {error}; null without a worker.
+  async function decodedByBrowser(name) {
+    const d = await measuredByBrowser(name, null, false);
+    if (!d || d.error) return d;
+    const words = new Uint32Array(d.pixels.buffer);
+    for (let i = 0; i < words.length; i++) {
+      const v = words[i];
+      words[i] = (v & 0xff00ff00) | ((v & 0xff) << 16) | ((v >>> 16) & 0xff);
+    }
+    return {width: d.width, height: d.height, pixels: d.pixels};
   }
 
   // The same picture as the program's own decoder reads it and the game measures it:

@@ -155,7 +155,7 @@ const groups = {
         const out = {same: 0, differ: [], jpegWorst: 0, programCannot: 0, browserCannot: []};
         for (const name of window.fangwick.pictureNames()) {
           const mine = window.fangwick.decodedByProgram(name);
-          const theirs = await window.fangwick.decodedByBrowser(name);
+          const theirs = await window.fangwick.measuredByBrowser(name);
           if (!theirs || theirs.error) { out.browserCannot.push(name + ': ' + (theirs ? theirs.error : 'no worker')); continue; }
           if (!mine) { out.programCannot++; continue; }  // WebP, which only the browser reads
           if (mine.width !== theirs.width || mine.height !== theirs.height) { out.differ.push(name + ' size'); continue; }
@@ -730,7 +730,7 @@ const groups = {
         assertEqual(lines.filter((l) => l.includes(`'${name}'`) && l.includes(said)).length, 1, 'lines about ' + name + ' saying ' + said);
       }
       // A file that is not the size the index says is never read back whole by the worker.
-      const answer = await page.evaluate(() => window.fangwick.decodedByBrowser('Plov_MS_Chair.png', [10, 10]));
+      const answer = await page.evaluate(() => window.fangwick.measuredByBrowser('Plov_MS_Chair.png', [10, 10]));
       assert(answer && /^it is \d+ x \d+ pixels, not the 10 x 10 the site's index says$/.test(answer.error),
              'the worker answered ' + JSON.stringify(answer && (answer.error || answer.shape)));
       assertEqual(page.problems, [], 'page errors');
