@@ -60,98 +60,6 @@ SDL_Surface* makePlaceholder() {
   return s;
 }
 
-// Clear pixels kept round the opaque box: smooth scaling blends each drawn pixel with its
-// neighbours, and those must be the picture's own.
-constexpr int kRim = 2;
-
-// The box of pixels with any alpha, grown by the rim; the whole picture when it has no alpha
-// channel or the box would save little. Empty for a wholly clear picture.
-PixelBox opaqueBox(SDL_Surface* s) {
-  const PixelBox whole{0, 0, s->w, s->h};
-  const SDL_PixelFormat* f = s->format;
-  if (f->BytesPerPixel != 4 || f->Amask == 0) return whole;
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return whole;
-  int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
-    int first = -1;
-    for (int x = 0; x < s->w; ++x) {
-      if ((row[x] & f->Amask) != 0) {
-        first = x;
-        break;
-      }
-    }
-    if (first < 0) continue;
-    int last = s->w - 1;
-    while ((row[last] & f->Amask) == 0) --last;
-    x0 = std::min(x0, first);
-    x1 = std::max(x1, last);
-    if (y0 == s->h) y0 = y;
-    y1 = y;
-  }
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  if (x1 < 0) return {0, 0, 0, 0};
-  x0 = std::max(0, x0 - kRim);
-  y0 = std::max(0, y0 - kRim);
-  x1 = std::min(s->w - 1, x1 + kRim);
-  y1 = std::min(s->h - 1, y1 + kRim);
-  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
-// Whether every pixel is fully opaque.
-bool allOpaque(SDL_Surface* s) {
-  if (s->format->Amask == 0) return true;
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
-    for (int x = 0; x < s->w; ++x) {
-      if ((row[x] & s->format->Amask) != s->format->Amask) return false;
-    }
-  }
-  return true;
-}
-
-// The largest rectangle of fully opaque pixels, less one pixel round it: smooth scaling of
-// any point inside reads only opaque pixels, so whatever the picture covers there is hidden.
-// In the surface's pixels; empty when there is none.
-PixelBox solidBox(SDL_Surface* s) {
-  const SDL_PixelFormat* f = s->format;
-  if (f->BytesPerPixel != 4) return {};
-  // Per column, how many opaque pixels end at the current row; the largest rectangle under
-  // that histogram, row by row.
-  std::vector<int> run(static_cast<std::size_t>(s->w) + 1, 0);
-  std::vector<int> starts;
-  PixelBox best;
-  long long bestArea = 0;
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
-    for (int x = 0; x < s->w; ++x) {
-      const bool full = f->Amask == 0 || (row[x] & f->Amask) == f->Amask;
-      run[static_cast<std::size_t>(x)] = full ? run[static_cast<std::size_t>(x)] + 1 : 0;
-    }
-    starts.clear();
-    for (int x = 0; x <= s->w; ++x) {
-      const int height = run[static_cast<std::size_t>(x)];
-      while (!starts.empty() && run[static_cast<std::size_t>(starts.back())] >= height) {
-        const int top = starts.back();
-        starts.pop_back();
-        const int left = starts.empty() ? 0 : starts.back() + 1;
-        const int h = run[static_cast<std::size_t>(top)];
-        const long long area = static_cast<long long>(h) * (x - left);
-        if (area > bestArea) {
-          bestArea = area;
-          best = {left, y - h + 1, x - left, h};
-        }
-      }
-      starts.push_back(x);
-    }
-  }
-  if (best.w <= 2 || best.h <= 2) return {};
-  return {best.x + 1, best.y + 1, best.w - 2, best.h - 2};
-}
-
 // The kept part of a decoded picture as a surface of its own (the same surface when all is
 // kept); null when nothing is kept or it cannot be made.
 SDL_Surface* keepOnly(SDL_Surface* whole, const PixelBox& box) {
@@ -238,16 +146,20 @@ PictureHeader readPictureHeader(std::string_view b) {
   return h;
 }
 
-// Why a picture of this size is refused; empty when it is within the budget.
+// Why a picture of this size is refused; empty when it is within the budget. `said` is
+// where the size comes from ("its header says").
+std::string overBudget(std::int64_t width, std::int64_t height, const std::string& said) {
+  constexpr std::int64_t kSide = TextureCache::kMaxPictureSide;
+  constexpr std::int64_t kPixels = TextureCache::kMaxPicturePixels;
+  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  if (width <= 0 || height <= 0) return said + " " + size + ", which no picture has";
+  if (width <= kSide && height <= kSide && width * height <= kPixels) return {};
+  return said + " " + size + ", more than a picture may have (" + std::to_string(kSide) +
+         " a side, " + std::to_string(kPixels >> 20) + " Mpixel)";
+}
+
 std::string overBudget(const PictureHeader& h) {
-  constexpr std::uint64_t kSide = TextureCache::kMaxPictureSide;
-  constexpr std::uint64_t kPixels = TextureCache::kMaxPicturePixels;
-  if (h.width <= kSide && h.height <= kSide && std::uint64_t{h.width} * h.height <= kPixels) {
-    return {};
-  }
-  return "its header says " + std::to_string(h.width) + " x " + std::to_string(h.height) +
-         " pixels, more than a picture may have (" + std::to_string(kSide) + " a side, " +
-         std::to_string(kPixels >> 20) + " Mpixel)";
+  return overBudget(h.width, h.height, "its header says");
 }
 
 // Enough of a file for its header: a PNG's is in its first bytes, a JPEG's follows its
@@ -318,14 +230,13 @@ Texture::Decoded finishPicture(SDL_Surface* loaded, const std::string& name, boo
   }
   d.width = loaded->w;
   d.height = loaded->h;
-  d.kept = trim ? opaqueBox(loaded) : PixelBox{0, 0, loaded->w, loaded->h};
+  const PictureShape shape = shapeOf(static_cast<const std::uint32_t*>(loaded->pixels), loaded->w,
+                                     loaded->h, loaded->pitch / 4, trim);
+  d.kept = shape.kept;
   d.surface = keepOnly(loaded, d.kept);
   if (d.surface == nullptr) d.kept = {};
-  d.opaque = d.surface != nullptr && allOpaque(d.surface);
-  if (d.surface != nullptr) {
-    d.solid = solidBox(d.surface);
-    if (d.solid.w > 0) d.solid.x += d.kept.x, d.solid.y += d.kept.y;
-  }
+  d.opaque = d.surface != nullptr && shape.opaque;
+  if (d.surface != nullptr) d.solid = shape.solid;
   return d;
 }
 
@@ -552,6 +463,20 @@ struct TextureCache::Outside {
   std::promise<std::unique_ptr<Texture::Decoded>> promise;
   std::string name;
   bool trim = true;
+  // As the picture was sized when asked for; the answer must be of this size.
+  int width = 0;
+  int height = 0;
+  SDL_Surface* pixels = nullptr;  // owned: where the answer's pixels go
+  // The answer's shape, when its decoder measured it.
+  bool shaped = false;
+  PictureShape shape;
+
+  Outside() = default;
+  Outside(const Outside&) = delete;
+  Outside& operator=(const Outside&) = delete;
+  ~Outside() {
+    if (pixels != nullptr) SDL_FreeSurface(pixels);
+  }
 };
 
 TextureCache::TextureCache(std::filesystem::path assetDir) : assetDir_(std::move(assetDir)) {
@@ -638,12 +563,17 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
   const FileBytes head = name.empty() || outside ? FileBytes{FileBytes::Status::Missing, {}, {}}
                                                  : readRegularFile(path, kHeaderBytes);
   PictureHeader header = readPictureHeader(head.bytes);
+  std::string budget;
   if (outside) {
+    // Whatever the platform says is checked as a header's size is: it may come from a
+    // damaged index.
+    budget = overBudget(w, h, "its size is given as");
     header.sized = true;
-    header.width = static_cast<std::uint32_t>(w);
-    header.height = static_cast<std::uint32_t>(h);
+    header.width = budget.empty() ? static_cast<std::uint32_t>(w) : 0;
+    header.height = budget.empty() ? static_cast<std::uint32_t>(h) : 0;
+  } else if (header.sized) {
+    budget = overBudget(header);
   }
-  const std::string budget = header.sized ? overBudget(header) : std::string();
   Texture::Decoded refused;
   if (!outside && head.status == FileBytes::Status::Missing) {
     refused.problem = "missing picture '" + name + "' (" + path.string() + ")";
@@ -695,31 +625,79 @@ bool TextureCache::decodeOutside(Texture& texture) {
   auto job = std::make_shared<Outside>();
   job->name = texture.name;
   job->trim = texture.trimSource;
-  if (!decoder_->start(ticket, texture.name)) return false;
+  job->width = texture.width;
+  job->height = texture.height;
+  if (!decoder_->start(ticket, texture.name, texture.trimSource)) return false;
   texture.decoding = job->promise.get_future();
   texture.decodedOutside = true;
   outside_.emplace(ticket, std::move(job));
   return true;
 }
 
-void TextureCache::decodedOutside(unsigned ticket, int width, int height, const unsigned char* rgba) {
+bool TextureCache::outsideShape(unsigned ticket, int width, int height, const PictureShape* shape) {
+  const auto it = outside_.find(ticket);
+  if (it == outside_.end()) return false;
+  Outside& job = *it->second;
+  // Only the size it was asked at, which is within the budget: a damaged or changed file
+  // never makes room for more.
+  if (width != job.width || height != job.height) {
+    failedOutside(ticket, "it was decoded at " + std::to_string(width) + " x " +
+                              std::to_string(height) + " pixels, not the " +
+                              std::to_string(job.width) + " x " + std::to_string(job.height) +
+                              " it was sized at");
+    return false;
+  }
+  if (shape != nullptr && !fitsPicture(*shape, width, height)) {
+    failedOutside(ticket, "its decoder's answer does not fit the picture");
+    return false;
+  }
+  if (job.pixels != nullptr) SDL_FreeSurface(job.pixels);
+  job.pixels = nullptr;
+  job.shaped = shape != nullptr;
+  if (job.shaped) job.shape = *shape;
+  // Room for what is kept: the whole picture when this program trims it itself.
+  const PixelBox room = job.shaped ? job.shape.kept : PixelBox{0, 0, width, height};
+  if (room.w == 0) return true;
+  job.pixels = SDL_CreateRGBSurfaceWithFormat(0, room.w, room.h, 32, kPictureFormat);
+  if (job.pixels == nullptr || job.pixels->pitch != room.w * 4) {
+    failedOutside(ticket, "no room for its pixels: " + std::string(SDL_GetError()));
+    return false;
+  }
+  return true;
+}
+
+unsigned char* TextureCache::outsidePixels(unsigned ticket) {
+  const auto it = outside_.find(ticket);
+  if (it == outside_.end() || it->second->pixels == nullptr) return nullptr;
+  return static_cast<unsigned char*>(it->second->pixels->pixels);
+}
+
+void TextureCache::decodedOutside(unsigned ticket) {
   const auto it = outside_.find(ticket);
   if (it == outside_.end()) return;
   const std::shared_ptr<Outside> job = it->second;
+  if (job->pixels == nullptr && !(job->shaped && job->shape.kept.w == 0)) {
+    failedOutside(ticket, "its pixels never came");
+    return;
+  }
   outside_.erase(it);
   const auto started = std::chrono::steady_clock::now();
-  // Its pixels as they came, then in the pictures' own format.
-  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<unsigned char*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-  SDL_Surface* owned = view != nullptr ? SDL_ConvertSurfaceFormat(view, kPictureFormat, 0) : nullptr;
-  if (view != nullptr) SDL_FreeSurface(view);
-  if (owned == nullptr) {
-    Texture::Decoded d;
-    d.problem = "cannot convert picture '" + job->name + "': " + std::string(SDL_GetError());
-    job->promise.set_value(std::make_unique<Texture::Decoded>(std::move(d)));
+  std::unique_ptr<Texture::Decoded> d;
+  if (job->shaped) {
+    // Measured by the decoder with the same code as here: taken as it is.
+    d = std::make_unique<Texture::Decoded>();
+    d->width = job->width;
+    d->height = job->height;
+    d->surface = std::exchange(job->pixels, nullptr);
+    d->kept = d->surface != nullptr ? job->shape.kept : PixelBox{};
+    d->solid = d->surface != nullptr ? job->shape.solid : PixelBox{};
+    d->opaque = d->surface != nullptr && job->shape.opaque;
   } else {
-    job->promise.set_value(std::make_unique<Texture::Decoded>(finishPicture(owned, job->name, job->trim)));
+    // In the pictures' own format: trimmed and measured as a decoded file is.
+    d = std::make_unique<Texture::Decoded>(
+        finishPicture(std::exchange(job->pixels, nullptr), job->name, job->trim));
   }
+  job->promise.set_value(std::move(d));
   addLoadMs(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                 .count());
 }

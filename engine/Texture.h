@@ -16,19 +16,13 @@
 #include <string>
 #include <utility>
 
+#include "engine/PictureShape.h"
+
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Renderer;
 
 namespace fw {
-
-// Where a picture's kept pixels lie in the whole picture, in pixels from its top-left corner.
-struct PixelBox {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-};
 
 // A decoded picture. `width` and `height` are the whole picture's, as the file has it; only
 // `kept` of it is stored (the opaque part with a clear rim, when trimmed). The pixels are
@@ -112,14 +106,15 @@ using PictureSet = std::vector<std::shared_ptr<Texture>>;
 
 // Decodes pictures away from the game's thread where the platform offers it (the browser's own
 // decoders). `size` gives a picture's size before its file is there: it may still be on its
-// way, and is then not missing. `start` begins decoding; the answer comes later, on the game's
-// thread, through TextureCache::decodedOutside or failedOutside with the same ticket. False
-// from `start`: the picture is decoded here as usual.
+// way, and is then not missing. `start` begins decoding (`trim`: its clear border goes, for
+// a decoder that measures the picture's shape); the answer comes later, on the game's thread,
+// through TextureCache::outsideShape ... decodedOutside or failedOutside with the same ticket.
+// False from `start`: the picture is decoded here as usual.
 class PictureDecoder {
  public:
   virtual ~PictureDecoder() = default;
   virtual bool size(const std::string& name, int& width, int& height) = 0;
-  virtual bool start(unsigned ticket, const std::string& name) = 0;
+  virtual bool start(unsigned ticket, const std::string& name, bool trim) = 0;
 };
 
 // Pictures by file name, decoded once (PNG and JPG). A missing or undecodable picture gives
@@ -209,9 +204,17 @@ class TextureCache {
 
   // The platform's decoder, from then on (null: none); it must outlive the cache's use of it.
   void setPictureDecoder(PictureDecoder* decoder) { decoder_ = decoder; }
-  // Its answers: 4 bytes a pixel in the order red, green, blue, alpha (not premultiplied),
-  // rows from the top; or why the picture could not be decoded.
-  void decodedOutside(unsigned ticket, int width, int height, const unsigned char* rgba);
+  // Its answers, in three steps. The size it was decoded at (it must be the one the picture
+  // was given, which is within the budget) and, when the decoder measured it, its shape (with
+  // the same code as here, for this picture's trimming); false when no picture waits for
+  // `ticket` or the answer does not fit (it is then answered as failed, with why). Then where
+  // the pixels go: the kept box's with a shape, else the whole picture's; 4 bytes a pixel in
+  // the pictures' own order (blue, green, red, alpha in memory, not premultiplied), rows from
+  // the top with nothing between them; null when there is nothing to write. Then that they are
+  // all there. Or, at any point, why the picture could not be decoded.
+  bool outsideShape(unsigned ticket, int width, int height, const PictureShape* shape);
+  unsigned char* outsidePixels(unsigned ticket);
+  void decodedOutside(unsigned ticket);
   void failedOutside(unsigned ticket, const std::string& why);
   // Whether any picture is still out with the platform's decoder.
   bool waitingOutside() const { return !outside_.empty(); }

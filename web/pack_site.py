@@ -187,7 +187,7 @@ def write_index(site):
             write_gzip(os.path.join(site, name))
         elif os.path.exists(os.path.join(site, name + '.gz')):
             os.remove(os.path.join(site, name + '.gz'))
-    files = ['index.html', 'page.js', 'pictures.js', 'fangwick.js', 'fangwick.wasm', 'manifest.webmanifest',
+    files = ['index.html', 'page.js', 'pictures.js', 'pictures.wasm', 'fangwick.js', 'fangwick.wasm', 'manifest.webmanifest',
              'icon-192.png', 'icon-512.png', 'icon-maskable-512.png']
     files += list(PACKS) + [DESKTOP_PACK]
     files += [f + '.gz' for f in ('fangwick.js', 'fangwick.wasm') + PACKS + (DESKTOP_PACK,)]

@@ -55,6 +55,10 @@
     // and by the program itself (to compare them).
     pictureNames: () => Object.keys(bundle.pictures),
     decodedByBrowser: (name) => decodedByBrowser(name),
+    measuredByBrowser: (name, size) => measuredByBrowser(name, size),
+    // The longest time one decoded picture took to hand over to the game, in ms, since asked
+    // with `clear`.
+    handOverMs: (clear) => { const ms = longestHandOver; if (clear) longestHandOver = 0; return ms; },
     decodedByProgram: (name) => decodedByProgram(name),
     // The settings file as the game last saved it ('' when there is none).
     settingsText: () => {
@@ -198,8 +202,8 @@
       // The page around the game and its icons are kept from the browser's own cache where it
       // has them (this visit fetched them already); bundle.json as it came.
       await cache.put('bundle.json', new Response(bundleText, {headers: {'Content-Type': 'application/json'}}));
-      await cache.addAll(['index.html', 'page.js', 'pictures.js', 'manifest.webmanifest', 'icon-192.png',
-                          'icon-512.png', 'icon-maskable-512.png']
+      await cache.addAll(['index.html', 'page.js', 'pictures.js', 'pictures.wasm', 'manifest.webmanifest',
+                          'icon-192.png', 'icon-512.png', 'icon-maskable-512.png']
         .filter((f) => f in bundle.files).map((f) => new Request(f, {cache: 'force-cache'})));
       for (const key of await caches.keys()) {
         if (key.startsWith(CACHE_PREFIX) && key !== name) await caches.delete(key);
@@ -475,8 +479,10 @@
   const posted = new Set();  // the game's tickets out with the worker
   let pageTicket = 2 ** 31;
 
-  // A picture as the worker decodes it: {width, height, pixels} or {error}; null without one.
-  async function decodedByBrowser(name) {
+  // A picture as the worker answers the game (at `size` only, if given; `trim` as the game
+  // trims): {width, height, shape, pixels}, the kept box's pixels in the game's order; or
+  // {error}; null without a worker.
+  async function measuredByBrowser(name, size, trim = true) {
     const worker = pictureWorker;
     const bytes = await bytesOf(name);
     if (!worker || !bytes) return null;
@@ -484,23 +490,35 @@
     const copy = bytes.slice();
     return new Promise((resolve) => {
       askedByPage.set(ticket, resolve);
-      worker.postMessage({ticket, bytes: copy}, [copy.buffer]);
+      worker.postMessage({ticket, bytes: copy, width: size && size[0], height: size && size[1], trim}, [copy.buffer]);
     });
   }
 
-  // The same picture as the program's own decoder reads it: {width, height, pixels}, or null
-  // where it cannot read it.
+  // A picture as the browser decodes it, whole: {width, height, pixels} with red, green, blue
+  // and alpha a pixel; or {error}; null without a worker.
+  async function decodedByBrowser(name) {
+    const d = await measuredByBrowser(name, null, false);
+    if (!d || d.error) return d;
+    const words = new Uint32Array(d.pixels.buffer);
+    for (let i = 0; i < words.length; i++) {
+      const v = words[i];
+      words[i] = (v & 0xff00ff00) | ((v & 0xff) << 16) | ((v >>> 16) & 0xff);
+    }
+    return {width: d.width, height: d.height, pixels: d.pixels};
+  }
+
+  // The same picture as the program's own decoder reads it and the game measures it:
+  // {width, height, shape, pixels} as the worker answers, or null where it cannot read it.
   function decodedByProgram(name) {
     if (!game) return null;
-    const size = game._malloc(8);
-    const at = game.ccall('fangwick_decode_here', 'number', ['string', 'number', 'number'],
-                          ['/assets/' + name, size, size + 4]);
-    const [width, height] = [game.HEAP32[size >> 2], game.HEAP32[(size >> 2) + 1]];
-    game._free(size);
+    const info = game._malloc(11 * 4);
+    const at = game.ccall('fangwick_decode_here', 'number', ['string', 'number'], ['/assets/' + name, info]);
+    const [width, height, ...shape] = Array.from(game.HEAP32.subarray(info >> 2, (info >> 2) + 11));
+    game._free(info);
     if (!at) return null;
-    const pixels = game.HEAPU8.slice(at, at + width * height * 4);
+    const pixels = game.HEAPU8.slice(at, at + shape[2] * shape[3] * 4);
     game._free(at);
-    return {width, height, pixels};
+    return {width, height, shape, pixels};
   }
 
   let workerStarted = null;
@@ -547,11 +565,20 @@
     return workerStarted;
   }
 
+  // A picture's size as the index has it, in whole numbers the game can take (it judges them).
+  function pictureSize(name) {
+    const size = bundle.pictures[name];
+    const whole = (v) => (typeof v === 'number' && !Number.isNaN(v)
+      ? Math.max(-(2 ** 31), Math.min(2 ** 31 - 1, Math.trunc(v))) : 0);
+    return Array.isArray(size) ? [whole(size[0]), whole(size[1])] : [0, 0];
+  }
+
   // Starts decoding a picture for the game; false when the browser cannot (the game then
   // decodes it itself).
-  function decodePicture(ticket, name) {
+  function decodePicture(ticket, name, trim) {
     const worker = pictureWorker;
     if (!worker) return false;
+    const [width, height] = pictureSize(name);
     bytesOf(name).then((bytes) => {
       if (!bytes) {
         answers.push({ticket, error: 'no pack of the site holds it'});
@@ -560,31 +587,52 @@
       }
       const copy = bytes.slice();
       posted.add(ticket);
-      worker.postMessage({ticket, bytes: copy}, [copy.buffer]);
+      worker.postMessage({ticket, bytes: copy, width, height, trim}, [copy.buffer]);
     });
     return true;
   }
+
+  // Bytes the game makes room for: the kept box's, or the whole picture's.
+  const roomOf = (a) => (a.shape ? a.shape[2] * a.shape[3] : a.width * a.height) * 4;
+
+  let longestHandOver = 0;
 
   // Decoded pictures go to the game a few milliseconds' worth at a time, between its frames.
   function handOverPictures() {
     const started = performance.now();
     while (answers.length && performance.now() - started < 4) {
       const a = answers.shift();
-      if (!game || !game._fangwick_picture_decoded) continue;
-      if (a.error) {
-        game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, a.error]);
-        continue;
-      }
-      const at = game._malloc(a.pixels.length);
-      if (!at) {
-        game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, 'out of memory']);
-        continue;
-      }
-      game.HEAPU8.set(a.pixels, at);
-      game._fangwick_picture_decoded(a.ticket, a.width, a.height, at);
-      game._free(at);
+      const one = performance.now();
+      handOver(a);
+      longestHandOver = Math.max(longestHandOver, performance.now() - one);
     }
     if (answers.length) setTimeout(handOverPictures, 0);
+  }
+
+  // One decoded picture to the game (or why it has none).
+  function handOver(a) {
+    if (!game || !game._fangwick_picture_decoded) return;
+    if (a.error) {
+      game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, a.error]);
+      return;
+    }
+    if (!(a.pixels instanceof Uint8Array) || a.pixels.length !== roomOf(a)) {
+      game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, 'the decoder\'s answer is damaged']);
+      return;
+    }
+    // Straight into the room the game makes for them; it checks the size and shape first
+    // (and answers itself when it refuses them).
+    const shape = a.shape ? game._malloc(9 * 4) : 0;
+    if (shape) game.HEAP32.set(a.shape, shape >> 2);
+    const taken = (!a.shape || shape) && game._fangwick_picture_shape(a.ticket, a.width, a.height, shape);
+    if (shape) game._free(shape);
+    if (!taken) {
+      if (a.shape && !shape) game.ccall('fangwick_picture_failed', null, ['number', 'string'], [a.ticket, 'out of memory']);
+      return;
+    }
+    const at = game._fangwick_picture_pixels(a.ticket);
+    if (at) game.HEAPU8.set(a.pixels, at);
+    game._fangwick_picture_decoded(a.ticket);
   }
 
   function loadFactory(jsBytes) {
@@ -787,7 +835,7 @@
                                                                                            parentalGateArgs()),
         // Pictures are decoded by the browser where it can, their sizes known from the index
         // before their pack has come.
-        pictureSize: (name) => (pictureWorker && bundle.pictures[name]) || null,
+        pictureSize: (name) => (pictureWorker && Object.hasOwn(bundle.pictures, name) ? pictureSize(name) : null),
         decodePicture,
         print: (line) => console.log(line),
         printErr: (line) => console.info(line),

@@ -147,7 +147,7 @@ const groups = {
   },
 
   async scenes() {
-    await check('pictures decoded by the browser are the pixels the program\'s own decoder reads', async () => {
+    await check('pictures decoded and measured by the browser\'s worker are the pixels and shape the program\'s own decoder gives', async () => {
       const context = await browser.newContext({viewport: {width: 600, height: 800}});
       const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
       await waitForScene(page, 'MainScreen');
@@ -155,10 +155,15 @@ const groups = {
         const out = {same: 0, differ: [], jpegWorst: 0, programCannot: 0, browserCannot: []};
         for (const name of window.fangwick.pictureNames()) {
           const mine = window.fangwick.decodedByProgram(name);
-          const theirs = await window.fangwick.decodedByBrowser(name);
+          const theirs = await window.fangwick.measuredByBrowser(name);
           if (!theirs || theirs.error) { out.browserCannot.push(name + ': ' + (theirs ? theirs.error : 'no worker')); continue; }
           if (!mine) { out.programCannot++; continue; }  // WebP, which only the browser reads
           if (mine.width !== theirs.width || mine.height !== theirs.height) { out.differ.push(name + ' size'); continue; }
+          // Measured by the game's code in the worker: kept box, solid box, opaque.
+          if (!theirs.shape || theirs.shape.join() !== mine.shape.join()) {
+            out.differ.push(name + ' shape ' + theirs.shape + ' against ' + mine.shape);
+            continue;
+          }
           let worst = 0;
           for (let i = 0; i < mine.pixels.length; i++) worst = Math.max(worst, Math.abs(mine.pixels[i] - theirs.pixels[i]));
           // JPEG decoders may round their transform differently; PNG is exact.
@@ -202,7 +207,7 @@ const groups = {
           await tap(491, 412);
           await sleep(5000);
         }
-        await page.evaluate(() => { window.frameGaps.length = 0; window.fangwick.frameMs(1, true); });
+        await page.evaluate(() => { window.frameGaps.length = 0; window.fangwick.frameMs(1, true); window.fangwick.handOverMs(true); });
         await tap(slot, 750);
         await waitForScene(page, view, 15000);
         await sleep(1000);
@@ -214,6 +219,8 @@ const groups = {
         figure(`longest_frame_ms_${view}`, gap.toFixed(1));
         figure(`longest_pass_ms_${view}`, pass.toFixed(1));
         figure(`median_frame_ms_${view}`, median.toFixed(1));
+        // What the page's thread spent on the longest of the scene's pictures the worker decoded.
+        figure(`longest_picture_handover_ms_${view}`, (await page.evaluate(() => window.fangwick.handOverMs())).toFixed(1));
         // Generous: the speed itself is a benchmark's; a stall of a second is a fault.
         assert(gap < 1000, `a frame of ${gap.toFixed(0)} ms entering ${view}`);
         assertEqual(page.problems, [], 'console errors');
@@ -695,6 +702,38 @@ const groups = {
       await page.evaluate(() => window.fangwick.packs());
       await sleep(500);
       assertEqual(said.filter((t) => /placeholder|cannot decode|page error/.test(t)), [], 'pictures not shown');
+      await context.close();
+    });
+    // A damaged index: a picture's size there (or the file against it) is refused before any
+    // room is made for it; the picture is the placeholder, said once, and the game plays on.
+    await check('sizes in a damaged site index are refused with a clear line each, and the game plays on', async () => {
+      const damaged = {'Plov_MS_Title.png': [-7, 300], 'Plov_MS_BG.jpg': [1e12, 5], 'Plov_MS_More.png': 'big'};
+      const context = await browser.newContext({viewport: {width: 600, height: 800}});
+      await context.route('**/bundle.json', async (route) => {
+        const index = JSON.parse((await (await route.fetch()).body()).toString());
+        Object.assign(index.pictures, damaged);
+        await route.fulfill({contentType: 'application/json', body: JSON.stringify(index)});
+      });
+      const lines = [];
+      const page = await context.newPage();
+      page.problems = [];
+      page.on('console', (m) => lines.push(m.text()));
+      page.on('pageerror', (e) => page.problems.push('page error: ' + (e.stack || e)));
+      await page.goto(server.url + 'index.html?start=MainScreen&seed=7');
+      await waitForScene(page, 'MainScreen');
+      const frames = await page.evaluate(() => window.fangwick.frames());
+      await sleep(1500);
+      assert(await page.evaluate(() => window.fangwick.frames()) > frames, 'the game stopped');
+      for (const [name, said] of [['Plov_MS_Title.png', 'its size is given as -7 x 300 pixels, which no picture has'],
+                                  ['Plov_MS_BG.jpg', 'its size is given as 2147483647 x 5 pixels, more than a picture may have'],
+                                  ['Plov_MS_More.png', 'its size is given as 0 x 0 pixels, which no picture has']]) {
+        assertEqual(lines.filter((l) => l.includes(`'${name}'`) && l.includes(said)).length, 1, 'lines about ' + name + ' saying ' + said);
+      }
+      // A file that is not the size the index says is never read back whole by the worker.
+      const answer = await page.evaluate(() => window.fangwick.measuredByBrowser('Plov_MS_Chair.png', [10, 10]));
+      assert(answer && /^it is \d+ x \d+ pixels, not the 10 x 10 the site's index says$/.test(answer.error),
+             'the worker answered ' + JSON.stringify(answer && (answer.error || answer.shape)));
+      assertEqual(page.problems, [], 'page errors');
       await context.close();
     });
     await check('an unknown screen in the address says the game could not start', async () => {
