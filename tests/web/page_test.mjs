@@ -399,13 +399,15 @@ const groups = {
       await sleep(600);
       const share = await pagePoint(page, 455, 200);
       await page.mouse.click(share.x, share.y);
-      // The text the wait saw is the one checked: a page that loses focus under load may read the
-      // clipboard back empty a moment later.
-      const copied = await page.waitForFunction(async () => {
-        const text = await navigator.clipboard.readText().catch(() => '');
-        return text.includes('\n') ? text : null;
-      }, null, {timeout: 15000, polling: 100});
-      assertEqual(await copied.jsonValue(),
+      // Polled from here: a wait inside the page would take the read's promise for an answer.
+      // The text checked is the one a read saw, as a page that loses focus under load may read
+      // the clipboard back empty a moment later.
+      let copied = '';
+      for (const start = Date.now(); !copied.includes('\n') && Date.now() - start < 15000;) {
+        copied = await page.evaluate(() => navigator.clipboard.readText().catch(() => ''));
+        if (!copied.includes('\n')) await sleep(100);
+      }
+      assertEqual(copied,
                   'Try New Fangwick\nhttps://play.google.com/store/apps/details?id=com.fangwick.dentist',
                   'the clipboard');
       if (shots) await page.screenshot({path: path.join(shots, 'web-share-notice-600x800.png')});
