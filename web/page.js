@@ -10,7 +10,9 @@
   const options = {start: params.get('start') || '', seed: params.get('seed') || '',
                    ads: params.get('ads') || '', frame: params.get('frame') || '',
                    // 'program': pictures are decoded by the program itself, to compare.
-                   pictures: params.get('pictures') || ''};
+                   pictures: params.get('pictures') || '',
+                   // 'ask': every framebuffer's status is asked of the GPU process, to compare.
+                   framebuffers: params.get('framebuffers') || ''};
   const STORE_DIR = '/persist';
   const CACHE_PREFIX = 'fangwick-';
 
@@ -51,6 +53,13 @@
     frames: () => (game ? game._fangwick_frames() : 0),
     // A pass at that fraction of those since the last `clear` (0.5 median, 1 the longest), ms.
     frameMs: (fraction, clear = false) => (game ? game._fangwick_frame_ms(fraction, clear ? 1 : 0) : 0),
+    // What the longest of those passes spent its time on ('ms=33.1 input=0.1 steps=2 ...').
+    longestPass: () => (game ? game.UTF8ToString(game._fangwick_longest_pass()) : ''),
+    // From now on the page's time in WebGL calls that wait for the GPU process or hand it
+    // pixels is counted, for the passes' figures.
+    timeGpu: () => timeGpu(),
+    // Makes a WebGL context answer framebuffer checks as the game's does (for tests).
+    keepFramebufferStatus: (gl) => keepFramebufferStatus(gl),
     // The pictures the site holds, and one picture's pixels decoded by the browser's worker
     // and by the program itself (to compare them).
     pictureNames: () => Object.keys(bundle.pictures),
@@ -825,6 +834,75 @@
 
   // --- the game ---
 
+  // SDL checks a framebuffer's status at every switch of render target, and the browser asks
+  // the GPU process, which answers only once it has done all that was sent before: the page's
+  // thread waits for the GPU at least once a frame. A framebuffer found complete stays so while
+  // the same picture, of the same size and format, is its only attachment; so the answer is
+  // kept until a picture is attached, given new storage or deleted, and asked again then.
+  function keepFramebufferStatus(gl) {
+    if (!gl || gl.fangwickKept) return;
+    gl.fangwickKept = true;
+    const attached = new WeakMap();  // framebuffer -> its colour texture, as attached here
+    const remade = new WeakMap();    // texture -> times its storage was given anew
+    const complete = new WeakMap();  // framebuffer -> {texture, remade} as found complete
+    const wrap = (name, around) => {
+      const call = gl[name];
+      gl[name] = function (...args) { return around(() => call.apply(gl, args), args); };
+    };
+    const renew = (texture) => { if (texture) remade.set(texture, (remade.get(texture) || 0) + 1); };
+    const bound = () => gl.getParameter(gl.FRAMEBUFFER_BINDING);
+    const unknown = (fb) => { if (fb) { attached.delete(fb); complete.delete(fb); } };
+    for (const name of ['texImage2D', 'copyTexImage2D']) {
+      wrap(name, (call, args) => {
+        renew(gl.getParameter(args[0] === gl.TEXTURE_2D ? gl.TEXTURE_BINDING_2D : gl.TEXTURE_BINDING_CUBE_MAP));
+        return call();
+      });
+    }
+    wrap('deleteTexture', (call, [texture]) => { renew(texture); return call(); });
+    wrap('framebufferTexture2D', (call, [, attachment, target, texture, level]) => {
+      const fb = bound();
+      // What was found of another picture is not its answer (the check compares the picture).
+      if (fb && texture && attachment === gl.COLOR_ATTACHMENT0 && target === gl.TEXTURE_2D && level === 0) {
+        attached.set(fb, texture);
+      } else {
+        unknown(fb);
+      }
+      return call();
+    });
+    wrap('framebufferRenderbuffer', (call) => { unknown(bound()); return call(); });
+    wrap('checkFramebufferStatus', (call) => {
+      const fb = bound();
+      const texture = fb ? attached.get(fb) : undefined;
+      if (!texture || gl.isContextLost()) return call();
+      const was = complete.get(fb);
+      const times = remade.get(texture) || 0;
+      if (was && was.texture === texture && was.remade === times) return gl.FRAMEBUFFER_COMPLETE;
+      const status = call();
+      if (status === gl.FRAMEBUFFER_COMPLETE) complete.set(fb, {texture, remade: times});
+      else complete.delete(fb);
+      return status;
+    });
+  }
+
+  // The page's milliseconds in WebGL calls: [waiting for the GPU process, handing it pixels].
+  const gpuMs = [0, 0];
+  function timeGpu() {
+    const gl = game && game.ctx;
+    if (!gl || gl.fangwickTimed) return;
+    gl.fangwickTimed = true;
+    const timed = (name, which) => {
+      const call = gl[name];
+      gl[name] = function () {
+        const start = performance.now();
+        try { return call.apply(gl, arguments); } finally { gpuMs[which] += performance.now() - start; }
+      };
+    };
+    // A framebuffer's status is asked of the GPU process, which answers once it has done all
+    // that was sent before.
+    for (const name of ['checkFramebufferStatus', 'readPixels', 'finish', 'getError']) timed(name, 0);
+    for (const name of ['texImage2D', 'texSubImage2D']) timed(name, 1);
+  }
+
   function startGame() {
     const canvas = $('canvas');
     return new Promise((resolve, reject) => {
@@ -837,10 +915,12 @@
         // before their pack has come.
         pictureSize: (name) => (pictureWorker && Object.hasOwn(bundle.pictures, name) ? pictureSize(name) : null),
         decodePicture,
+        gpuMs: (which) => gpuMs[which],
         print: (line) => console.log(line),
         printErr: (line) => console.info(line),
         onGameStarted: () => {
           started = true;
+          if (options.framebuffers !== 'ask') keepFramebufferStatus(game.ctx);
           watchSound();
           $('cover').classList.add('gone');
           if (document.fullscreenEnabled) $('fullscreen').classList.remove('gone');

@@ -176,6 +176,79 @@ TEST(FrameBands, WhatTheGameDrawsBeyondItsBoxShowsOverTheBands) {
   }
 }
 
+// The bands' pixels outside `content`, row by row.
+std::vector<std::uint32_t> bandPixels(const Output& out, SDL_Rect content) {
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < out.h(); ++y) {
+    for (int x = 0; x < out.w(); ++x) {
+      if (inside(content, x, y)) continue;
+      const SDL_Color c = out.at(x, y);
+      pixels.push_back(static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b);
+    }
+  }
+  return pixels;
+}
+
+// Between the blur's remakes the bands are kept as they were laid over the window, never past
+// a remake: once the picture under them changes, the screen moves, or the bands go and come
+// back, the window shows what a first frame of the new picture would. Each row: a teal picture
+// for `before` frames (from a fresh start), then an orange one, at `moved` when it is not empty,
+// after `gone` frames with the picture over the whole window.
+TEST(FrameBands, KeptBandsFollowThePictureUnderThem) {
+  struct Case {
+    const char* what;
+    int before;
+    SDL_Rect moved;
+    int gone;
+  };
+  const SDL_Rect at{105, 0, 90, 150};
+  const SDL_Rect whole{0, 0, 300, 150};
+  const Case cases[] = {
+      {"the picture changes the frame after the blur was made", 1, {}, 0},
+      {"the picture changes two frames after", 2, {}, 0},
+      {"the picture changes as the blur is made again", fw::FrameBands::kBlurFrames, {}, 0},
+      {"the screen moves", 4, {60, 0, 90, 150}, 0},
+      {"the screen grows", 2, {90, 0, 120, 150}, 0},
+      {"the bands go and come back", 2, {}, 1},
+  };
+  const auto fill = [](SDL_Color colour) {
+    return [colour](SDL_Renderer* r, SDL_Rect c) {
+      SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, 255);
+      SDL_RenderFillRect(r, &c);
+    };
+  };
+  const auto teal = fill({40, 200, 160, 255});
+  const auto orange = fill({250, 150, 60, 255});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SDL_Rect after = c.moved.w > 0 ? c.moved : at;
+    // The bands as the first frame of each picture has them.
+    Output first(300, 150);
+    ASSERT_TRUE(first.ok()) << SDL_GetError();
+    first.frame(at, teal, nothing);
+    const std::vector<std::uint32_t> tealBands = bandPixels(first, at);
+    Output fresh(300, 150);
+    fresh.frame(after, orange, nothing);
+    const std::vector<std::uint32_t> orangeBands = bandPixels(fresh, after);
+    ASSERT_NE(tealBands, std::vector<std::uint32_t>{});
+
+    Output out(300, 150);
+    for (int frame = 0; frame < c.before; ++frame) {
+      out.frame(at, teal, nothing);
+      EXPECT_EQ(bandPixels(out, at), tealBands) << "teal frame " << frame;
+    }
+    for (int frame = 0; frame < c.gone; ++frame) out.frame(whole, orange, nothing);
+    // Made again within kBlurFrames frames of the change, and at once where the screen moved.
+    const int within = c.moved.w > 0 || c.gone > 0 ? 1 : fw::FrameBands::kBlurFrames;
+    for (int frame = 0; frame < within + fw::FrameBands::kBlurFrames; ++frame) {
+      out.frame(after, orange, nothing);
+      if (frame >= within - 1) {
+        EXPECT_EQ(bandPixels(out, after), orangeBands) << "orange frame " << frame;
+      }
+    }
+  }
+}
+
 TEST(FrameBands, CoverReachesEveryEdgeKeepingThePicturesShape) {
   struct Case {
     SDL_Rect content;

@@ -181,6 +181,59 @@ const groups = {
       assert(result.jpegWorst <= 8, 'a JPEG differs by ' + result.jpegWorst);
       await context.close();
     });
+    await check('a framebuffer\'s status the page keeps is the one WebGL gives, whatever changes what it holds', async () => {
+      const context = await browser.newContext({viewport: {width: 600, height: 800}});
+      const page = await openPage(context, server.url + 'index.html?start=MainScreen&seed=7');
+      await waitForScene(page, 'MainScreen');
+      // Each row runs on a context whose statuses the page keeps and on a plain one; after each
+      // step the status is asked twice (the second answer is the kept one).
+      const differ = await page.evaluate(() => {
+        const steps = {
+          'a complete picture': (gl, s) => { s.fb = gl.createFramebuffer(); s.a = s.picture(4, 4); s.attach(s.a); },
+          'the same picture again': (gl, s) => s.attach(s.a),
+          'another picture of another size': (gl, s) => { s.b = s.picture(8, 2); s.attach(s.b); },
+          'the picture given no storage': (gl, s) => { gl.bindTexture(gl.TEXTURE_2D, s.b); gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 0, 0, 0, gl.RGBA, gl.UNSIGNED_BYTE, null); },
+          'the picture given storage again': (gl, s) => { gl.bindTexture(gl.TEXTURE_2D, s.b); gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 2, 2, 0, gl.RGBA, gl.UNSIGNED_BYTE, null); },
+          'the picture as luminance, which no framebuffer takes': (gl, s) => { gl.bindTexture(gl.TEXTURE_2D, s.b); gl.texImage2D(gl.TEXTURE_2D, 0, gl.LUMINANCE, 2, 2, 0, gl.LUMINANCE, gl.UNSIGNED_BYTE, null); },
+          'back to the first': (gl, s) => s.attach(s.a),
+          'the first deleted': (gl, s) => gl.deleteTexture(s.a),
+          'nothing attached': (gl, s) => { s.c = s.picture(4, 4); s.attach(s.c); gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, null, 0); },
+          'a picture then an empty renderbuffer over it': (gl, s) => {
+            s.attach(s.c);
+            gl.checkFramebufferStatus(gl.FRAMEBUFFER);
+            gl.bindRenderbuffer(gl.RENDERBUFFER, gl.createRenderbuffer());
+            gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.RENDERBUFFER, gl.getParameter(gl.RENDERBUFFER_BINDING));
+          },
+          'a picture of a second framebuffer': (gl, s) => { s.fb2 = gl.createFramebuffer(); s.attach(s.c, s.fb2); },
+          'the window': (gl) => gl.bindFramebuffer(gl.FRAMEBUFFER, null),
+        };
+        const run = (kept) => {
+          const gl = document.createElement('canvas').getContext('webgl');
+          if (kept) window.fangwick.keepFramebufferStatus(gl);
+          const s = {
+            picture: (w, h) => {
+              const t = gl.createTexture();
+              gl.bindTexture(gl.TEXTURE_2D, t);
+              gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+              return t;
+            },
+            attach: (t, fb = s.fb) => {
+              gl.bindFramebuffer(gl.FRAMEBUFFER, fb);
+              gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, t, 0);
+            },
+          };
+          return Object.entries(steps).map(([what, step]) => {
+            step(gl, s);
+            return what + ': ' + gl.checkFramebufferStatus(gl.FRAMEBUFFER) + ' ' + gl.checkFramebufferStatus(gl.FRAMEBUFFER);
+          });
+        };
+        const kept = run(true);
+        const plain = run(false);
+        return kept.map((k, i) => (k === plain[i] ? '' : k + ' where WebGL says ' + plain[i])).filter(Boolean);
+      });
+      assertEqual(differ, [], 'kept statuses that are not WebGL\'s');
+      await context.close();
+    });
     // Entering each patient from the waiting room at 600 x 800: the longest gap between two of
     // the page's animation frames from the tap until the patient's scene has been in for a
     // second (everything on the page's thread shows in it), and the loop's own passes.
@@ -198,6 +251,7 @@ const groups = {
         });
         const page = await openPage(context, server.url + `index.html?start=MainScreen&seed=${seed}&ads=unity-rewarded=1`);
         await waitForScene(page, 'MainScreen');
+        await page.evaluate(() => window.fangwick.timeGpu());
         await sleep(1500);
         const tap = async (x, y) => { const p = await pagePoint(page, ...layer(x, y)); await page.mouse.click(p.x, p.y); };
         if (locked) {
@@ -218,6 +272,8 @@ const groups = {
         const pass = await page.evaluate(() => window.fangwick.frameMs(1));
         figure(`longest_frame_ms_${view}`, gap.toFixed(1));
         figure(`longest_pass_ms_${view}`, pass.toFixed(1));
+        // What that pass spent its time on (the game's steps, drawing, waits for the GPU process).
+        figure(`longest_pass_parts_${view}`, await page.evaluate(() => window.fangwick.longestPass()));
         figure(`median_frame_ms_${view}`, median.toFixed(1));
         // What the page's thread spent on the longest of the scene's pictures the worker decoded.
         figure(`longest_picture_handover_ms_${view}`, (await page.evaluate(() => window.fangwick.handOverMs())).toFixed(1));

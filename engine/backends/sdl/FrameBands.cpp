@@ -22,11 +22,13 @@ int ceilDiv(int a, int b) { return (a + b - 1) / b; }
 void FrameBands::drop(Target& t) {
   if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
   t = Target{};
+  coverKept_ = false;
 }
 
 void FrameBands::dropBlur() {
   for (Target& t : halves_) drop(t);
   halves_.clear();
+  coverKept_ = false;
 }
 
 void FrameBands::release() {
@@ -97,6 +99,7 @@ void FrameBands::makeBlur(SDL_Renderer* renderer, SDL_Rect frame, SDL_Rect conte
   blurAge_ = 0;
   blurFrame_ = frame;
   blurContent_ = content;
+  coverKept_ = false;
   const int sw = std::max(1, ceilDiv(frame.w, kSmallStep));
   const int sh = std::max(1, ceilDiv(frame.h, kSmallStep));
   if (!ensure(renderer, small_, sw, sh) || SDL_SetRenderTarget(renderer, small_.texture) != 0) {
@@ -171,20 +174,28 @@ void FrameBands::paint(SDL_Renderer* renderer, SDL_Rect content, int outputWidth
   };
   // The blur over the whole output, at a fraction of its size; then only the bands are copied
   // from it, each at exactly kCoverStep times, so they meet the picture's edge wherever it is.
-  if (!ensure(renderer, cover_, ceilDiv(outputWidth, kCoverStep), ceilDiv(outputHeight, kCoverStep)) ||
-      SDL_SetRenderTarget(renderer, cover_.texture) != 0) {
+  const int coverW = ceilDiv(outputWidth, kCoverStep);
+  const int coverH = ceilDiv(outputHeight, kCoverStep);
+  const bool kept = coverKept_ && cover_.w == coverW && cover_.h == coverH &&
+                    SDL_RectEquals(&content, &coverContent_);
+  if (!kept) {
+    if (!ensure(renderer, cover_, coverW, coverH) || SDL_SetRenderTarget(renderer, cover_.texture) != 0) {
+      coverKept_ = false;
+      SDL_SetRenderTarget(renderer, nullptr);
+      return;
+    }
+    // Over the whole of the small picture, which may reach a little past the output.
+    const SDL_FRect c = coverRect(content, cover_.w * kCoverStep, cover_.h * kCoverStep);
+    const float step = kCoverStep;
+    const SDL_FRect to{c.x / step, c.y / step, c.w / step, c.h / step};
+    SDL_Texture* blur = halves_.back().texture;
+    SDL_SetTextureColorMod(blur, kDim, kDim, kDim);
+    const bool drawn = SDL_RenderCopyF(renderer, blur, nullptr, &to) == 0;
+    SDL_SetTextureColorMod(blur, 255, 255, 255);
     SDL_SetRenderTarget(renderer, nullptr);
-    return;
+    coverKept_ = drawn;
+    coverContent_ = content;
   }
-  // Over the whole of the small picture, which may reach a little past the output.
-  const SDL_FRect c = coverRect(content, cover_.w * kCoverStep, cover_.h * kCoverStep);
-  const float step = kCoverStep;
-  const SDL_FRect to{c.x / step, c.y / step, c.w / step, c.h / step};
-  SDL_Texture* blur = halves_.back().texture;
-  SDL_SetTextureColorMod(blur, kDim, kDim, kDim);
-  SDL_RenderCopyF(renderer, blur, nullptr, &to);
-  SDL_SetTextureColorMod(blur, 255, 255, 255);
-  SDL_SetRenderTarget(renderer, nullptr);
   for (const SDL_Rect& b : bands) {
     if (b.w <= 0 || b.h <= 0) continue;
     const int bx = b.x / kCoverStep;

@@ -31,7 +31,9 @@ class FrameBands {
   void makeBlur(SDL_Renderer* renderer, SDL_Rect frame, SDL_Rect content, int outputWidth,
                 int outputHeight, const std::function<void(int w, int h)>& drawSmall);
   // Clears the window and paints the bands around `content` from the blur (a plain soft
-  // colour without one). Call with no viewport or clip set, before the frame is drawn.
+  // colour without one). Call with no viewport or clip set, before the frame is drawn. The
+  // blur is laid over the output again only when it was remade or the content moved: each
+  // switch of render target makes a browser's renderer wait for its GPU process.
   void paint(SDL_Renderer* renderer, SDL_Rect content, int outputWidth, int outputHeight);
   // Call before the renderer is destroyed.
   void release();
@@ -71,6 +73,8 @@ class FrameBands {
   Target small_;                // the frame drawn small
   std::vector<Target> halves_;  // the content of it halved, then halved again ...
   Target cover_;                // the blur over the whole output, at 1 / kCoverStep
+  bool coverKept_ = false;      // cover_ holds the current blur over coverContent_
+  SDL_Rect coverContent_{0, 0, 0, 0};
   SDL_Rect blurFrame_{0, 0, 0, 0};    // where the frame and the content were for the blur
   SDL_Rect blurContent_{0, 0, 0, 0};
   int blurAge_ = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -24,6 +25,11 @@ EM_JS(void, fw_page_game_started, (), {
 EM_JS(void, fw_page_game_ended, (), {
   if (Module.onGameEnded) Module.onGameEnded();
 });
+// The page's thread's milliseconds so far in WebGL calls that wait for the GPU process (0) and
+// that hand it pixels (1), while the page times them (0 otherwise).
+EM_JS(double, fw_page_gpu_ms, (int which), {
+  return Module.gpuMs ? Module.gpuMs(which) : 0;
+});
 
 namespace fw {
 
@@ -32,6 +38,20 @@ namespace {
 // The passes of the loop since the page last asked, milliseconds, and how many there were.
 std::vector<double> stepMs;
 unsigned steps = 0;
+
+// What a pass spent its milliseconds on.
+struct PassParts {
+  double ms = 0;
+  double input = 0;
+  int steps = 0;
+  double stepping = 0;
+  double drawing = 0;
+  double spare = 0;  // copying pictures onto the GPU after the frame
+  double gpuWait = 0;
+  double gpuPixels = 0;
+};
+PassParts thisPass;
+PassParts longestPass;
 
 // The SDL window on the page's animation frames: the browser sets the pace and calls a pass
 // each frame; a hidden page gets no frames, so it is told at once when it goes and comes.
@@ -47,6 +67,31 @@ class WebPort final : public WindowPort {
   }
   // The page's worker decodes pictures with the browser's own decoders, off this thread.
   void engineBuilt(Engine& engine) override { useBrowserPictures(engine.textures()); }
+  // Each part of a pass timed, for the page's figures.
+  void takeInput() override {
+    const double start = emscripten_get_now();
+    WindowPort::takeInput();
+    mark_ = emscripten_get_now();
+    thisPass.input += mark_ - start;
+  }
+  void stepped() override {
+    WindowPort::stepped();
+    const double now = emscripten_get_now();
+    thisPass.stepping += now - mark_;
+    ++thisPass.steps;
+    mark_ = now;
+  }
+  double draw(std::ostream* record) override {
+    const double start = emscripten_get_now();
+    const double blended = WindowPort::draw(record);
+    thisPass.drawing += emscripten_get_now() - start;
+    return blended;
+  }
+  void spareTime() override {
+    const double start = emscripten_get_now();
+    WindowPort::spareTime();
+    thisPass.spare += emscripten_get_now() - start;
+  }
   // Never returns: what lives in the caller's frame stays for the page's calls.
   void loop() override {
     frameLoop().setAnimationFrames(true);
@@ -64,9 +109,16 @@ class WebPort final : public WindowPort {
   static void frame(void*) {
     if (running == nullptr) return;
     const double start = emscripten_get_now();
+    thisPass = PassParts{};
+    const double waited = fw_page_gpu_ms(0);
+    const double handed = fw_page_gpu_ms(1);
     WebPort& port = *running;
     const bool goOn = !port.over() && port.frameLoop().pass() >= 0 && !port.over();
-    if (stepMs.size() < 100000) stepMs.push_back(emscripten_get_now() - start);
+    thisPass.ms = emscripten_get_now() - start;
+    thisPass.gpuWait = fw_page_gpu_ms(0) - waited;
+    thisPass.gpuPixels = fw_page_gpu_ms(1) - handed;
+    if (thisPass.ms > longestPass.ms) longestPass = thisPass;
+    if (stepMs.size() < 100000) stepMs.push_back(thisPass.ms);
     ++steps;
     if (goOn) return;
     emscripten_cancel_main_loop();
@@ -79,6 +131,7 @@ class WebPort final : public WindowPort {
   }
 
   static inline WebPort* running = nullptr;
+  double mark_ = 0;
 };
 
 }  // namespace
@@ -147,7 +200,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE double fangwick_node_scale(const char* name) {
 // `clear`, milliseconds.
 extern "C" EMSCRIPTEN_KEEPALIVE double fangwick_frame_ms(double fraction, int clear) {
   std::vector<double> sorted = fw::stepMs;
-  if (clear != 0) fw::stepMs.clear();
+  if (clear != 0) {
+    fw::stepMs.clear();
+    fw::longestPass = {};
+  }
   if (sorted.empty()) return 0;
   std::sort(sorted.begin(), sorted.end());
   const double at = std::clamp(fraction, 0.0, 1.0) * static_cast<double>(sorted.size() - 1);
@@ -155,6 +211,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE double fangwick_frame_ms(double fraction, int cl
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE unsigned fangwick_frames() { return fw::steps; }
+
+// What the longest pass since fangwick_frame_ms last cleared spent its time on, ms, as
+// `name=value` words (GPU figures while the page times WebGL calls).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fangwick_longest_pass() {
+  static char text[256];
+  const fw::PassParts& p = fw::longestPass;
+  std::snprintf(text, sizeof text,
+                "ms=%.1f input=%.1f steps=%d stepping=%.1f drawing=%.1f spare=%.1f gpu_wait=%.1f "
+                "gpu_pixels=%.1f",
+                p.ms, p.input, p.steps, p.stepping, p.drawing, p.spare, p.gpuWait, p.gpuPixels);
+  return text;
+}
 
 // The page's back gesture reaches the game as the Android back key does.
 extern "C" EMSCRIPTEN_KEEPALIVE void fangwick_back_key() {
