@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -77,6 +79,21 @@ std::vector<std::string> screenPictureFiles(const std::string& name) {
 std::vector<std::string> pictureFiles(const std::vector<std::string>& entries) {
   fw::Engine& engine = fw::Engine::get();
   std::vector<std::string> files;
+  // The files of each folder a numbered entry lies in, read once for the whole list: a
+  // hundred look-ups an entry take a frame's worth on the browser's file system.
+  std::map<std::filesystem::path, std::set<std::string>> folders;
+  const auto isFile = [&folders](const std::filesystem::path& path) {
+    const auto [it, added] = folders.try_emplace(path.parent_path());
+    if (added) {
+      std::error_code ec;
+      for (auto i = std::filesystem::directory_iterator(it->first, ec);
+           !ec && i != std::filesystem::directory_iterator(); i.increment(ec)) {
+        std::error_code kind;
+        if (i->is_regular_file(kind)) it->second.insert(i->path().filename().string());
+      }
+    }
+    return it->second.count(path.filename().string()) != 0;
+  };
   for (const std::string& entry : entries) {
     if (entry.ends_with(".plist")) {
       // A particle file stands for its picture; reading it now spares the scene that later.
@@ -86,8 +103,7 @@ std::vector<std::string> pictureFiles(const std::vector<std::string>& entries) {
     } else if (const std::size_t at = entry.find("%d"); at != std::string::npos) {
       for (int n = 0; n < 100; ++n) {
         std::string file = entry.substr(0, at) + std::to_string(n) + entry.substr(at + 2);
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(engine.assetPath(file), ec)) files.push_back(std::move(file));
+        if (isFile(engine.assetPath(file))) files.push_back(std::move(file));
       }
     } else {
       files.push_back(entry);

@@ -884,23 +884,26 @@
     });
   }
 
-  // The page's milliseconds in WebGL calls: [waiting for the GPU process, handing it pixels].
-  const gpuMs = [0, 0];
+  // The page's milliseconds in WebGL calls: [waiting for the GPU process, handing it pixels,
+  // all the others].
+  const gpuMs = [0, 0, 0];
   function timeGpu() {
     const gl = game && game.ctx;
     if (!gl || gl.fangwickTimed) return;
     gl.fangwickTimed = true;
-    const timed = (name, which) => {
+    // A framebuffer's status is asked of the GPU process, which answers once it has done all
+    // that was sent before; any other call waits when the GPU process is too far behind.
+    const waits = ['checkFramebufferStatus', 'readPixels', 'finish', 'getError'];
+    const pixels = ['texImage2D', 'texSubImage2D'];
+    for (const name of Object.getOwnPropertyNames(WebGLRenderingContext.prototype)) {
+      if (name === 'constructor' || typeof gl[name] !== 'function') continue;
+      const which = waits.includes(name) ? 0 : pixels.includes(name) ? 1 : 2;
       const call = gl[name];
       gl[name] = function () {
         const start = performance.now();
         try { return call.apply(gl, arguments); } finally { gpuMs[which] += performance.now() - start; }
       };
-    };
-    // A framebuffer's status is asked of the GPU process, which answers once it has done all
-    // that was sent before.
-    for (const name of ['checkFramebufferStatus', 'readPixels', 'finish', 'getError']) timed(name, 0);
-    for (const name of ['texImage2D', 'texSubImage2D']) timed(name, 1);
+    }
   }
 
   function startGame() {

@@ -265,9 +265,10 @@ const groups = {
         await tap(slot, 750);
         await waitForScene(page, view, 15000);
         await sleep(1000);
-        const [gap, median] = await page.evaluate(() => {
+        const [gap, median, missed] = await page.evaluate(() => {
           const g = window.frameGaps.slice().sort((a, b) => a - b);
-          return [g[g.length - 1], g[g.length >> 1]];
+          // Frames that took more than one of the display's.
+          return [g[g.length - 1], g[g.length >> 1], g.filter((ms) => ms > 1.5 * g[g.length >> 1]).length];
         });
         const pass = await page.evaluate(() => window.fangwick.frameMs(1));
         figure(`longest_frame_ms_${view}`, gap.toFixed(1));
@@ -275,6 +276,7 @@ const groups = {
         // What that pass spent its time on (the game's steps, drawing, waits for the GPU process).
         figure(`longest_pass_parts_${view}`, await page.evaluate(() => window.fangwick.longestPass()));
         figure(`median_frame_ms_${view}`, median.toFixed(1));
+        figure(`frames_over_one_display_frame_${view}`, missed);
         // What the page's thread spent on the longest of the scene's pictures the worker decoded.
         figure(`longest_picture_handover_ms_${view}`, (await page.evaluate(() => window.fangwick.handOverMs())).toFixed(1));
         // Generous: the speed itself is a benchmark's; a stall of a second is a fault.

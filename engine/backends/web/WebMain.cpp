@@ -25,8 +25,8 @@ EM_JS(void, fw_page_game_started, (), {
 EM_JS(void, fw_page_game_ended, (), {
   if (Module.onGameEnded) Module.onGameEnded();
 });
-// The page's thread's milliseconds so far in WebGL calls that wait for the GPU process (0) and
-// that hand it pixels (1), while the page times them (0 otherwise).
+// The page's thread's milliseconds so far in WebGL calls that wait for the GPU process (0),
+// that hand it pixels (1) and in all the others (2), while the page times them (0 otherwise).
 EM_JS(double, fw_page_gpu_ms, (int which), {
   return Module.gpuMs ? Module.gpuMs(which) : 0;
 });
@@ -49,6 +49,7 @@ struct PassParts {
   double spare = 0;  // copying pictures onto the GPU after the frame
   double gpuWait = 0;
   double gpuPixels = 0;
+  double glOther = 0;
 };
 PassParts thisPass;
 PassParts longestPass;
@@ -112,11 +113,13 @@ class WebPort final : public WindowPort {
     thisPass = PassParts{};
     const double waited = fw_page_gpu_ms(0);
     const double handed = fw_page_gpu_ms(1);
+    const double called = fw_page_gpu_ms(2);
     WebPort& port = *running;
     const bool goOn = !port.over() && port.frameLoop().pass() >= 0 && !port.over();
     thisPass.ms = emscripten_get_now() - start;
     thisPass.gpuWait = fw_page_gpu_ms(0) - waited;
     thisPass.gpuPixels = fw_page_gpu_ms(1) - handed;
+    thisPass.glOther = fw_page_gpu_ms(2) - called;
     if (thisPass.ms > longestPass.ms) longestPass = thisPass;
     if (stepMs.size() < 100000) stepMs.push_back(thisPass.ms);
     ++steps;
@@ -219,8 +222,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fangwick_longest_pass() {
   const fw::PassParts& p = fw::longestPass;
   std::snprintf(text, sizeof text,
                 "ms=%.1f input=%.1f steps=%d stepping=%.1f drawing=%.1f spare=%.1f gpu_wait=%.1f "
-                "gpu_pixels=%.1f",
-                p.ms, p.input, p.steps, p.stepping, p.drawing, p.spare, p.gpuWait, p.gpuPixels);
+                "gpu_pixels=%.1f other_gl_calls=%.1f",
+                p.ms, p.input, p.steps, p.stepping, p.drawing, p.spare, p.gpuWait, p.gpuPixels, p.glOther);
   return text;
 }
 
