@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -69,6 +72,37 @@ TEST(Popups, TheBoxFitsTheWindowAtEverySize) {
       EXPECT_LE(popups.textWidth(line, l.textPx), l.box.w - 2 * l.padding) << line;
     }
   }
+}
+
+// Spare time readies the font at every size a box or a notice takes in the frame, a few letters
+// a call, so that showing the first one opens nothing more; a frame of another size is readied
+// anew.
+TEST(Popups, SpareTimeReadiesTheFontForTheFirstBoxAndNotice) {
+  const std::filesystem::path font = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+  ASSERT_TRUE(std::filesystem::exists(font)) << "the rounded font (deps/assets.txt) is not installed";
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(surface, nullptr);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(renderer, nullptr);
+  fw::Popups popups([] { return std::uint64_t{0}; }, {font});
+  for (const fw::Size frame : {fw::Size{480, 800}, fw::Size{1080, 1920}, fw::Size{192, 256}}) {
+    int calls = 1;
+    while (popups.prepare(frame)) {
+      ASSERT_LT(++calls, 1000) << "never ready at " << frame.width;
+    }
+    // A few letters a call, never all at once.
+    EXPECT_GT(calls, 3) << frame.width;
+    EXPECT_FALSE(popups.prepare(frame)) << frame.width;
+    const std::vector<int> readied = popups.fontSizesOpen();
+    popups.showMessage("A title", "Some words for the box, 1234567890 ?!");
+    popups.showNotice("And a notice");
+    popups.draw(renderer, frame);
+    popups.back();
+    EXPECT_EQ(popups.fontSizesOpen(), readied) << "at " << frame.width;
+  }
+  popups.releaseGpu();
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
 }
 
 TEST(Popups, WrapBreaksAtSpacesAndCutsOverlongWords) {

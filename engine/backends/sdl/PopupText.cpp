@@ -125,6 +125,12 @@ int PopupText::width(std::string_view utf8, int px) {
   return BitmapFont::textWidth(utf8, bitmapScale(px));
 }
 
+std::vector<int> PopupText::sizesOpen() const {
+  std::vector<int> sizes;
+  for (const auto& [px, font] : fonts_) sizes.push_back(px);
+  return sizes;
+}
+
 int PopupText::lineHeight(int px) {
 #ifdef FW_HAVE_TTF
   if (TTF_Font* f = font(px)) return TTF_FontLineSkip(f);

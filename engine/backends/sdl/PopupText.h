@@ -36,6 +36,8 @@ class PopupText {
   void draw(SDL_Renderer* renderer, int x, int y, int px, const std::string& utf8, SDL_Color color);
   // Whether the rounded font is in use (false: the bitmap font).
   bool rounded();
+  // The sizes the rounded font has been opened at so far.
+  std::vector<int> sizesOpen() const;
   // Drops every texture; call before the renderer they were made for is destroyed.
   void release();
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <string_view>
 
 #include "engine/Engine.h"
@@ -196,6 +198,35 @@ float Popups::unitFor(Size frame) {
   return std::clamp(std::min(frame.width / 576.0f, frame.height / 720.0f), 0.4f, 4.0f);
 }
 
+Popups::TextSizes Popups::textSizes(float unit) {
+  const auto px = [unit](float v) { return static_cast<int>(std::lround(v * unit)); };
+  return {std::max(10, px(30)), std::max(9, px(23)), std::max(9, px(21))};
+}
+
+bool Popups::prepare(Size frame) {
+  // The printable ASCII letters, a few at a time, at each size in turn.
+  constexpr int kFirst = ' ';
+  constexpr int kLetters = '~' - kFirst + 1;
+  constexpr int kPerCall = 8;
+  const float unit = unitFor(frame);
+  if (unit != preparedUnit_) {
+    preparedUnit_ = unit;
+    prepared_ = 0;
+  }
+  const TextSizes sizes = textSizes(unit);
+  const int px[] = {sizes.title, sizes.text, sizes.notice};
+  constexpr int kAll = kLetters * static_cast<int>(std::size(px));
+  if (prepared_ >= kAll) return false;
+  const int size = prepared_ / kLetters;
+  std::string letters;
+  while (prepared_ < kAll && prepared_ / kLetters == size && static_cast<int>(letters.size()) < kPerCall) {
+    letters += static_cast<char>(kFirst + prepared_ % kLetters);
+    ++prepared_;
+  }
+  text_.width(letters, px[size]);
+  return prepared_ < kAll;
+}
+
 std::vector<std::string> Popups::wrap(const std::string& text, std::size_t maxChars) {
   maxChars = std::max<std::size_t>(maxChars, 1);
   return wrap(text, [maxChars](const std::string& line) { return charCount(line) <= maxChars; });
@@ -248,8 +279,9 @@ Popups::Layout Popups::layout(Size frame) {
   const int fw = static_cast<int>(frame.width);
   const int fh = static_cast<int>(frame.height);
   const auto px = [u](float v) { return std::max(1, static_cast<int>(std::lround(v * u))); };
-  l.titlePx = std::max(10, px(30));
-  l.textPx = std::max(9, px(23));
+  const TextSizes sizes = textSizes(u);
+  l.titlePx = sizes.title;
+  l.textPx = sizes.text;
   l.padding = px(26);
   l.titleLineHeight = text_.lineHeight(l.titlePx);
   l.lineHeight = text_.lineHeight(l.textPx);
@@ -332,7 +364,7 @@ void Popups::drawNotices(SDL_Renderer* r, Size frame, const PixelRect& area) {
   if (notices_.empty()) return;
   const std::uint64_t t = now_();
   const float u = unitFor(frame);
-  const int px = std::max(9, static_cast<int>(std::lround(21 * u)));
+  const int px = textSizes(u).notice;
   const int pad = std::max(4, static_cast<int>(std::lround(16 * u)));
   const int lineH = text_.lineHeight(px);
   const int inner = std::max(1, std::min(area.w, static_cast<int>(480 * u)) - 2 * pad - 2 * pad);

@@ -66,9 +66,15 @@ class Popups {
   // `area` is the part of the frame where the screen shows (notices stay inside it, clear of
   // the bands around it); none: the whole frame.
   void draw(SDL_Renderer* renderer, Size frame, const PixelRect* area = nullptr);
+  // Readies the font at the sizes the boxes and notices take in `frame`, a few letters a
+  // call, so that the first one shown does not open the font and measure every letter in one
+  // frame. Call in spare time; false once all is ready for that frame size.
+  bool prepare(Size frame);
   // Call before the renderer drawn into is destroyed.
   void releaseGpu() { text_.release(); }
   int textWidth(const std::string& line, int px) { return text_.width(line, px); }
+  // The sizes the font has been opened at so far, for tests.
+  std::vector<int> fontSizesOpen() const { return text_.sizesOpen(); }
 
   // Breaks text into lines of at most maxChars characters, at spaces where it can and at
   // line breaks always.
@@ -78,6 +84,13 @@ class Popups {
                                        const std::function<bool(const std::string&)>& fits);
   // The pixels of one design unit of the popups in a frame (576 pixels wide: 1).
   static float unitFor(Size frame);
+  // Font sizes in pixels at that unit: a box's title and text, a notice's text.
+  struct TextSizes {
+    int title = 0;
+    int text = 0;
+    int notice = 0;
+  };
+  static TextSizes textSizes(float unit);
 
  private:
   struct Message {
@@ -97,6 +110,8 @@ class Popups {
   std::vector<Notice> notices_;
   bool okPressed_ = false;
   PopupText text_;
+  float preparedUnit_ = 0;  // the unit prepare() readies for
+  int prepared_ = 0;        // letters ready at it, over the sizes in turn
 };
 
 }  // namespace fw

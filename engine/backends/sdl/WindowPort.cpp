@@ -296,6 +296,8 @@ void WindowPort::spareTime() {
   if (view_->pixelFrame() == nullptr) {
     engine_->textures().prepareGpu(view_->renderer(), kGpuCopyMsPerFrame);
   }
+  // And to the message boxes' font, so that the first box or notice shows at once.
+  platform_->popups().prepare(view_->getFrameSize());
 }
 
 bool WindowPort::shot(const std::filesystem::path& file) {
