@@ -21,6 +21,7 @@ void Renderer::queue(SDL_Texture* gpu, int blendMode, const SDL_Vertex (&v)[4]) 
 }
 
 void Renderer::flush() {
+  if (changed_ != nullptr && !replaying_) frameOpen_ = true;
   sendHeld();
   sendBatch();
   // Held pictures carry their own clips; what comes next is drawn under the nodes' one.

@@ -135,6 +135,11 @@ void Renderer::hold(const Texture& texture, SDL_Texture* gpu, int blendMode,
 
 void Renderer::sendHeld() {
   if (held_.empty()) return;
+  if (deferring()) {
+    deferred_.push_back({Deferred::kPictures, std::move(held_), {}, {}, {}});
+    held_.clear();
+    return;
+  }
   if (!begun_ && still_ != nullptr && (pixels_ != nullptr || sdl_ != nullptr)) startFromStill();
   begun_ = true;
   drawHeldNow();
@@ -240,22 +245,35 @@ void Renderer::drawHeldNow() {
       SDL_RenderFlush(sdl_);
     }
     const int count = bands_->count();
+    // Drawn again in boxes, each band takes its share of every box's rows.
+    const std::vector<PixelArea> whole{{0, 0, pixels_->w, pixels_->h}};
+    const std::vector<PixelArea>& areas = areas_.empty() ? whole : areas_;
     bands_->run([&](int band) {
-      int first = 0, end = 0;
-      PixelBands::rows(band, count, pixels_->h, first, end);
-      for (const auto& [h, clip] : draws) {
-        ClipState rows = clip.on ? clip : ClipState{true, 0, 0, pixels_->w, pixels_->h};
-        const int y0 = std::max(rows.y, first), y1 = std::min(rows.y + rows.h, end);
-        if (y1 <= y0) continue;
-        rows.y = y0;
-        rows.h = y1 - y0;
-        if (h->fromKept) {
-          copyKept(rows);
-        } else {
-          paint(h->into, rows);
+      for (const PixelArea& area : areas) {
+        int first = 0, end = 0;
+        PixelBands::rows(band, count, area.y1 - area.y0, first, end);
+        first += area.y0, end += area.y0;
+        for (const auto& [h, clip] : draws) {
+          ClipState rows = clip.on ? clip : ClipState{true, 0, 0, pixels_->w, pixels_->h};
+          const int y0 = std::max(rows.y, first), y1 = std::min(rows.y + rows.h, end);
+          const int x0 = std::max(rows.x, area.x0), x1 = std::min(rows.x + rows.w, area.x1);
+          if (y1 <= y0 || x1 <= x0) continue;
+          rows = {true, x0, y0, x1 - x0, y1 - y0};
+          if (h->fromKept) {
+            copyKept(rows);
+          } else {
+            paint(h->into, rows);
+          }
         }
       }
     });
+  } else if (!areas_.empty()) {
+    for (const PixelArea& area : areas_) {
+      for (const auto& [h, clip] : draws) {
+        ClipState within = clip;
+        if (withinArea(area, within)) drawHeld(*h, within);
+      }
+    }
   } else {
     for (const auto& [h, clip] : draws) drawHeld(*h, clip);
   }

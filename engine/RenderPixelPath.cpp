@@ -83,19 +83,8 @@ void Renderer::paint(const Into& into, const ClipState& clip) const {
   const Affine back = toFrame.inverted();
   if (back.a == 0 && back.b == 0 && back.c == 0 && back.d == 0) return;
   const bool filtered = filtered_ && scaled(toFrame);
-  // A filter reads half a texel round the kept part too.
-  const float reach = filtered ? 1.0f : 0.0f;
-  const Rect bounds = toFrame.applyToRect(
-      {static_cast<float>(k.x) - reach, static_cast<float>(k.y) - reach,
-       static_cast<float>(k.w) + 2 * reach, static_cast<float>(k.h) + 2 * reach});
-  const int x0 = std::max(clip.on ? clip.x : 0,
-                          pixelEdge(std::floor(bounds.minX()) - 1, frame_.width));
-  const int y0 = std::max(clip.on ? clip.y : 0,
-                          pixelEdge(std::floor(bounds.minY()) - 1, frame_.height));
-  const int x1 = std::min(clip.on ? clip.x + clip.w : pixels_->w,
-                          pixelEdge(std::ceil(bounds.maxX()) + 1, frame_.width));
-  const int y1 = std::min(clip.on ? clip.y + clip.h : pixels_->h,
-                          pixelEdge(std::ceil(bounds.maxY()) + 1, frame_.height));
+  const PixelArea box = paintBox(into, clip);
+  const int x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
   if (x1 <= x0 || y1 <= y0) return;
 
   const SDL_Surface* src = texture.surface;
@@ -223,6 +212,21 @@ void Renderer::paint(const Into& into, const ClipState& clip) const {
       if (ty >= 0) put(row[x], srcRow(ty)[tx]);
     }
   }
+}
+
+PixelArea Renderer::paintBox(const Into& into, const ClipState& clip) const {
+  const PixelBox& k = into.texture->kept;
+  // A filter reads half a texel round the kept part too.
+  const float reach = filtered_ && scaled(into.toFrame) ? 1.0f : 0.0f;
+  const Rect bounds = into.toFrame.applyToRect(
+      {static_cast<float>(k.x) - reach, static_cast<float>(k.y) - reach,
+       static_cast<float>(k.w) + 2 * reach, static_cast<float>(k.h) + 2 * reach});
+  const int w = static_cast<int>(std::lround(frame_.width));
+  const int h = static_cast<int>(std::lround(frame_.height));
+  return {std::max(clip.on ? clip.x : 0, pixelEdge(std::floor(bounds.minX()) - 1, frame_.width)),
+          std::max(clip.on ? clip.y : 0, pixelEdge(std::floor(bounds.minY()) - 1, frame_.height)),
+          std::min(clip.on ? clip.x + clip.w : w, pixelEdge(std::ceil(bounds.maxX()) + 1, frame_.width)),
+          std::min(clip.on ? clip.y + clip.h : h, pixelEdge(std::ceil(bounds.maxY()) + 1, frame_.height))};
 }
 
 bool Renderer::scaled(const Affine& toFrame) {

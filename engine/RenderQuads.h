@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Renderer.h"
@@ -22,6 +23,17 @@ struct Renderer::Held {
   Into into;
   bool whole;  // not to be drawn in pieces, only left out when hidden wholly
   bool fromKept;  // the still start's kept pixels (`gpu`: its render target), copied
+};
+
+// One step of a frame held to be drawn where it changed: pictures held between two flushes,
+// a clear, a fill or a rectangle, with what it is drawn with.
+struct Renderer::Deferred {
+  enum Kind { kPictures, kClear, kFill, kRect };
+  Kind kind;
+  std::vector<Held> held;
+  std::uint8_t colour[4];
+  ClipState clip;
+  SDL_Vertex v[4];
 };
 
 namespace render {

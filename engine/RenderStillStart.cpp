@@ -188,7 +188,10 @@ bool Renderer::keepStill(bool onTop) {
           SDL_MapRGBA(kept->format, base_[0], base_[1], base_[2], cleared_ ? base_[3] : 255));
     }
     SDL_Surface* const frame = std::exchange(pixels_, kept);
+    // Kept whole, even in a frame drawn again only where it changed.
+    std::vector<PixelArea> areas = std::exchange(areas_, {});
     drawHeldNow();
+    areas_ = std::move(areas);
     pixels_ = frame;
     SDL_FreeSurface(kept);
     return true;

@@ -97,12 +97,35 @@ Vec2 Renderer::toPixel(Vec2 world) const {
 void Renderer::clear(Color4F color) {
   flush();
   const SDL_Color c = toSdl(color);
+  if (record_ != nullptr) recordFill("clear", c, nullptr);
+  const std::uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
+  if (deferring()) {
+    deferred_.push_back({Deferred::kClear, {}, {rgba[0], rgba[1], rgba[2], rgba[3]}, {}, {}});
+    return;
+  }
+  clearNow(rgba);
+}
+
+void Renderer::clearNow(const std::uint8_t (&c)[4]) {
+  flush();
   // Everything before is wiped, clip or not: the frame starts from here.
   begun_ = false;
   cleared_ = true;
-  base_[0] = c.r, base_[1] = c.g, base_[2] = c.b, base_[3] = c.a;
-  if (record_ != nullptr) recordFill("clear", c, nullptr);
-  SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+  std::copy(c, c + 4, base_);
+  if (!areas_.empty()) {
+    // Drawn again in boxes: the clear only there, as the renderer clears.
+    SDL_RenderFlush(sdl_);
+    // The renderer leaves a clip of its own on the pixels.
+    SDL_SetClipRect(pixels_, nullptr);
+    const Uint32 colour = SDL_MapRGBA(pixels_->format, c[0], c[1], c[2], c[3]);
+    for (const PixelArea& a : areas_) {
+      const SDL_Rect r{a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0};
+      SDL_FillRect(pixels_, &r, colour);
+    }
+    ++drawCalls_;
+    return;
+  }
+  SDL_SetRenderDrawColor(sdl_, c[0], c[1], c[2], c[3]);
   SDL_RenderClear(sdl_);
   ++drawCalls_;
 }
@@ -223,10 +246,24 @@ void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F co
   if (c.a < 255) blendedPixels_ += coveredPixels(v, frame_);
   if (record_ != nullptr) recordFill("rect", c, v);
   flush();
+  if (deferring()) {
+    deferred_.push_back({Deferred::kRect, {}, {c.r, c.g, c.b, c.a}, clip_, {v[0], v[1], v[2], v[3]}});
+    return;
+  }
+  rectNow(v, clip_);
+}
+
+void Renderer::rectNow(const SDL_Vertex (&v)[4], const ClipState& clip) {
+  flush();
   begun_ = true;
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(sdl_, nullptr, v, 4, quadIndices(v), 6);
-  ++drawCalls_;
+  for (std::size_t i = 0; i < std::max<std::size_t>(areas_.size(), 1); ++i) {
+    ClipState within = clip;
+    if (!areas_.empty() && !withinArea(areas_[i], within)) continue;
+    setSdlClip(within);
+    SDL_RenderGeometry(sdl_, nullptr, v, 4, quadIndices(v), 6);
+    ++drawCalls_;
+  }
 }
 
 void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float rotationDeg,
@@ -280,7 +317,9 @@ void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float 
 }
 
 Renderer::~Renderer() {
+  const bool open = frameOpen_ || !held_.empty();
   flush();
+  if (open) finishFrame();
 }
 
 double Renderer::hiddenScreens() const {
@@ -291,18 +330,34 @@ double Renderer::hiddenScreens() const {
 void Renderer::fillFrame(Color4F color) {
   if (clippedAway(clips_)) return;
   flush();
-  begun_ = true;
   const SDL_Color c = toSdl(color);
   if (record_ != nullptr) recordFill("fill", c, nullptr);
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRect(sdl_, nullptr);
-  ++drawCalls_;
   if (c.a < 255) blendedPixels_ += static_cast<double>(frame_.width) * frame_.height;
+  const std::uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
+  if (deferring()) {
+    deferred_.push_back({Deferred::kFill, {}, {c.r, c.g, c.b, c.a}, clip_, {}});
+    return;
+  }
+  fillNow(rgba, clip_);
+}
+
+void Renderer::fillNow(const std::uint8_t (&c)[4], const ClipState& clip) {
+  flush();
+  begun_ = true;
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(sdl_, c[0], c[1], c[2], c[3]);
+  for (std::size_t i = 0; i < std::max<std::size_t>(areas_.size(), 1); ++i) {
+    ClipState within = clip;
+    if (!areas_.empty() && !withinArea(areas_[i], within)) continue;
+    setSdlClip(within);
+    SDL_RenderFillRect(sdl_, nullptr);
+    ++drawCalls_;
+  }
 }
 
 void Renderer::present() {
   flush();
+  finishFrame();
   SDL_RenderPresent(sdl_);
   // What follows is the next frame.
   begun_ = false;

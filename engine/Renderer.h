@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <vector>
 
+#include "engine/ChangedBoxes.h"
 #include "engine/Geometry.h"
 #include "engine/StillPixels.h"
 
@@ -53,6 +54,10 @@ class Renderer {
   // it holds: in memory drawn into pixels, in a render target of the SDL renderer otherwise.
   // Null: every frame is drawn whole.
   void setStill(StillPixels* still) { still_ = still; }
+  // Drawn into pixels that stay from frame to frame, each frame is held until it ends
+  // (present, or the renderer goes) and drawn only where it differs from the last one, as
+  // `changed` tells (see ChangedBoxes). Null: every frame is drawn whole.
+  void setChanged(ChangedBoxes* changed) { changed_ = changed; }
   // Pixels left out so far, in frames (whole frame areas).
   double hiddenScreens() const;
 
@@ -132,6 +137,18 @@ class Renderer {
   void copyKept(const ClipState& clip) const;
   // A held picture, or a piece of it, under `clip`.
   void drawHeld(const Held& h, const ClipState& clip);
+  // The frame pixels a picture drawn into them can touch under `clip`: x0, y0, x1, y1.
+  PixelArea paintBox(const Into& into, const ClipState& clip) const;
+  // A frame held to be drawn where it changed: what it drew, in order.
+  struct Deferred;
+  bool deferring() const;
+  // Draws the held frame where it differs from the last one (or whole).
+  void finishFrame();
+  void clearNow(const std::uint8_t (&c)[4]);
+  void fillNow(const std::uint8_t (&c)[4], const ClipState& clip);
+  void rectNow(const SDL_Vertex (&v)[4], const ClipState& clip);
+  // `clip` within the box being drawn again; false when nothing of it is left.
+  bool withinArea(const PixelArea& area, ClipState& clip) const;
   SDL_Renderer* sdl_;
   SDL_Surface* pixels_;
   std::ostream* record_ = nullptr;
@@ -151,6 +168,13 @@ class Renderer {
   bool filtered_ = false;
   PixelBands* bands_ = nullptr;
   StillPixels* still_ = nullptr;
+  ChangedBoxes* changed_ = nullptr;
+  std::vector<Deferred> deferred_;
+  // Where the frame is being drawn again; empty: everywhere.
+  std::vector<PixelArea> areas_;
+  bool replaying_ = false;
+  // Something of a frame held so has been drawn since the last one ended.
+  bool frameOpen_ = false;
   // Something other than a clear has been drawn into the pixels this frame.
   bool begun_ = false;
   std::uint8_t base_[4] = {0, 0, 0, 0};

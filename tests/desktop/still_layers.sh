@@ -8,7 +8,9 @@
 # the other way up, and filtered pixels may round apart: at most 2 levels a channel, never more.
 # Outside the frame the bands are left out: they blur the game's picture every few frames, so
 # they follow the timing of the run. The frame drawn from the kept picture takes fewer draw
-# calls (the drawlist's calls line), which shows that it was.
+# calls (the drawlist's calls line), which shows that it was. A window on SDL's software
+# renderer (768 x 1024) keeps its frame in memory and draws it again only where it changed:
+# the same pixels as drawn whole.
 # usage: still_layers.sh GAME BOT_FOLDER WORKDIR [VIEW...]   Exit 77 (skipped) without an X server.
 # The views played by default: View1 (a close-up over a still stack) and View4 (a still
 # picture whose top edge lies on pixel centres).
@@ -55,32 +57,34 @@ script() { # DIR
     i <= n' "$bot"
 }
 
-# VIEW SIZE FUZZ: the patient, the window size, the difference allowed.
+# VIEW SIZE FUZZ [DRIVER]: the patient, the window size, the difference allowed, the renderer
+# (opengl unless told; software: the frame drawn into memory, kept from frame to frame and
+# drawn again only where it changed, the very same pixels).
 check() {
-  local view=$1 size=$2 fuzz=$3 bot=$bots/bot_$1.fws
+  local view=$1 size=$2 fuzz=$3 driver=${4:-opengl} bot=$bots/bot_$1.fws
   local total shots
   total=$(awk '/^frames /{ t += $2 } END { print t }' "$bot")
   shots=$(awk -v t="$total" 'BEGIN { for (i = 1; i <= 3; i++) printf "%d ", int(t * i / 4) }')
   for mode in kept whole; do
-    local dir=$work/$view-$size-$mode
+    local dir=$work/$view-$size-$driver-$mode
     mkdir -p "$dir"
     script "$dir" >"$dir.fws"
     local keep=1
     [ "$mode" = whole ] && keep=0
-    FW_STILL_LAYERS=$keep SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=opengl SDL_RENDER_VSYNC=0 \
+    FW_STILL_LAYERS=$keep SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=$driver SDL_RENDER_VSYNC=0 \
       XDG_CONFIG_HOME="$work/config" "$game" --start "$view" --seed 3 --window "$size" \
       --script "$dir.fws" --frame-stats "$dir.stats" >"$dir.out" 2>"$dir.err" ||
       fail "the game failed in $view at $size ($mode)"
-    grep -qx 'renderer=opengl' "$dir.stats" || skip "no OpenGL renderer here ($(grep '^renderer=' "$dir.stats"))"
+    grep -qx "renderer=$driver" "$dir.stats" || skip "no $driver renderer here ($(grep '^renderer=' "$dir.stats"))"
   done
   local fewer=0
   for s in $shots; do
     # The frame, centred in the window (the drawlist's first line: frame W H).
     local crop
     crop=$(awk -v size="$size" 'NR == 1 { split(size, win, "x")
-      printf "%dx%d+%d+%d", $2, $3, (win[1] - $2) / 2, (win[2] - $3) / 2; exit }' "$work/$view-$size-kept/list-$s")
+      printf "%dx%d+%d+%d", $2, $3, (win[1] - $2) / 2, (win[2] - $3) / 2; exit }' "$work/$view-$size-$driver-kept/list-$s")
     for mode in kept whole; do
-      convert "$work/$view-$size-$mode/shot-$s.png" -crop "$crop" +repage "$work/$mode.png" ||
+      convert "$work/$view-$size-$driver-$mode/shot-$s.png" -crop "$crop" +repage "$work/$mode.png" ||
         fail "cannot crop the shot at $s ($size, $mode)"
     done
     local differ
@@ -88,17 +92,20 @@ check() {
     [ "$differ" = 0 ] ||
       fail "$view at $size, frame $s: $differ pixels differ by more than $fuzz from the frame drawn whole"
     local kc wc
-    kc=$(sed -n 's/^calls //p' "$work/$view-$size-kept/list-$s")
-    wc=$(sed -n 's/^calls //p' "$work/$view-$size-whole/list-$s")
+    kc=$(sed -n 's/^calls //p' "$work/$view-$size-$driver-kept/list-$s")
+    wc=$(sed -n 's/^calls //p' "$work/$view-$size-$driver-whole/list-$s")
     [ "$kc" -lt "$wc" ] && fewer=$((fewer + 1))
-    echo "$view $size frame $s ($crop): same within $fuzz; calls $kc kept, $wc whole"
+    echo "$view $size $driver frame $s ($crop): same within $fuzz; calls $kc kept, $wc whole"
   done
-  [ "$fewer" -gt 0 ] || fail "$view at $size: no frame was drawn from a kept picture (no fewer draw calls)"
+  # Into memory the pictures are no calls of the renderer's.
+  [ "$driver" = software ] || [ "$fewer" -gt 0 ] ||
+    fail "$view at $size: no frame was drawn from a kept picture (no fewer draw calls)"
 }
 
 for view in "${views[@]}"; do
   check "$view" 768x1280 0
   # 1 % of 65535: 2.55 levels.
   check "$view" 768x1024 1%
+  check "$view" 768x1024 0 software
 done
 echo "PASSED"

@@ -3,7 +3,8 @@
 // treatment, drawn both ways, are compared pixel for pixel. So do the software renderer's own
 // copies, with hidden parts left out and without, and frames drawn as a window without a GPU
 // draws them: smaller than the design (every picture scaled), filtered, over bands of rows,
-// and starting from the pixels of what stayed still since the frame before, or not.
+// and starting from the pixels of what stayed still since the frame before, or not, and drawn
+// again only where they changed since the frame before.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -50,11 +51,14 @@ struct Way {
   // Frames drawn in a row each time, every `every` frames (still pixels need two in a row).
   int every = kEvery;
   int run = 1;
+  // Drawn again only where they changed, with frames drawn in between every this many.
+  bool changed = false;
+  int between = 2;
   std::string name() const {
     return std::string(trim ? "trimmed" : "whole") + (intoPixels ? "" : "-copies") +
            (skipHidden ? "-skipping" : "") + (filtered ? "-filtered" : "") +
            (bands > 1 ? "-bands" : "") + (width != 768 ? "-" + std::to_string(width) : "") +
-           (still ? "-still" : "") + (letGo ? "" : "-kept");
+           (still ? "-still" : "") + (changed ? "-changed" : "") + (letGo ? "" : "-kept");
   }
 };
 
@@ -71,6 +75,7 @@ Frames play(const char* scene, const Way& way, int keep = -1) {
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
   fw::PixelBands bands(way.bands);
   fw::StillPixels still;
+  fw::ChangedBoxes changed;
   {
     fw::Renderer renderer(sdl, {static_cast<float>(way.width), static_cast<float>(way.height)},
                           {768, 1024}, way.intoPixels ? surface : nullptr);
@@ -78,10 +83,13 @@ Frames play(const char* scene, const Way& way, int keep = -1) {
     renderer.setFiltered(way.filtered);
     renderer.setBands(&bands);
     if (way.still) renderer.setStill(&still);
+    if (way.changed) renderer.setChanged(&changed);
     int frame = 0;
-    auto draw = [&] {
+    auto draw = [&](bool compared) {
       d.drawFrame(renderer);
+      if (way.changed) renderer.present();
       SDL_RenderFlush(sdl);
+      if (!compared) return;
       const auto* px = static_cast<const char*>(surface->pixels);
       out.hashes.push_back(
           std::hash<std::string_view>{}({px, static_cast<std::size_t>(surface->pitch) * way.height}));
@@ -91,20 +99,28 @@ Frames play(const char* scene, const Way& way, int keep = -1) {
                     (patienttest::shotDir() / (way.name() + "-" + scene + ".png")).c_str());
       }
     };
-    draw();
+    draw(true);
     patienttest::Bot bot(g, 11);
     bot.stepFrame = [&] {
       d.tick();
-      if (++frame % way.every < way.run) draw();
+      if (++frame % way.every < way.run) {
+        draw(true);
+      } else if (way.changed && frame % way.between == 0) {
+        draw(false);
+      }
     };
     EXPECT_TRUE(bot.playToEnd()) << scene << ": " << bot.problem();
-    draw();
+    draw(true);
     // The comparison means something only if pictures were trimmed.
     const auto& cache = g.runner().engine().textures();
     EXPECT_EQ(cache.trimming(), trim);
     // And only if still pixels were drawn from.
     if (way.still) {
       EXPECT_GT(still.framesReused(), 0);
+    }
+    // And only if frames were drawn again where they changed.
+    if (way.changed) {
+      EXPECT_GT(changed.framesInBoxes(), 0);
     }
     // And only if pictures were let go (or kept, as asked).
     EXPECT_EQ(cache.picturesLetGo() > 0, way.letGo);
@@ -164,6 +180,16 @@ TEST_P(TrimmedDraw, FramesStartedFromStillPixelsMatchFramesDrawnWhole) {
   Way still = whole;
   still.still = true;
   expectSameFrames(GetParam(), whole, still);
+}
+
+TEST_P(TrimmedDraw, FramesDrawnWhereTheyChangedMatchFramesDrawnWhole) {
+  // Every other frame drawn, each only where it differs from the one before (and starting
+  // from still pixels), as a window without a GPU draws them; compared every so often.
+  const Way whole{true, true, true, true, 4, 614, 819};
+  Way changed = whole;
+  changed.still = true;
+  changed.changed = true;
+  expectSameFrames(GetParam(), whole, changed);
 }
 
 TEST_P(TrimmedDraw, FramesOfPicturesLetGoAndDecodedAgainMatchPicturesKept) {

@@ -89,8 +89,14 @@ StillPixels* DesktopView::still(bool inPixels) {
   return inPixels && pixels_ != nullptr ? &pixels_->still() : &still_;
 }
 
+ChangedBoxes* DesktopView::changed() {
+  if (!SDL_GetHintBoolean("FW_STILL_LAYERS", SDL_TRUE) || pixels_ == nullptr) return nullptr;
+  return &pixels_->changed();
+}
+
 void DesktopView::forgetStill() {
   if (pixels_ != nullptr) pixels_->still().forget();
+  if (pixels_ != nullptr) pixels_->changed().forget();
   still_.forget();
 }
 
@@ -165,10 +171,12 @@ void WindowPixels::drop() {
   shown_ = nullptr;
   surface_ = nullptr;
   still_.forget();
+  changed_.forget();
 }
 
-bool WindowPixels::begin(int w, int h) {
+bool WindowPixels::begin(int w, int h, bool kept) {
   if (w <= 0 || h <= 0) return false;
+  kept_ = kept;
   if (surface_ == nullptr || surface_->w != w || surface_->h != h) {
     drop();
     // The window's own order of bytes, so showing the frame is a plain copy.
@@ -184,14 +192,26 @@ bool WindowPixels::begin(int w, int h) {
     }
     SDL_SetTextureBlendMode(shown_, SDL_BLENDMODE_NONE);
   }
-  SDL_FillRect(surface_, nullptr, SDL_MapRGBA(surface_->format, 0, 0, 0, 255));
+  if (!kept) SDL_FillRect(surface_, nullptr, SDL_MapRGBA(surface_->format, 0, 0, 0, 255));
   return true;
 }
 
 void WindowPixels::show(const SDL_Rect& where) {
   if (shown_ == nullptr) return;
   SDL_RenderFlush(drawer_);
-  SDL_UpdateTexture(shown_, nullptr, surface_->pixels, surface_->pitch);
+  if (!kept_) {
+    SDL_UpdateTexture(shown_, nullptr, surface_->pixels, surface_->pitch);
+  } else {
+    // The texture keeps the last frame's pixels too: only what was drawn again goes to it.
+    for (const PixelArea& a : changed_.drawn()) {
+      const SDL_Rect r{a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0};
+      SDL_UpdateTexture(shown_, &r,
+                        static_cast<const Uint8*>(surface_->pixels) +
+                            static_cast<std::ptrdiff_t>(a.y0) * surface_->pitch +
+                            static_cast<std::ptrdiff_t>(a.x0) * 4,
+                        surface_->pitch);
+    }
+  }
   SDL_RenderCopy(window_, shown_, nullptr, &where);
 }
 

@@ -29,15 +29,20 @@ class WindowPixels {
   WindowPixels& operator=(const WindowPixels&) = delete;
 
   // Makes the frame's pixels w x h (anew when the size changed) and clears them to opaque
-  // black; false when they cannot be made (the window then draws through its renderer).
-  bool begin(int w, int h);
+  // black, or with `kept` leaves them as the last frame left them (to be drawn again where
+  // they changed, see changed()); false when they cannot be made (the window then draws
+  // through its renderer).
+  bool begin(int w, int h, bool kept = false);
   SDL_Surface* pixels() const { return surface_; }
   // The software renderer on the pixels, for clears and plain rectangles.
   SDL_Renderer* drawer() const { return drawer_; }
   PixelBands* bands() const { return bands_.get(); }
   // What frames start with, kept from one to the next.
   StillPixels& still() { return still_; }
-  // Copies the pixels to the window's renderer at `where` (window pixels).
+  // Where frames differ from the one before, to draw them only there.
+  ChangedBoxes& changed() { return changed_; }
+  // Copies the pixels to the window's renderer at `where` (window pixels): of a frame begun
+  // `kept`, only the boxes it was drawn in go to the window's texture.
   void show(const SDL_Rect& where);
 
  private:
@@ -48,6 +53,8 @@ class WindowPixels {
   SDL_Texture* shown_ = nullptr;
   std::unique_ptr<PixelBands> bands_;
   StillPixels still_;
+  ChangedBoxes changed_;
+  bool kept_ = false;
 };
 
 // The game's window: portrait, resizable, drawn by a hardware renderer where there is one
@@ -77,6 +84,9 @@ class DesktopView final : public View {
   // pixels (`inPixels`), else in a render target of the window's renderer. Null when every
   // frame is to be drawn whole (the hint FW_STILL_LAYERS=0, to compare the two).
   StillPixels* still(bool inPixels);
+  // Where a frame drawn into pixels differs from the one before, to draw it only there; null
+  // without such a frame or when every frame is to be drawn whole (FW_STILL_LAYERS=0).
+  ChangedBoxes* changed();
   // The next frame is drawn whole.
   void forgetStill();
   void setTitle(const std::string& title);

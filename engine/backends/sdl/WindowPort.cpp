@@ -524,15 +524,31 @@ double WindowPort::draw(std::ostream* record) {
   SDL_RenderSetViewport(sdl, &frame);
   // Without a GPU renderer the frame is drawn into memory by the game's own pixel loop.
   WindowPixels* pixels = view_->pixelFrame();
-  if (pixels != nullptr && !pixels->begin(f.w, f.h)) pixels = nullptr;
-  if (pixels != nullptr) {
-    // The bands inside the frame lie under the game's drawing there too. The window's
-    // renderer is SDL's software one on this path: its picture is in memory, so this is a
-    // copy, not a wait for a GPU.
+  ChangedBoxes* changed = view_->changed();
+  if (pixels != nullptr && !pixels->begin(f.w, f.h, changed != nullptr)) pixels = nullptr;
+  if (pixels == nullptr) changed = nullptr;
+  // The bands inside the frame lie under the game's drawing there too. The window's renderer
+  // is SDL's software one on this path: its picture is in memory, so this is a copy, not a
+  // wait for a GPU.
+  const auto readUnder = [&](const PixelArea& a) {
+    SDL_Surface* to = pixels->pixels();
+    const SDL_Rect from{frame.x + a.x0, frame.y + a.y0, a.x1 - a.x0, a.y1 - a.y0};
     SDL_RenderSetViewport(sdl, nullptr);
-    SDL_RenderReadPixels(sdl, &frame, SDL_PIXELFORMAT_ARGB8888, pixels->pixels()->pixels,
-                         pixels->pixels()->pitch);
+    SDL_RenderReadPixels(sdl, &from, SDL_PIXELFORMAT_ARGB8888,
+                         static_cast<Uint8*>(to->pixels) + static_cast<std::ptrdiff_t>(a.y0) * to->pitch +
+                             static_cast<std::ptrdiff_t>(a.x0) * 4,
+                         to->pitch);
     SDL_RenderSetViewport(sdl, &frame);
+  };
+  if (changed != nullptr) {
+    // Drawn again only where it changed, and where the bands show inside the frame (they
+    // change from time to time).
+    const int x0 = content.x - f.x, y0 = content.y - f.y;
+    const int x1 = x0 + content.w, y1 = y0 + content.h;
+    changed->underChanged = {{0, 0, f.w, y0}, {0, y1, f.w, f.h}, {0, y0, x0, y1}, {x1, y0, f.w, y1}};
+    changed->under = readUnder;
+  } else if (pixels != nullptr) {
+    readUnder({0, 0, f.w, f.h});
   }
   {
     Renderer renderer(pixels != nullptr ? pixels->drawer() : sdl, view_->getFrameSize(), design,
@@ -542,11 +558,13 @@ double WindowPort::draw(std::ostream* record) {
       renderer.setBands(pixels->bands());
     }
     renderer.setStill(view_->still(pixels != nullptr));
+    renderer.setChanged(changed);
     renderer.recordTo(record);
     director.drawFrame(renderer, false);
     blended_ = renderer.blendedScreens();
     drawCalls_ = renderer.drawCalls();
   }
+  if (changed != nullptr) changed->under = nullptr;
   if (pixels != nullptr) {
     SDL_RenderSetViewport(sdl, nullptr);
     pixels->show(frame);

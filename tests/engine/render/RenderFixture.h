@@ -131,6 +131,12 @@ class Offscreen {
     SDL_GetRGBA(px[y * (surface_->pitch / 4) + x], surface_->format, &r, &g, &b, &a);
     return {r, g, b, a};
   }
+  void setPixel(int x, int y, Rgba c) {
+    auto* px = static_cast<Uint32*>(surface_->pixels);
+    px[y * (surface_->pitch / 4) + x] =
+        SDL_MapRGBA(surface_->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
+                    static_cast<Uint8>(c.b), static_cast<Uint8>(c.a));
+  }
   // The pixel under a design point (the centre of the pixel that holds it).
   Rgba at(Vec2 design) const {
     const Vec2 p = renderer_.toPixel(design);
