@@ -801,6 +801,7 @@ std::vector<TextureCache::Held> TextureCache::held() {
 
 void TextureCache::release(const std::vector<std::string>& names) {
   if (!releasing_) return;
+  bool freed = false;
   for (const std::string& name : names) {
     const auto it = cache_.find(name);
     if (it == cache_.end()) continue;
@@ -808,8 +809,12 @@ void TextureCache::release(const std::vector<std::string>& names) {
     // On show in the latest frame: it goes once it is not.
     if (t.drawnIn != 0 && t.drawnIn == Texture::drawings()) continue;
     const bool holding = !t.undecoded || t.surface != nullptr || t.gpu != nullptr;
-    if (t.release() && holding) ++letGo_;
+    if (t.release() && holding) {
+      ++letGo_;
+      freed = true;
+    }
   }
+  if (freed) giveBackFreedMemory();
 }
 
 void TextureCache::releaseUnused() {
@@ -833,12 +838,15 @@ void TextureCache::releaseUnused(std::size_t keepBytes) {
     if (t.use_count() == 1 && !t->placeholder) unused.emplace_back(t->lastAsked, name);
   }
   std::sort(unused.begin(), unused.end());
+  bool freed = false;
   for (const auto& [asked, name] : unused) {
     if (held <= keepBytes) break;
     const auto it = cache_.find(name);
     held -= bytesOf(*it->second);
     cache_.erase(it);
+    freed = true;
   }
+  if (freed) giveBackFreedMemory();
 }
 
 void TextureCache::prepareGpu(SDL_Renderer* renderer, double budgetMs) {
