@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Allocation.h"
 #include "engine/Engine.h"
 #include "engine/RegularFile.h"
 
@@ -342,6 +343,7 @@ void dropGpuCopies(Texture& t) {
       reg.spares.erase(it);
     }
   }
+  t.dropHalfCopy();
   if (t.gpu != nullptr) SDL_DestroyTexture(t.gpu);
   t.gpu = nullptr;
   t.gpuOwner = nullptr;
@@ -373,8 +375,14 @@ bool Texture::release() {
 }
 
 std::size_t Texture::bytesHeld() const {
-  const std::size_t one = static_cast<std::size_t>(kept.w) * static_cast<std::size_t>(kept.h) * 4;
-  return (surface != nullptr ? one : 0) + (gpu != nullptr ? one : 0);
+  const std::size_t row = static_cast<std::size_t>(kept.w) * 4;
+  const std::size_t rows = static_cast<std::size_t>(kept.h);
+  std::size_t bytes = surface != nullptr ? row * rows : 0;
+  // Pixels being copied: what is on the GPU was given back, if it could be.
+  if (copying != nullptr) bytes += row * (rows - static_cast<std::size_t>(rowsGivenBack));
+  // A copy counts whole from the moment it is made: a driver sets all of it aside then.
+  if (gpu != nullptr) bytes += row * rows;
+  return bytes;
 }
 
 SDL_Texture* Texture::gpuFor(SDL_Renderer* renderer) {
@@ -382,10 +390,43 @@ SDL_Texture* Texture::gpuFor(SDL_Renderer* renderer) {
   return copyTo(renderer, nullptr) ? gpu : nullptr;
 }
 
+void Texture::dropHalfCopy() {
+  if (gpu != nullptr && gpuRows < kept.h) {
+    SDL_DestroyTexture(gpu);
+    gpu = nullptr;
+    gpuOwner = nullptr;
+    gpuRows = 0;
+  }
+  // Pixels being copied are of no use to anything else: some of them may be gone.
+  if (copying != nullptr) SDL_FreeSurface(copying);
+  copying = nullptr;
+  rowsGivenBack = 0;
+  copyMs = 0;
+}
+
 bool Texture::copyTo(SDL_Renderer* renderer, const Clock::time_point* until) {
   if (gpu != nullptr && gpuOwner == renderer && gpuRows == kept.h) return true;
   settle();
   if (renderer == nullptr) return false;
+  GpuRegistry& reg = gpuRegistry();
+  if (gpuOwner != renderer) {
+    // Its copy for this renderer, kept while another drew it, is taken back; one half made
+    // for another goes.
+    std::lock_guard lock(reg.mutex);
+    dropHalfCopy();
+    std::vector<GpuCopy>& spares = reg.spares[this];
+    const auto mine = std::find_if(spares.begin(), spares.end(),
+                                   [renderer](const GpuCopy& c) { return c.owner == renderer; });
+    if (mine != spares.end()) {
+      SDL_Texture* back = mine->gpu;
+      spares.erase(mine);
+      if (gpu != nullptr) spares.push_back({gpuOwner, gpu});
+      gpu = back;
+      gpuOwner = renderer;
+      gpuRows = kept.h;
+      return true;
+    }
+  }
   const auto started = Clock::now();
   const auto spent = [&started] {
     if (Engine::exists()) {
@@ -393,64 +434,67 @@ bool Texture::copyTo(SDL_Renderer* renderer, const Clock::time_point* until) {
           std::chrono::duration<double, std::milli>(Clock::now() - started).count());
     }
   };
-  if (surface == nullptr && pixelsOnGpuOnly && !(gpu != nullptr && gpuOwner == renderer)) {
+  if (surface == nullptr && copying == nullptr && pixelsOnGpuOnly) {
     // Wanted by another renderer than the one that has them: decoded again.
     pixelsOnGpuOnly = false;
     take(decodePicture(source, name, trimSource));
   }
-  if (surface == nullptr) {
+  if (surface == nullptr && copying == nullptr) {
     spent();
     return false;
   }
   if (gpu == nullptr || gpuOwner != renderer) {
-    GpuRegistry& reg = gpuRegistry();
     std::lock_guard lock(reg.mutex);
-    std::vector<GpuCopy>& spares = reg.spares[this];
-    // Only whole copies are kept for later; one half made for another renderer goes.
-    if (gpu != nullptr && gpuRows == kept.h) spares.push_back({gpuOwner, gpu});
-    else if (gpu != nullptr) SDL_DestroyTexture(gpu);
-    gpu = nullptr;
-    gpuOwner = nullptr;
-    gpuRows = 0;
-    for (auto it = spares.begin(); it != spares.end(); ++it) {
-      if (it->owner == renderer) {
-        gpu = it->gpu;
-        gpuOwner = renderer;
-        gpuRows = kept.h;
-        spares.erase(it);
-        return true;
-      }
-    }
-    gpu = SDL_CreateTexture(renderer, surface->format->format, SDL_TEXTUREACCESS_STATIC,
-                            surface->w, surface->h);
-    if (gpu == nullptr) {
+    SDL_Surface* from = surface;
+    SDL_Texture* made = SDL_CreateTexture(renderer, from->format->format,
+                                          SDL_TEXTUREACCESS_STATIC, from->w, from->h);
+    int rows = 0;
+    if (made == nullptr) {
       // A renderer without this format converts the whole picture at once.
-      gpu = SDL_CreateTextureFromSurface(renderer, surface);
-      if (gpu != nullptr) gpuRows = kept.h;
+      made = SDL_CreateTextureFromSurface(renderer, from);
+      rows = kept.h;
     }
-    if (gpu == nullptr) {
+    if (made == nullptr) {
       gpuRefused = true;
-      if (spares.empty()) reg.spares.erase(this);
       spent();
       return false;
     }
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+    // Listed, so that a renderer going away finds its copy; a whole one for another is kept.
+    std::vector<GpuCopy>& spares = reg.spares[this];
+    if (gpu != nullptr) spares.push_back({gpuOwner, gpu});
+    gpu = made;
     gpuOwner = renderer;
-    SDL_SetTextureScaleMode(gpu, SDL_ScaleModeLinear);
+    gpuRows = rows;
+    if (gpuRows < kept.h && !keepPixels && !placeholder && !source.empty()) {
+      // Its pixels go once copied: from now on only this copy reads them, and gives back the
+      // rows it has made, so the picture is not held twice while it is made. To anything
+      // else it is on the GPU only (and decoded again if wanted elsewhere).
+      copying = std::exchange(surface, nullptr);
+      pixelsOnGpuOnly = true;
+    }
   }
+  SDL_Surface* from = copying != nullptr ? copying : surface;
   // Rows go up a band at a time, so that a big picture can be copied across several frames.
   constexpr int kRowsAtOnce = 32;
-  while (gpuRows < surface->h) {
-    const int n = std::min(kRowsAtOnce, surface->h - gpuRows);
-    const SDL_Rect band{0, gpuRows, surface->w, n};
-    const auto* from = static_cast<const Uint8*>(surface->pixels) +
-                       static_cast<std::ptrdiff_t>(gpuRows) * surface->pitch;
-    if (SDL_UpdateTexture(gpu, &band, from, surface->pitch) != 0) break;
+  while (gpuRows < from->h) {
+    const int n = std::min(kRowsAtOnce, from->h - gpuRows);
+    const SDL_Rect band{0, gpuRows, from->w, n};
+    const auto* rows = static_cast<const Uint8*>(from->pixels) +
+                       static_cast<std::ptrdiff_t>(gpuRows) * from->pitch;
+    if (SDL_UpdateTexture(gpu, &band, rows, from->pitch) != 0) break;
     gpuRows += n;
     if (until != nullptr && Clock::now() >= *until) break;
   }
+  if (copying != nullptr &&
+      giveBackPages(copying->pixels, static_cast<std::size_t>(gpuRows) *
+                                         static_cast<std::size_t>(copying->pitch))) {
+    rowsGivenBack = gpuRows;
+  }
   spent();
   if (gpuRows < kept.h) return false;
-  if (!keepPixels && !placeholder && !source.empty()) {
+  if (copying != nullptr) dropHalfCopy();  // the copy is whole: only the pixels go
+  if (!keepPixels && !placeholder && !source.empty() && surface != nullptr) {
     SDL_FreeSurface(surface);
     surface = nullptr;
     pixelsOnGpuOnly = true;
@@ -758,6 +802,7 @@ std::vector<TextureCache::Held> TextureCache::held() {
 
 void TextureCache::release(const std::vector<std::string>& names) {
   if (!releasing_) return;
+  bool freed = false;
   for (const std::string& name : names) {
     const auto it = cache_.find(name);
     if (it == cache_.end()) continue;
@@ -765,8 +810,12 @@ void TextureCache::release(const std::vector<std::string>& names) {
     // On show in the latest frame: it goes once it is not.
     if (t.drawnIn != 0 && t.drawnIn == Texture::drawings()) continue;
     const bool holding = !t.undecoded || t.surface != nullptr || t.gpu != nullptr;
-    if (t.release() && holding) ++letGo_;
+    if (t.release() && holding) {
+      ++letGo_;
+      freed = true;
+    }
   }
+  if (freed) giveBackFreedMemory();
 }
 
 void TextureCache::releaseUnused() {
@@ -790,12 +839,15 @@ void TextureCache::releaseUnused(std::size_t keepBytes) {
     if (t.use_count() == 1 && !t->placeholder) unused.emplace_back(t->lastAsked, name);
   }
   std::sort(unused.begin(), unused.end());
+  bool freed = false;
   for (const auto& [asked, name] : unused) {
     if (held <= keepBytes) break;
     const auto it = cache_.find(name);
     held -= bytesOf(*it->second);
     cache_.erase(it);
+    freed = true;
   }
+  if (freed) giveBackFreedMemory();
 }
 
 void TextureCache::prepareGpu(SDL_Renderer* renderer, double budgetMs) {
@@ -816,9 +868,32 @@ void TextureCache::prepareGpu(SDL_Renderer* renderer, double budgetMs) {
   // In the order they were asked for, which is the order they are needed in.
   std::sort(waiting.begin(), waiting.end(),
             [](const Texture* a, const Texture* b) { return a->lastAsked < b->lastAsked; });
+  const auto ms = [](Texture::Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
   for (Texture* t : waiting) {
-    if (Texture::Clock::now() >= until) break;
-    t->copyTo(renderer, &until);
+    const auto now = Texture::Clock::now();
+    if (now >= until) break;
+    const int rowsBefore = t->gpuOwner == renderer ? t->gpuRows : 0;
+    const double row = static_cast<double>(t->kept.w) * 4;
+    const double expected = row * (t->kept.h - rowsBefore) * copyMsPerByte_;
+    // What the copies so far say fits in the time left is copied whole: its pixels and its
+    // copy are then never both held once a frame is done. What would fit in a frame's time
+    // but not in what is left waits for the next frame, where it goes first. What is too big
+    // for any frame goes a band at a time (its copied rows given back as they go), so that no
+    // frame waits for it; so does everything until a copy has been timed.
+    const bool whole = copyMsPerByte_ > 0 && expected <= ms(until - now);
+    if (!whole && copyMsPerByte_ > 0 && expected <= budgetMs) break;
+    t->copyTo(renderer, whole ? nullptr : &until);
+    t->copyMs += ms(Texture::Clock::now() - now);
+    if (t->gpu == nullptr || t->gpuOwner != renderer || t->gpuRows < t->kept.h) continue;
+    // Timed whole, making the copy included (a driver may clear it all first); the slowest
+    // lately: a frame that just went by is what the next one can expect.
+    const double bytes = row * t->kept.h;
+    if (bytes >= kCopyBytesMeasured) {
+      copyMsPerByte_ = std::max(t->copyMs / bytes, copyMsPerByte_ * 0.75);
+    }
+    t->copyMs = 0;
   }
 }
 
@@ -828,7 +903,8 @@ void TextureCache::releaseGpu(SDL_Renderer* owner) {
   for (auto it = reg.spares.begin(); it != reg.spares.end();) {
     Texture* t = it->first;
     if (t->gpu != nullptr && t->gpuOwner == owner) {
-      SDL_DestroyTexture(t->gpu);
+      t->dropHalfCopy();
+      if (t->gpu != nullptr) SDL_DestroyTexture(t->gpu);
       t->gpu = nullptr;
       t->gpuOwner = nullptr;
       t->gpuRows = 0;

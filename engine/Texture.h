@@ -95,6 +95,13 @@ struct Texture {
   using Clock = std::chrono::steady_clock;
   bool copyTo(SDL_Renderer* renderer, const Clock::time_point* until);
   int gpuRows = 0;  // rows of `kept` in `gpu` so far
+  double copyMs = 0;  // spare time spent so far making `gpu`
+  // Pixels not kept after upload, while `gpu` is made from them (`surface` is null then): the
+  // rows already copied are given back to the system as they go (`rowsGivenBack` of them).
+  SDL_Surface* copying = nullptr;
+  int rowsGivenBack = 0;
+  // Destroys a copy not yet whole, with the pixels it was being made from.
+  void dropHalfCopy();
 };
 
 // A PNG or JPEG file decoded as it is, within the cache's pixel budget; null with `problem`
@@ -199,7 +206,9 @@ class TextureCache {
   void releaseGpu(SDL_Renderer* owner);
   // Makes copies for `renderer` of decoded pictures that have none yet, in the order they were
   // asked for, for about `budgetMs`: a picture asked for ahead then does not wait for its copy
-  // in the frame that first draws it.
+  // in the frame that first draws it. A picture is copied whole when the copies timed so far
+  // say it fits in the time left, else it waits for the next call; one too big for any call
+  // is copied a band of rows a call.
   void prepareGpu(SDL_Renderer* renderer, double budgetMs);
 
   // The platform's decoder, from then on (null: none); it must outlive the cache's use of it.
@@ -245,6 +254,11 @@ class TextureCache {
   std::size_t keepBytes_ = std::size_t{24} << 20;
   unsigned long long asked_ = 0;
   std::size_t peakBytes_ = 0;
+  // How long copying a picture to the GPU took lately, ms a byte of the whole picture (0: none
+  // timed yet); pictures of fewer bytes than this, which cost their calls more than their
+  // bytes, are not timed.
+  double copyMsPerByte_ = 0;
+  static constexpr double kCopyBytesMeasured = 256.0 * 1024;
   // Starts decoding a picture whose size is known, the way the cache is set to.
   void startDecoding(Texture& texture, bool outside);
   // Decoding threads and their jobs.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "engine/Allocation.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/FrameStats.h"
@@ -133,6 +134,8 @@ int WindowPort::runProgram(Application& app, const std::function<void(Engine&)>&
       !(script = loadScript(options.script, hooks, std::cerr, scriptName))) {
     return 2;
   }
+  // Before the window's threads (the GPU driver's, the decoders') start.
+  tuneAllocation();
   if (const int code = openWindow(); code != 0) return code;
   std::ofstream recordFile;
   if (options.record) {

@@ -1,4 +1,9 @@
 // Pictures are decoded once; a missing or broken one is a visible placeholder and one log line.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -342,7 +347,7 @@ TEST_F(RenderTest, CopiesOfPicturesAskedForAheadAreMadeInSpareTime) {
 }
 
 // A window lets a picture's pixels go once its renderer has a copy; they count once, on the GPU,
-// and another renderer's copy decodes them again.
+// and another renderer's copy decodes them again, while the first keeps its own copy.
 TEST_F(RenderTest, PixelsGoOnceOnTheGpuAndComeBackForAnotherRenderer) {
   assets_.writeSolidPng("box.png", 20, 20, kGreen);
   textures().setPixelsKeptAfterUpload(false);
@@ -362,8 +367,14 @@ TEST_F(RenderTest, PixelsGoOnceOnTheGpuAndComeBackForAnotherRenderer) {
   Offscreen b(384, 512, {768, 1024}, true);
   b.draw(*root);
   EXPECT_EQ(b.at({50, 50}), kGreen);
+  const unsigned long long decodedForB = texture->pixelsVersion;
   a.draw(*root);
   EXPECT_EQ(a.at({50, 50}), kGreen);
+  // The first renderer draws with the copy it kept: nothing is decoded again for it, and no
+  // pixels stay beside the copies.
+  EXPECT_EQ(texture->pixelsVersion, decodedForB);
+  EXPECT_EQ(texture->surface, nullptr);
+  EXPECT_EQ(textures().bytesHeld(), 20u * 20u * 4u);
   EXPECT_TRUE(log_.empty());
   textures().releaseGpu(a.sdl());
   textures().releaseGpu(b.sdl());
@@ -426,6 +437,105 @@ TEST_F(RenderTest, ACopyMadeInPartsIsFinishedWhenDrawn) {
   EXPECT_EQ(frame.at({120, 110}), kGreen);  // picture row 190
   textures().releaseGpu(frame.sdl());
   EXPECT_EQ(tall->gpuRows, 0);
+}
+
+// With pixels let go once copied (as in a window), a picture copied a band at a time gives back
+// the rows on the GPU from its pixels as they go, so it is held twice less and less as its copy
+// is made (the copy counts whole from the start). A picture caught half copied comes out whole
+// and right wherever it is drawn: by the renderer copying it, by another renderer (decoded
+// again: the rows given back are gone), after its half copy went with its renderer, or after
+// being let go.
+TEST_F(RenderTest, APictureCopiedInBandsGivesBackItsRowsAndIsDrawnRight) {
+  const auto topRedBottomGreen = [](int, int y) { return y < 1000 ? kRed : kGreen; };
+  const std::vector<std::string> names = {"a.png", "b.png", "c.png", "d.png"};
+  for (const std::string& name : names) assets_.writePng(name, 400, 2000, topRedBottomGreen);
+  textures().setPixelsKeptAfterUpload(false);
+  const PictureSet set = textures().ahead(names);
+  for (const auto& t : set) t->settle();
+  const std::size_t one = 400u * 2000u * 4u;
+  auto root = Node::create();
+  Offscreen frame(768, 1024, {768, 1024}, true);
+  const auto drawnRight = [&](Offscreen& into, const std::string& name) {
+    root->removeAllChildren();
+    Sprite* s = root->addChild(Sprite::create(name));
+    s->setAnchorPoint({0, 0});
+    s->setScale(0.25f);  // 100 x 500 on the frame
+    s->setPosition(100, 100);
+    into.draw(*root);
+    EXPECT_EQ(into.at({110, 590}), kRed) << name;    // picture row 40, from the top
+    EXPECT_EQ(into.at({110, 110}), kGreen) << name;  // picture row 1960
+  };
+  // Held: each copy whole, and the pixels of the rows not yet copied.
+  const auto heldWhileCopied = [&] {
+    std::size_t bytes = 0;
+    for (const auto& t : set) {
+      bytes += one;
+      if (t->gpu != nullptr && t->gpuRows < 2000) bytes += (2000u - t->gpuRows) * 400u * 4u;
+    }
+    return bytes;
+  };
+  const auto past = Texture::Clock::now();
+  for (const auto& t : set) {
+    EXPECT_FALSE(t->copyTo(frame.sdl(), &past)) << t->name;
+    EXPECT_GT(t->gpuRows, 0) << t->name;
+    EXPECT_LT(t->gpuRows, 2000) << t->name;
+  }
+  EXPECT_EQ(textures().bytesHeld(), heldWhileCopied());
+  for (int call = 0; call < 5; ++call) {
+    // Far too short for any of them whole: a band at a time.
+    textures().prepareGpu(frame.sdl(), 0.01);
+    EXPECT_EQ(textures().bytesHeld(), heldWhileCopied());
+  }
+  // a: finished as it is drawn. b: drawn by another renderer. c: its renderer's copies go.
+  // d: let go.
+  drawnRight(frame, "a.png");
+  EXPECT_EQ(set[0]->gpuRows, 2000);
+  EXPECT_EQ(set[0]->surface, nullptr);
+  {
+    Offscreen other(768, 1024, {768, 1024}, true);
+    drawnRight(other, "b.png");
+    textures().releaseGpu(other.sdl());
+  }
+  textures().releaseGpu(frame.sdl());
+  EXPECT_EQ(set[2]->gpu, nullptr);
+  EXPECT_TRUE(set[3]->release());
+  EXPECT_EQ(textures().bytesHeld(), 0u);
+  for (const std::string& name : names) drawnRight(frame, name);
+  EXPECT_EQ(textures().bytesHeld(), names.size() * one);
+  EXPECT_TRUE(log_.empty());
+  textures().releaseGpu(frame.sdl());
+}
+
+// Spare time copies pictures whole while the copies timed so far say they fit, and leaves the
+// rest for later: with a budget that each picture fits in many times over, no call ends with a
+// picture half copied, so none is ever held twice, however many calls it takes.
+TEST_F(RenderTest, SpareTimeCopiesWhatFitsWholeAndLeavesTheRest) {
+  assets_.writePng("p0.png", 512, 512, [](int x, int y) { return (x + y) % 2 ? kRed : kGreen; });
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; ++i) {
+    names.push_back("p" + std::to_string(i) + ".png");
+    if (i > 0) std::filesystem::copy_file(assets_.path() / "p0.png", assets_.path() / names.back());
+  }
+  textures().setPixelsKeptAfterUpload(false);
+  const PictureSet set = textures().ahead(names);
+  for (const auto& t : set) t->settle();
+  const std::size_t one = 512u * 512u * 4u;
+  Offscreen frame(768, 1024, {768, 1024}, true);
+  int calls = 0;
+  const auto allCopied = [&] {
+    return std::all_of(set.begin(), set.end(), [](const auto& t) { return t->gpu != nullptr; });
+  };
+  while (!allCopied() && calls++ < 10000) {
+    textures().prepareGpu(frame.sdl(), 10.0);
+    for (const auto& t : set) {
+      if (t->gpu != nullptr) {
+        EXPECT_EQ(t->gpuRows, 512) << t->name << " after call " << calls;
+      }
+    }
+    EXPECT_EQ(textures().bytesHeld(), names.size() * one) << "after call " << calls;
+  }
+  EXPECT_TRUE(allCopied());
+  textures().releaseGpu(frame.sdl());
 }
 
 }  // namespace
