@@ -1,5 +1,7 @@
 #include "app/ScreenKit.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -84,13 +86,17 @@ std::vector<std::string> pictureFiles(const std::vector<std::string>& entries) {
   std::map<std::filesystem::path, std::set<std::string>> folders;
   const auto isFile = [&folders](const std::filesystem::path& path) {
     const auto [it, added] = folders.try_emplace(path.parent_path());
-    if (added) {
-      std::error_code ec;
-      for (auto i = std::filesystem::directory_iterator(it->first, ec);
-           !ec && i != std::filesystem::directory_iterator(); i.increment(ec)) {
-        std::error_code kind;
-        if (i->is_regular_file(kind)) it->second.insert(i->path().filename().string());
+    if (DIR* dir = added ? ::opendir(it->first.c_str()) : nullptr) {
+      while (const dirent* e = ::readdir(dir)) {
+        // A link, or a file system that does not say, is looked at; plain entries are not.
+        std::error_code ec;
+        if (e->d_type == DT_REG ||
+            ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) &&
+             std::filesystem::is_regular_file(it->first / e->d_name, ec))) {
+          it->second.insert(e->d_name);
+        }
       }
+      ::closedir(dir);
     }
     return it->second.count(path.filename().string()) != 0;
   };
