@@ -176,6 +176,14 @@ TEST(FrameBands, WhatTheGameDrawsBeyondItsBoxShowsOverTheBands) {
   }
 }
 
+// A picture of one colour, filling the rectangle it is given.
+auto fill(SDL_Color colour) {
+  return [colour](SDL_Renderer* r, SDL_Rect c) {
+    SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, 255);
+    SDL_RenderFillRect(r, &c);
+  };
+}
+
 // The bands' pixels outside `content`, row by row.
 std::vector<std::uint32_t> bandPixels(const Output& out, SDL_Rect content) {
   std::vector<std::uint32_t> pixels;
@@ -210,12 +218,6 @@ TEST(FrameBands, KeptBandsFollowThePictureUnderThem) {
       {"the screen moves", 4, {60, 0, 90, 150}, 0},
       {"the screen grows", 2, {90, 0, 120, 150}, 0},
       {"the bands go and come back", 2, {}, 1},
-  };
-  const auto fill = [](SDL_Color colour) {
-    return [colour](SDL_Renderer* r, SDL_Rect c) {
-      SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, 255);
-      SDL_RenderFillRect(r, &c);
-    };
   };
   const auto teal = fill({40, 200, 160, 255});
   const auto orange = fill({250, 150, 60, 255});
@@ -254,12 +256,6 @@ TEST(FrameBands, KeptBandsFollowThePictureUnderThem) {
 // the next, looks() has changed too. Pictures that change, a screen that moves, bands that go
 // (the picture over the whole window) and come back.
 TEST(FrameBands, TheBandsSayWhenTheyLookOtherwise) {
-  const auto fill = [](SDL_Color colour) {
-    return [colour](SDL_Renderer* r, SDL_Rect c) {
-      SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, 255);
-      SDL_RenderFillRect(r, &c);
-    };
-  };
   const auto teal = fill({40, 200, 160, 255});
   const auto orange = fill({250, 150, 60, 255});
   const SDL_Rect at{105, 0, 90, 150}, moved{60, 0, 90, 150}, whole{0, 0, 300, 150};
