@@ -176,6 +176,14 @@ TEST(FrameBands, WhatTheGameDrawsBeyondItsBoxShowsOverTheBands) {
   }
 }
 
+// A picture of one colour, filling the rectangle it is given.
+auto fill(SDL_Color colour) {
+  return [colour](SDL_Renderer* r, SDL_Rect c) {
+    SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, 255);
+    SDL_RenderFillRect(r, &c);
+  };
+}
+
 // The bands' pixels outside `content`, row by row.
 std::vector<std::uint32_t> bandPixels(const Output& out, SDL_Rect content) {
   std::vector<std::uint32_t> pixels;
@@ -211,12 +219,6 @@ TEST(FrameBands, KeptBandsFollowThePictureUnderThem) {
       {"the screen grows", 2, {90, 0, 120, 150}, 0},
       {"the bands go and come back", 2, {}, 1},
   };
-  const auto fill = [](SDL_Color colour) {
-    return [colour](SDL_Renderer* r, SDL_Rect c) {
-      SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, 255);
-      SDL_RenderFillRect(r, &c);
-    };
-  };
   const auto teal = fill({40, 200, 160, 255});
   const auto orange = fill({250, 150, 60, 255});
   for (const Case& c : cases) {
@@ -247,6 +249,50 @@ TEST(FrameBands, KeptBandsFollowThePictureUnderThem) {
       }
     }
   }
+}
+
+// What is drawn over the bands and kept from frame to frame is drawn again where they show
+// only when they say they look otherwise: whenever the band pixels change from one frame to
+// the next, looks() has changed too. Pictures that change, a screen that moves, bands that go
+// (the picture over the whole window) and come back.
+TEST(FrameBands, TheBandsSayWhenTheyLookOtherwise) {
+  const auto teal = fill({40, 200, 160, 255});
+  const auto orange = fill({250, 150, 60, 255});
+  const SDL_Rect at{105, 0, 90, 150}, moved{60, 0, 90, 150}, whole{0, 0, 300, 150};
+  struct Step {
+    SDL_Rect content;
+    bool orangeNow;
+  };
+  std::vector<Step> steps;
+  for (int i = 0; i < 4; ++i) steps.push_back({at, false});
+  for (int i = 0; i < 5; ++i) steps.push_back({at, true});
+  for (int i = 0; i < 3; ++i) steps.push_back({moved, true});
+  for (int i = 0; i < 2; ++i) steps.push_back({whole, false});
+  for (int i = 0; i < 4; ++i) steps.push_back({at, false});
+  Output out(300, 150);
+  ASSERT_TRUE(out.ok()) << SDL_GetError();
+  std::vector<std::uint32_t> last;
+  unsigned long long lastLook = 0;
+  int changes = 0, kept = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& s = steps[i];
+    if (s.orangeNow) {
+      out.frame(s.content, orange, nothing);
+    } else {
+      out.frame(s.content, teal, nothing);
+    }
+    // The whole window's pixels outside the picture (none when it covers the window).
+    std::vector<std::uint32_t> now = bandPixels(out, s.content);
+    if (i > 0 && out.bands.looks() == lastLook) {
+      EXPECT_EQ(now, last) << "frame " << i << ": the bands changed but say they look the same";
+      ++kept;
+    }
+    if (i > 0 && now != last) ++changes;
+    last = now;
+    lastLook = out.bands.looks();
+  }
+  EXPECT_GT(changes, 0);
+  EXPECT_GT(kept, 0);
 }
 
 TEST(FrameBands, CoverReachesEveryEdgeKeepingThePicturesShape) {

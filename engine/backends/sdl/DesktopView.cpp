@@ -169,6 +169,7 @@ void WindowPixels::drop() {
   if (surface_ != nullptr) SDL_FreeSurface(surface_);
   drawer_ = nullptr;
   shown_ = nullptr;
+  shownOnce_ = false;
   surface_ = nullptr;
   still_.forget();
   changed_.forget();
@@ -196,8 +197,19 @@ bool WindowPixels::begin(int w, int h, bool kept) {
   return true;
 }
 
+WindowPixels::Under WindowPixels::underNow(const SDL_Rect& content, unsigned long long bandsLook) {
+  const int now[4] = {content.x, content.y, content.w, content.h};
+  const Under under = !std::equal(now, now + 4, underContent_) ? Under::kContentMoved
+                      : bandsLook != underLook_                ? Under::kBandsLook
+                                                               : Under::kSame;
+  std::copy(now, now + 4, underContent_);
+  underLook_ = bandsLook;
+  return under;
+}
+
 void WindowPixels::show(const SDL_Rect& where) {
   if (shown_ == nullptr) return;
+  shownOnce_ = true;
   SDL_RenderFlush(drawer_);
   if (!kept_) {
     SDL_UpdateTexture(shown_, nullptr, surface_->pixels, surface_->pitch);

@@ -41,6 +41,12 @@ class WindowPixels {
   StillPixels& still() { return still_; }
   // Where frames differ from the one before, to draw them only there.
   ChangedBoxes& changed() { return changed_; }
+  // What lies under the frame: where the game's content lies in the window and how the bands
+  // round it look. Answers how that differs from the last frame's, and notes it.
+  enum class Under { kSame, kBandsLook, kContentMoved };
+  Under underNow(const SDL_Rect& content, unsigned long long bandsLook);
+  // The last frame shown, as a picture of the window's renderer; null before one is.
+  SDL_Texture* lastShown() const { return shownOnce_ ? shown_ : nullptr; }
   // Copies the pixels to the window's renderer at `where` (window pixels): of a frame begun
   // `kept`, only the boxes it was drawn in go to the window's texture.
   void show(const SDL_Rect& where);
@@ -55,6 +61,9 @@ class WindowPixels {
   StillPixels still_;
   ChangedBoxes changed_;
   bool kept_ = false;
+  bool shownOnce_ = false;
+  int underContent_[4] = {0, 0, 0, 0};
+  unsigned long long underLook_ = 0;
 };
 
 // The game's window: portrait, resizable, drawn by a hardware renderer where there is one

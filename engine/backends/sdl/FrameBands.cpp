@@ -163,7 +163,11 @@ void FrameBands::paint(SDL_Renderer* renderer, SDL_Rect content, int outputWidth
   SDL_SetRenderDrawColor(renderer, kPlain.r, kPlain.g, kPlain.b, kPlain.a);
   SDL_RenderClear(renderer);
   content = clampedTo(content, outputWidth, outputHeight);
-  if (halves_.empty() || content.w <= 0 || content.h <= 0) return;
+  if (halves_.empty() || content.w <= 0 || content.h <= 0) {
+    if (!plainLast_) ++looks_;
+    plainLast_ = true;
+    return;
+  }
   const int right = content.x + content.w;
   const int bottom = content.y + content.h;
   const SDL_Rect bands[] = {
@@ -178,6 +182,8 @@ void FrameBands::paint(SDL_Renderer* renderer, SDL_Rect content, int outputWidth
   const int coverH = ceilDiv(outputHeight, kCoverStep);
   const bool kept = coverKept_ && cover_.w == coverW && cover_.h == coverH &&
                     SDL_RectEquals(&content, &coverContent_);
+  if (!kept) ++looks_;
+  plainLast_ = false;
   if (!kept) {
     if (!ensure(renderer, cover_, coverW, coverH) || SDL_SetRenderTarget(renderer, cover_.texture) != 0) {
       coverKept_ = false;

@@ -35,6 +35,9 @@ class FrameBands {
   // blur is laid over the output again only when it was remade or the content moved: each
   // switch of render target makes a browser's renderer wait for its GPU process.
   void paint(SDL_Renderer* renderer, SDL_Rect content, int outputWidth, int outputHeight);
+  // Changes whenever the bands paint() leaves may look otherwise than the time before (what
+  // is drawn over them and kept from frame to frame can tell).
+  unsigned long long looks() const { return looks_; }
   // Call before the renderer is destroyed.
   void release();
 
@@ -74,6 +77,8 @@ class FrameBands {
   std::vector<Target> halves_;  // the content of it halved, then halved again ...
   Target cover_;                // the blur over the whole output, at 1 / kCoverStep
   bool coverKept_ = false;      // cover_ holds the current blur over coverContent_
+  unsigned long long looks_ = 0;
+  bool plainLast_ = true;  // the last paint() left plain bands
   SDL_Rect coverContent_{0, 0, 0, 0};
   SDL_Rect blurFrame_{0, 0, 0, 0};    // where the frame and the content were for the blur
   SDL_Rect blurContent_{0, 0, 0, 0};

@@ -519,14 +519,22 @@ double WindowPort::draw(std::ostream* record) {
   const SDL_Rect content = contentRect(director, *view_, design);
   // The bands first, under the frame, so that nothing the game draws is covered by them; their
   // blur is of the game's picture, not of what the overlay (an ad) puts over it.
+  WindowPixels* pixels = view_->pixelFrame();
   bands_.makeBlur(sdl, frame, content, view_->outputWidth(), view_->outputHeight(), [&](int w, int h) {
+    // A frame drawn into memory is at hand as a picture: the last one, shrunk, blurs the same.
+    int lw = 0, lh = 0;
+    if (SDL_Texture* last = pixels != nullptr ? pixels->lastShown() : nullptr;
+        last != nullptr && SDL_QueryTexture(last, nullptr, nullptr, &lw, &lh) == 0 && lw == f.w &&
+        lh == f.h) {
+      SDL_RenderCopy(sdl, last, nullptr, nullptr);
+      return;
+    }
     Renderer small(sdl, Size{static_cast<float>(w), static_cast<float>(h)}, design);
     director.drawScene(small);
   });
   bands_.paint(sdl, content, view_->outputWidth(), view_->outputHeight());
   SDL_RenderSetViewport(sdl, &frame);
   // Without a GPU renderer the frame is drawn into memory by the game's own pixel loop.
-  WindowPixels* pixels = view_->pixelFrame();
   ChangedBoxes* changed = view_->changed();
   if (pixels != nullptr && !pixels->begin(f.w, f.h, changed != nullptr)) pixels = nullptr;
   if (pixels == nullptr) changed = nullptr;
@@ -544,11 +552,16 @@ double WindowPort::draw(std::ostream* record) {
     SDL_RenderSetViewport(sdl, &frame);
   };
   if (changed != nullptr) {
-    // Drawn again only where it changed, and where the bands show inside the frame (they
-    // change from time to time).
-    const int x0 = content.x - f.x, y0 = content.y - f.y;
-    const int x1 = x0 + content.w, y1 = y0 + content.h;
-    changed->underChanged = {{0, 0, f.w, y0}, {0, y1, f.w, f.h}, {0, y0, x0, y1}, {x1, y0, f.w, y1}};
+    // Drawn again only where it changed, and where the bands show inside the frame when they
+    // look otherwise than under the last frame.
+    changed->underChanged.clear();
+    const WindowPixels::Under under = pixels->underNow(content, bands_.looks());
+    if (under == WindowPixels::Under::kContentMoved) changed->forget();
+    if (under == WindowPixels::Under::kBandsLook) {
+      const int x0 = content.x - f.x, y0 = content.y - f.y;
+      const int x1 = x0 + content.w, y1 = y0 + content.h;
+      changed->underChanged = {{0, 0, f.w, y0}, {0, y1, f.w, f.h}, {0, y0, x0, y1}, {x1, y0, f.w, y1}};
+    }
     changed->under = readUnder;
   } else if (pixels != nullptr) {
     readUnder({0, 0, f.w, f.h});

@@ -66,19 +66,6 @@ class ChangedBoxesTest : public RenderTest {
     out.flush();
     r.present();
   }
-  // Pixels that differ between the two frames; the first few are reported.
-  static int differing(const Offscreen& a, const Offscreen& whole) {
-    int differ = 0;
-    for (int y = 0; y < whole.height(); ++y) {
-      for (int x = 0; x < whole.width(); ++x) {
-        if (!(a.pixel(x, y) == whole.pixel(x, y)) && differ++ < 3) {
-          ADD_FAILURE() << "pixel " << x << "," << y << ": " << a.pixel(x, y) << ", drawn whole "
-                        << whole.pixel(x, y);
-        }
-      }
-    }
-    return differ;
-  }
 };
 
 TEST_F(ChangedBoxesTest, EveryFrameIsThePixelsOfOneDrawnWhole) {
@@ -142,7 +129,7 @@ TEST_F(ChangedBoxesTest, EveryFrameIsThePixelsOfOneDrawnWhole) {
       draw(kept, step.frame);
       draw(whole, step.frame);
       EXPECT_EQ(changed.framesInBoxes() > before, step.inBoxes);
-      ASSERT_EQ(differing(kept, whole), 0);
+      ASSERT_EQ(differingPixels(kept, whole), 0);
     }
   }
 }
@@ -186,7 +173,7 @@ TEST_F(ChangedBoxesTest, WhatLiesUnderTheFrameShowsWhereItIsDrawnAgain) {
     fillUnder(whole, {0, 0, 614, 819});
     draw(kept, step.frame, false);
     draw(whole, step.frame, false);
-    ASSERT_EQ(differing(kept, whole), 0);
+    ASSERT_EQ(differingPixels(kept, whole), 0);
   }
   EXPECT_GT(changed.framesInBoxes(), 0);
 }
@@ -208,7 +195,7 @@ TEST_F(ChangedBoxesTest, AnotherSizeOrForgottenFramesAreDrawnWhole) {
     const long wholeBefore = changed.framesWhole();
     draw(kept, f);
     draw(whole, f);
-    ASSERT_EQ(differing(kept, whole), 0);
+    ASSERT_EQ(differingPixels(kept, whole), 0);
     EXPECT_EQ(changed.framesWhole(), wholeBefore + 1);
   }
 }

@@ -161,6 +161,20 @@ class Offscreen {
   Renderer renderer_;
 };
 
+// Pixels that differ between two frames of one size; the first few are reported.
+inline int differingPixels(const Offscreen& a, const Offscreen& b) {
+  int differ = 0;
+  for (int y = 0; y < b.height(); ++y) {
+    for (int x = 0; x < b.width(); ++x) {
+      if (!(a.pixel(x, y) == b.pixel(x, y)) && differ++ < 3) {
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << a.pixel(x, y) << ", drawn whole "
+                      << b.pixel(x, y);
+      }
+    }
+  }
+  return differ;
+}
+
 // An engine whose pictures come from a temporary folder and whose log is kept.
 class RenderTest : public ::testing::Test {
  protected:

@@ -60,19 +60,6 @@ class StillPixelsTest : public RenderTest {
     }
     frame.flush();
   }
-  // Pixels that differ between the two frames; the first few are reported.
-  static int differing(const Offscreen& cached, const Offscreen& whole) {
-    int differ = 0;
-    for (int y = 0; y < whole.height(); ++y) {
-      for (int x = 0; x < whole.width(); ++x) {
-        if (!(cached.pixel(x, y) == whole.pixel(x, y)) && differ++ < 3) {
-          ADD_FAILURE() << "pixel " << x << "," << y << ": " << cached.pixel(x, y)
-                        << ", drawn whole " << whole.pixel(x, y);
-        }
-      }
-    }
-    return differ;
-  }
 };
 
 TEST_F(StillPixelsTest, EveryFrameIsThePixelsOfOneDrawnWhole) {
@@ -129,7 +116,7 @@ TEST_F(StillPixelsTest, EveryFrameIsThePixelsOfOneDrawnWhole) {
       drawFrame(cached, step.pictures, step.background);
       drawFrame(whole, step.pictures, step.background);
       EXPECT_EQ(keep.framesReused() > before, step.reuses);
-      ASSERT_EQ(differing(cached, whole), 0);
+      ASSERT_EQ(differingPixels(cached, whole), 0);
     }
   }
 }
@@ -169,7 +156,7 @@ TEST_F(StillPixelsTest, WhatLiesUnderAFrameNotClearedShowsAsItIsNow) {
       whole.renderer().setFiltered(path.filtered);
       drawOver(cached, below);
       drawOver(whole, below);
-      ASSERT_EQ(differing(cached, whole), 0);
+      ASSERT_EQ(differingPixels(cached, whole), 0);
     }
     EXPECT_GT(keep.framesReused(), 0);
   }
