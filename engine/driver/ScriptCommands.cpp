@@ -459,8 +459,9 @@ const CommandRow kCommands[] = {
      }},
     {"redraw", "redraw N (a whole number, 1 or more)",
      "draws the current frame N times with the game held still; prints redraw frames=N ms=M "
-     "(wall-clock milliseconds a frame, the mean) and, in a window, empty_ms=E (the same for "
-     "N frames only cleared and shown)",
+     "(wall-clock milliseconds a frame, the mean) and, in a window, calls=C (the game's draw "
+     "calls in the last of them, as drawn) and empty_ms=E (the same for N frames only cleared "
+     "and shown)",
      parseCount<1>,
      [](ScriptRun& r, const Command& c) {
        const int n = static_cast<int>(c.numbers[0]);
@@ -469,6 +470,7 @@ const CommandRow kCommands[] = {
        char buf[96];
        std::snprintf(buf, sizeof buf, "redraw frames=%d ms=%.3f", n, ms);
        r.out << buf;
+       if (const int calls = r.target.lastDrawCalls(); calls >= 0) r.out << " calls=" << calls;
        if (const double empty = r.target.emptyFrames(n); empty >= 0) {
          std::snprintf(buf, sizeof buf, " empty_ms=%.3f", empty);
          r.out << buf;

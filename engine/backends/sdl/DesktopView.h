@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +90,27 @@ class DesktopView final : public View {
   ChangedBoxes* changed();
   // The next frame is drawn whole.
   void forgetStill();
+
+  // What a window's picture is made of: the number of what the game drew
+  // (Renderer::drawnDigest), where the frame and the screen's box lie in the output and the
+  // output's size.
+  struct Shown {
+    std::uint64_t drawn = 0;
+    int frame[4] = {};
+    int content[4] = {};
+    int output[2] = {};
+    bool operator==(const Shown&) const = default;
+  };
+  // Keeps a copy of the window's whole picture as drawn so far (call it before the frame is
+  // presented), made on the GPU from the window's own pixels: a later frame that would be
+  // `shown` again is that copy. Only on SDL's OpenGL renderer, and not with FW_STILL_LAYERS=0;
+  // false (nothing kept) elsewhere or when the copy cannot be made.
+  bool keepWindow(const Shown& shown);
+  // What the kept copy shows; null when there is none.
+  const Shown* keptWindow() const { return windowKept_ ? &windowShown_ : nullptr; }
+  // Draws the kept copy over the whole window, exactly; false when there is none.
+  bool showKeptWindow();
+  void forgetKeptWindow() { windowKept_ = false; }
   void setTitle(const std::string& title);
 
   // Width / height the frame keeps (letterboxed in the window); none: it fills the window.
@@ -126,6 +148,12 @@ class DesktopView final : public View {
   int outputHeight_ = 1;
   std::unique_ptr<WindowPixels> pixels_;
   StillPixels still_;
+  // The window's picture kept (see keepWindow), the same size as the output.
+  SDL_Texture* windowCopy_ = nullptr;
+  int windowCopyW_ = 0, windowCopyH_ = 0;
+  bool windowKept_ = false;
+  bool windowRefused_ = false;
+  Shown windowShown_;
 };
 
 }  // namespace fw
