@@ -457,6 +457,14 @@ const CommandRow kCommands[] = {
        }
        return 0;
      }},
+    {"losetargets", "losetargets",
+     "the window's renderer loses what its render targets hold, as a lost GPU device leaves "
+     "them, and tells the game (SDL_RENDER_TARGETS_RESET); without a window nothing happens",
+     parseNothing,
+     [](ScriptRun& r, const Command&) {
+       if (!r.target.loseRenderTargets()) return r.fail(2, "cannot tell the game its render targets were lost");
+       return 0;
+     }},
     {"redraw", "redraw N (a whole number, 1 or more)",
      "draws the current frame N times with the game held still; prints redraw frames=N ms=M "
      "(wall-clock milliseconds a frame, the mean) and, in a window, calls=C (the game's draw "

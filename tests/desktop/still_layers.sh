@@ -13,7 +13,9 @@
 # the same pixels as drawn whole. Each moment is then held still (redraws, no time passing):
 # the whole window, bands and all, is the same as the window drawn whole, and on OpenGL it is
 # shown from its kept picture (one call); the next moment's shot shows that what changes after
-# it is drawn anew.
+# it is drawn anew. Then the render targets lose their pixels as a lost device leaves them and
+# the renderer says so (SDL_RENDER_TARGETS_RESET through SDL's event queue): the next frame is
+# the window drawn whole.
 # usage: still_layers.sh GAME BOT_FOLDER WORKDIR [VIEW...]   Exit 77 (skipped) without an X server.
 # The views played by default: View1 (a close-up over a still stack) and View4 (a still
 # picture whose top edge lies on pixel centres).
@@ -56,6 +58,8 @@ script() { # DIR
           print "shot " dir "/shot-" s[i] ".png"; print "drawlist " dir "/list-" s[i]
           # Held still: kept, the whole window is shown again from its kept picture.
           print "redraw 4"; print "shot " dir "/still-" s[i] ".png"
+          # The render targets lose their pixels (a lost device): drawn whole again, right.
+          print "losetargets"; print "redraw 1"; print "shot " dir "/lost-" s[i] ".png"
           i++
         }
       }
@@ -104,6 +108,10 @@ check() {
       "$work/$view-$size-$driver-whole/still-$s.png" null: 2>&1)
     [ "$differ" = 0 ] ||
       fail "$view at $size, frame $s held still: $differ pixels differ by more than $fuzz from the window drawn whole"
+    differ=$(compare -metric AE -fuzz "$fuzz" "$work/$view-$size-$driver-kept/lost-$s.png" \
+      "$work/$view-$size-$driver-whole/lost-$s.png" null: 2>&1)
+    [ "$differ" = 0 ] ||
+      fail "$view at $size, frame $s after its render targets were lost: $differ pixels differ by more than $fuzz from the window drawn whole"
     local kc wc
     kc=$(sed -n 's/^calls //p' "$work/$view-$size-$driver-kept/list-$s")
     wc=$(sed -n 's/^calls //p' "$work/$view-$size-$driver-whole/list-$s")

@@ -159,6 +159,26 @@ bool DesktopView::keepWindow(const Shown& shown) {
   return true;
 }
 
+void DesktopView::renderTargetsLost(bool device) {
+  forgetStill();
+  if (!device) return;
+  still_.release();
+  if (windowCopy_ != nullptr) SDL_DestroyTexture(windowCopy_);
+  windowCopy_ = nullptr;
+  windowRefused_ = false;
+  if (pixels_ != nullptr) pixels_->rendererLost();
+}
+
+void DesktopView::scribbleOnTargets() {
+  SDL_Texture* const was = SDL_GetRenderTarget(renderer_);
+  for (SDL_Texture* t : {still_.renderTarget(), windowCopy_}) {
+    if (t == nullptr || SDL_SetRenderTarget(renderer_, t) != 0) continue;
+    SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 255);
+    SDL_RenderClear(renderer_);
+  }
+  SDL_SetRenderTarget(renderer_, was);
+}
+
 bool DesktopView::showKeptWindow() {
   if (!windowKept_ || windowCopy_ == nullptr) return false;
   SDL_RenderSetViewport(renderer_, nullptr);

@@ -45,6 +45,8 @@ class WindowPixels {
   // Copies the pixels to the window's renderer at `where` (window pixels): of a frame begun
   // `kept`, only the boxes it was drawn in go to the window's texture.
   void show(const SDL_Rect& where);
+  // The window's renderer lost its pictures: the one shown through is made again.
+  void rendererLost() { drop(); }
 
  private:
   void drop();
@@ -111,6 +113,13 @@ class DesktopView final : public View {
   // Draws the kept copy over the whole window, exactly; false when there is none.
   bool showKeptWindow();
   void forgetKeptWindow() { windowKept_ = false; }
+  // The renderer's render targets lost what they held (SDL_RENDER_TARGETS_RESET), or its
+  // device every picture (`device`, SDL_RENDER_DEVICE_RESET): nothing kept in them is shown
+  // again, and after a device's loss they are made anew.
+  void renderTargetsLost(bool device);
+  // Fills the render targets the window keeps pictures in with one colour, as a lost device
+  // leaves them (for checking that what follows draws whole).
+  void scribbleOnTargets();
   void setTitle(const std::string& title);
 
   // Width / height the frame keeps (letterboxed in the window); none: it fills the window.

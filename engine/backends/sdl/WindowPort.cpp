@@ -66,6 +66,7 @@ class WindowScriptTarget final : public ScriptTarget {
   double redraw(int n) override { return port_.redraw(n); }
   double emptyFrames(int n) override { return port_.emptyFrames(n); }
   int lastDrawCalls() const override { return port_.lastDrawCalls(); }
+  bool loseRenderTargets() override { return port_.loseRenderTargets(); }
   // The sound is heard and the platform's calls show in the window; neither is listed.
   std::vector<std::string> takeSounds() override { return {}; }
   std::vector<std::string> takeLog() override { return {}; }
@@ -391,6 +392,13 @@ void WindowPort::handle(const SDL_Event& e) {
           break;
       }
       break;
+    // What the renderer's render targets held is gone (Direct3D's lost device, a lost GL
+    // context): nothing kept in them is shown again, the bands' blur is made anew; with the
+    // device went every picture's copy, made again when next drawn.
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      renderTargetsLost(e.type == SDL_RENDER_DEVICE_RESET);
+      break;
     case SDL_APP_WILLENTERBACKGROUND:
       enterBackground();
       break;
@@ -624,6 +632,24 @@ bool WindowPort::showKept(const DesktopView::Shown& now, Size design) {
   lastShown_ = probe;
   SDL_RenderSetViewport(view_->renderer(), nullptr);
   SDL_RenderPresent(view_->renderer());
+  return true;
+}
+
+void WindowPort::renderTargetsLost(bool device) {
+  view_->renderTargetsLost(device);
+  lastShown_.reset();
+  bands_.release();
+  if (!device) return;
+  engine_->textures().releaseGpu(view_->renderer());
+  platform_->popups().releaseGpu();
+}
+
+bool WindowPort::loseRenderTargets() {
+  view_->scribbleOnTargets();
+  SDL_Event e{};
+  e.type = SDL_RENDER_TARGETS_RESET;
+  if (SDL_PushEvent(&e) != 1) return false;
+  takeInput();
   return true;
 }
 

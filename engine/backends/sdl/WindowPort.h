@@ -71,6 +71,10 @@ class WindowPort : public Port {
   double redraw(int n);
   // Clears and shows the window `n` times, nothing drawn; mean wall-clock ms a frame.
   double emptyFrames(int n);
+  // The render targets lose what they hold, as a lost device leaves them, and the renderer
+  // says so (SDL_RENDER_TARGETS_RESET, taken in through the window's events); false when the
+  // event cannot be sent.
+  bool loseRenderTargets();
   // The game's draw calls in the last frame drawn.
   int lastDrawCalls() const { return drawCalls_; }
   FrameLoop& frameLoop() { return *loop_; }
@@ -111,6 +115,8 @@ class WindowPort : public Port {
   EventDispatcher& input();
   // The next frame is drawn whole, and nothing it draws is kept for the one after.
   void forgetKept();
+  // The renderer lost what its render targets held, or (`device`) every picture.
+  void renderTargetsLost(bool device);
   // The window drawn again from its kept picture, when a pass over the scene finds the game
   // would draw exactly what it shows; false (the copy let go) otherwise.
   bool showKept(const DesktopView::Shown& now, Size design);
