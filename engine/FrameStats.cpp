@@ -42,25 +42,35 @@ std::vector<double> column(const std::vector<FrameStats::Frame>& frames, F field
   return out;
 }
 
+// A 60 Hz frame's budget.
+constexpr double kFrameBudgetMs = 16.7;
+
 // The worst of each screen's frames; a screen shown several times counts as one.
 struct SceneFigures {
   std::string label;
   std::size_t frames = 0;
+  std::size_t overBudgetWall = 0;
+  double wallMsWorst = 0;
   std::size_t textureBytesMax = 0;
   double loadMsWorst = 0;
   double cpuMsWorst = 0;
   long decodedWhenDrawn = 0;
 };
 
+std::string sceneLabel(const FrameStats::Frame& f) {
+  return (f.fading ? "fade." : "scene.") + (f.scene.empty() ? std::string("none") : f.scene);
+}
+
 std::vector<SceneFigures> figuresByScene(const std::vector<FrameStats::Frame>& frames) {
   std::vector<SceneFigures> out;
   for (const FrameStats::Frame& f : frames) {
-    const std::string label =
-        (f.fading ? "fade." : "scene.") + (f.scene.empty() ? std::string("none") : f.scene);
+    const std::string label = sceneLabel(f);
     auto it = std::find_if(out.begin(), out.end(),
                            [&](const SceneFigures& s) { return s.label == label; });
     if (it == out.end()) it = out.insert(out.end(), SceneFigures{label});
     ++it->frames;
+    if (f.wallMs > kFrameBudgetMs) ++it->overBudgetWall;
+    it->wallMsWorst = std::max(it->wallMsWorst, f.wallMs);
     it->textureBytesMax = std::max(it->textureBytesMax, f.textureBytes);
     it->loadMsWorst = std::max(it->loadMsWorst, f.loadMs);
     it->cpuMsWorst = std::max(it->cpuMsWorst, f.cpuMs);
@@ -102,9 +112,8 @@ bool FrameStats::write(const std::filesystem::path& file, std::size_t textureByt
   const Spread l = spreadOf(column(frames_, [](const Frame& f) { return f.loadMs; }));
   const auto wall = column(frames_, [](const Frame& f) { return f.wallMs; });
   const Spread w = spreadOf(wall);
-  // A 60 Hz frame's budget.
   const auto overBudget = [](const std::vector<double>& ms) {
-    return std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.7; });
+    return std::count_if(ms.begin(), ms.end(), [](double v) { return v > kFrameBudgetMs; });
   };
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -135,7 +144,26 @@ bool FrameStats::write(const std::filesystem::path& file, std::size_t textureByt
         << s.label << ".texture_bytes_max=" << s.textureBytesMax << '\n'
         << s.label << ".load_ms_worst=" << s.loadMsWorst << '\n'
         << s.label << ".cpu_ms_worst=" << s.cpuMsWorst << '\n'
+        << s.label << ".wall_ms_worst=" << s.wallMsWorst << '\n'
+        << s.label << ".frames_over_16_7ms_wall=" << s.overBudgetWall << '\n'
         << s.label << ".decoded_when_drawn=" << s.decodedWhenDrawn << '\n';
+  }
+  // Which frames went over, and where their time went: "slow.SCREEN.FRAME.KEY=".
+  std::size_t listed = 0;
+  for (std::size_t i = 0; i < frames_.size() && listed < kSlowFramesListed; ++i) {
+    const Frame& f = frames_[i];
+    if (!(f.wallMs > kFrameBudgetMs)) continue;
+    ++listed;
+    const std::string at = "slow." + sceneLabel(f) + "." + std::to_string(i + 1) + ".";
+    out << at << "wall_ms=" << f.wallMs << '\n'
+        << at << "steps=" << f.steps << '\n'
+        << at << "step_ms=" << f.stepMs << '\n'
+        << at << "draw_ms=" << f.drawMs << '\n'
+        << at << "spare_ms=" << f.spareMs << '\n'
+        << at << "load_ms=" << f.loadMs << '\n'
+        << at << "decoded_when_drawn=" << f.decodedWhenDrawn << '\n'
+        << at << "main_thread_ms=" << f.threadMs << '\n'
+        << at << "cpu_ms=" << f.cpuMs << '\n';
   }
   for (const auto& [key, value] : extra) out << key << '=' << value << '\n';
   return static_cast<bool>(out);

@@ -30,6 +30,12 @@ class FrameStats {
     // The running screen, and whether a fade into it was under way.
     std::string scene;
     bool fading = false;
+    // The game's steps the frame made (more than one when it caught up), and the wall time
+    // of its parts: the steps, the drawing (presenting included), the spare time after it.
+    int steps = 0;
+    double stepMs = 0;
+    double drawMs = 0;
+    double spareMs = 0;
   };
 
   // The clocks of one frame, read when it is made (as the frame starts): every loop that
@@ -47,13 +53,16 @@ class FrameStats {
     double wall0_ = 0;
   };
 
+  static constexpr std::size_t kSlowFramesListed = 200;
+
   void add(const Frame& frame) { frames_.push_back(frame); }
   const std::vector<Frame>& frames() const { return frames_; }
 
   // Writes the figures, then one group of lines per screen ("scene.NAME.KEY=", or
-  // "fade.NAME.KEY=" for the frames of the fade into it, in the order first seen), then
-  // `extra` lines; false (and a line on stderr) when the file
-  // cannot be written.
+  // "fade.NAME.KEY=" for the frames of the fade into it, in the order first seen), then a
+  // group per frame over a 60 Hz frame's time by the wall clock ("slow.SCREEN.FRAME.KEY=",
+  // the first kSlowFramesListed of them), then `extra` lines; false (and a line on stderr)
+  // when the file cannot be written.
   bool write(const std::filesystem::path& file, std::size_t textureBytes,
              std::size_t textureBytesPeak,
              const std::vector<std::pair<std::string, std::string>>& extra = {}) const;

@@ -29,7 +29,7 @@ void Renderer::flush() {
 }
 
 void Renderer::sendBatch() {
-  if (batchTexture_ != nullptr && !batchIndices_.empty()) {
+  if (batchTexture_ != nullptr && !batchIndices_.empty() && sdl_ != nullptr) {
     SDL_SetTextureBlendMode(batchTexture_, static_cast<SDL_BlendMode>(batchBlend_));
     SDL_RenderGeometry(sdl_, batchTexture_, batchVertices_.data(),
                        static_cast<int>(batchVertices_.size()), batchIndices_.data(),

@@ -68,11 +68,14 @@ void Renderer::applyClip() {
       clip_ = {true, x0, y0, x1 - x0, y1 - y0};
     }
   }
+  mix('k');
+  const int clip[5] = {clip_.on ? 1 : 0, clip_.x, clip_.y, clip_.w, clip_.h};
+  mix(clip);
   if (!cull_) setSdlClip(clip_);
 }
 
 void Renderer::setSdlClip(const ClipState& clip) {
-  if (clip == sdlClip_) return;
+  if (clip == sdlClip_ || sdl_ == nullptr) return;
   sendBatch();
   sdlClip_ = clip;
   if (!clip.on) {

@@ -80,6 +80,23 @@ Renderer::Renderer(SDL_Renderer* sdl, Size frameSize, Size designSize, SDL_Surfa
   }
 }
 
+void Renderer::mixBytes(const void* bytes, std::size_t n) {
+  const auto* b = static_cast<const unsigned char*>(bytes);
+  for (std::size_t i = 0; i < n; ++i) digest_ = (digest_ ^ b[i]) * 1099511628211ull;
+}
+
+void Renderer::mixQuad(const Texture& texture, int blendMode, const SDL_Vertex (&v)[4]) {
+  mix('q');
+  mix(&texture);
+  mix(texture.pixelsVersion);
+  mix(blendMode);
+  for (const SDL_Vertex& q : v) {
+    mix(q.position);
+    mix(q.color);
+    mix(q.tex_coord);
+  }
+}
+
 Affine Renderer::frameFromWorld() const {
   return {frame_.width / design_.width, 0, 0, -frame_.height / design_.height, 0, frame_.height};
 }
@@ -97,6 +114,8 @@ Vec2 Renderer::toPixel(Vec2 world) const {
 void Renderer::clear(Color4F color) {
   flush();
   const SDL_Color c = toSdl(color);
+  mix('c');
+  mix(c);
   if (record_ != nullptr) recordFill("clear", c, nullptr);
   const std::uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
   if (deferring()) {
@@ -125,6 +144,7 @@ void Renderer::clearNow(const std::uint8_t (&c)[4]) {
     ++drawCalls_;
     return;
   }
+  if (sdl_ == nullptr) return;
   SDL_SetRenderDrawColor(sdl_, c[0], c[1], c[2], c[3]);
   SDL_RenderClear(sdl_);
   ++drawCalls_;
@@ -196,6 +216,7 @@ void Renderer::drawTexture(Texture& texture, const Affine& toWorld, std::uint8_t
   if (blend) blendedPixels_ += coveredPixels(v, frame_) - (split ? coveredPixels(inside, frame_) : 0);
   const int blendMode =
       blend ? (additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND) : SDL_BLENDMODE_NONE;
+  mixQuad(texture, blendMode, v);
   if (record_ != nullptr) recordQuad(texture, blendMode, v);
   if (pixels_ != nullptr && texture.surface != nullptr) {
     // Whole-picture pixels (x right, y down) to content, then to the frame.
@@ -244,6 +265,9 @@ void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F co
   }
   if (offFrame(v, frame_)) return;
   if (c.a < 255) blendedPixels_ += coveredPixels(v, frame_);
+  mix('r');
+  mix(c);
+  for (const SDL_Vertex& q : v) mix(q.position);
   if (record_ != nullptr) recordFill("rect", c, v);
   flush();
   if (deferring()) {
@@ -255,6 +279,7 @@ void Renderer::drawSolidRect(const Affine& toWorld, const Rect& rect, Color4F co
 
 void Renderer::rectNow(const SDL_Vertex (&v)[4], const ClipState& clip) {
   flush();
+  if (sdl_ == nullptr) return;
   begun_ = true;
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   for (std::size_t i = 0; i < std::max<std::size_t>(areas_.size(), 1); ++i) {
@@ -300,6 +325,7 @@ void Renderer::drawSprite(Texture& texture, Vec2 worldCentre, float size, float 
   if (offFrame(v, frame_)) return;
   blendedPixels_ += coveredPixels(v, frame_);
   const int blendMode = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  mixQuad(texture, blendMode, v);
   if (record_ != nullptr) recordQuad(texture, blendMode, v);
   if (pixels_ != nullptr && texture.surface != nullptr) {
     // Whole-picture pixels to the particle's own frame (centred, y up, rotated), then out.
@@ -331,6 +357,8 @@ void Renderer::fillFrame(Color4F color) {
   if (clippedAway(clips_)) return;
   flush();
   const SDL_Color c = toSdl(color);
+  mix('f');
+  mix(c);
   if (record_ != nullptr) recordFill("fill", c, nullptr);
   if (c.a < 255) blendedPixels_ += static_cast<double>(frame_.width) * frame_.height;
   const std::uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
@@ -343,6 +371,7 @@ void Renderer::fillFrame(Color4F color) {
 
 void Renderer::fillNow(const std::uint8_t (&c)[4], const ClipState& clip) {
   flush();
+  if (sdl_ == nullptr) return;
   begun_ = true;
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(sdl_, c[0], c[1], c[2], c[3]);
@@ -358,7 +387,7 @@ void Renderer::fillNow(const std::uint8_t (&c)[4], const ClipState& clip) {
 void Renderer::present() {
   flush();
   finishFrame();
-  SDL_RenderPresent(sdl_);
+  if (sdl_ != nullptr) SDL_RenderPresent(sdl_);
   // What follows is the next frame.
   begun_ = false;
   cleared_ = false;

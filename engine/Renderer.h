@@ -89,11 +89,23 @@ class Renderer {
   double blendedScreens() const;
   // Calls made on the SDL renderer that draw (geometry, rectangles, fills, clears) so far.
   int drawCalls() const { return drawCalls_; }
+  // What has been drawn so far as one number: the pictures (and which decoding of their
+  // pixels), corners, colours and blending, rectangles, fills, clears and clips, in order.
+  // Two frames with the same number drew the same. Without an SDL renderer nothing is drawn
+  // but the number is made all the same, so a pass over a scene can tell whether it changed.
+  std::uint64_t drawnDigest() const { return digest_; }
   // World (design) points to frame pixels, y down.
   Affine frameFromWorld() const;
 
  private:
   void applyClip();
+  // Adds the bytes of `v` (a plain value without padding) to drawnDigest().
+  void mixBytes(const void* bytes, std::size_t n);
+  template <class T>
+  void mix(const T& v) {
+    mixBytes(&v, sizeof v);
+  }
+  void mixQuad(const Texture& texture, int blendMode, const SDL_Vertex (&v)[4]);
   void recordQuad(const Texture& texture, int blendMode, const SDL_Vertex (&v)[4]) const;
   // A line of a colour and, for a rectangle, its four corners.
   void recordFill(const char* kind, SDL_Color color, const SDL_Vertex* corners) const;
@@ -159,6 +171,7 @@ class Renderer {
   double blendedPixels_ = 0;
   double hiddenPixels_ = 0;
   int drawCalls_ = 0;
+  std::uint64_t digest_ = 14695981039346656037ull;  // FNV-1a's start
   bool cull_ = false;
   bool unscaledPiecesOnly_ = false;
   // SDL's OpenGL renderers draw into a render target upside down (so that it reads upright

@@ -44,6 +44,8 @@ class StillPixels {
   long picturesReused() const { return picturesReused_; }
   // Bytes of pixels held (in memory, or in the renderer's picture).
   std::size_t bytesHeld() const;
+  // The renderer's picture kept, if any.
+  SDL_Texture* renderTarget() const { return target_; }
 
  private:
   friend class Renderer;

@@ -16,7 +16,8 @@ RUN_KEYS = ["frames", "frames_over_16_7ms", "frames_over_16_7ms_wall", "cpu_ms_m
             "wall_ms_p99", "wall_ms_worst", "load_ms_worst_frame", "blended_screens_max",
             "texture_bytes_peak", "texture_bytes", "peak_rss_kb", "first_frame_ms", "run_ms",
             "start_first_frame_ms", "start_process_ms"]
-SCENE_KEYS = ["frames", "texture_bytes_max", "load_ms_worst", "cpu_ms_worst"]
+SCENE_KEYS = ["frames", "texture_bytes_max", "load_ms_worst", "cpu_ms_worst", "wall_ms_worst",
+              "frames_over_16_7ms_wall"]
 
 
 def read(path):
@@ -63,7 +64,7 @@ def scenes(figures):
     """Screens in the order first seen: label -> {key: value}."""
     out = {}
     for key, value in figures.items():
-        m = re.fullmatch(r"((?:scene|fade)\.[^=]+)\.(frames|texture_bytes_max|load_ms_worst|cpu_ms_worst)", key)
+        m = re.fullmatch(r"((?:scene|fade)\.[^=]+)\.(" + "|".join(SCENE_KEYS) + ")", key)
         if m:
             out.setdefault(m.group(1), {})[m.group(2)] = number(value)
     return out
@@ -81,11 +82,24 @@ def block(title, figures, frames_in_game):
         print(line)
     table = scenes(figures)
     if table:
-        print("%-22s %7s %14s %14s %13s" % ("screen", "frames", "MiB held max", "load ms worst", "cpu ms worst"))
+        print("%-22s %7s %14s %14s %13s %14s %10s" % ("screen", "frames", "MiB held max", "load ms worst",
+                                                     "cpu ms worst", "wall ms worst", "over 16.7"))
         for label, s in table.items():
-            print("%-22s %7d %14.1f %14.2f %13.2f" % (
+            print("%-22s %7d %14.1f %14.2f %13.2f %14.2f %10d" % (
                 label, s.get("frames", 0), s.get("texture_bytes_max", 0) / MIB,
-                s.get("load_ms_worst", 0), s.get("cpu_ms_worst", 0)))
+                s.get("load_ms_worst", 0), s.get("cpu_ms_worst", 0), s.get("wall_ms_worst", 0),
+                s.get("frames_over_16_7ms_wall", 0)))
+    slow = {}
+    for key, value in figures.items():
+        m = re.fullmatch(r"slow\.((?:scene|fade)\..+)\.(\d+)\.([a-z_]+)", key)
+        if m:
+            slow.setdefault((int(m.group(2)), m.group(1)), {})[m.group(3)] = value
+    if slow:
+        print("frames over 16.7 ms by the wall clock (frame, screen, then where the time went):")
+        for (frame, screen), f in sorted(slow.items()):
+            print("  %6d %-20s " % (frame, screen) + " ".join(
+                "%s=%s" % (k, shown(k, f[k])) for k in ("wall_ms", "steps", "step_ms", "draw_ms",
+                "spare_ms", "load_ms", "decoded_when_drawn", "main_thread_ms", "cpu_ms") if k in f))
     print(flush=True)
 
 

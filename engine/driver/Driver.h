@@ -42,6 +42,12 @@ class ScriptTarget {
   // Clears and shows the frame `n` times with nothing drawn, the floor under `redraw`; the
   // mean wall-clock ms a frame, negative where there is nothing to show it on.
   virtual double emptyFrames(int /*n*/) { return -1; }
+  // The renderer's render targets lose what they hold and it says so, as a lost GPU device
+  // does; false when it cannot be told. Without a window nothing is lost (true).
+  virtual bool loseRenderTargets() { return true; }
+  // The draw calls the game made on its renderer in the last frame drawn, as it was drawn
+  // (from kept pictures where they held); negative where they are not counted.
+  virtual int lastDrawCalls() const { return -1; }
   // Recorded lines, oldest first, handed over and cleared.
   virtual std::vector<std::string> takeSounds() = 0;
   virtual std::vector<std::string> takeLog() = 0;

@@ -48,8 +48,10 @@ int FrameLoop::pass(int limit) {
     if (wait > 0) port_.sleep(wait);
     return 0;
   }
+  const double stepStart = FrameStats::msSinceStart();
   steps = step(steps);
-  if (port_.shows(now)) drawFrame(clock);
+  const double stepMs = FrameStats::msSinceStart() - stepStart;
+  if (port_.shows(now)) drawFrame(clock, steps, stepMs);
   return steps;
 }
 
@@ -65,8 +67,9 @@ void FrameLoop::runFor(int count) {
 void FrameLoop::frames(int count) {
   for (int i = 0; i < count && !director_.hasEnded(); ++i) {
     const FrameStats::Clock clock;
-    step(1);
-    drawFrame(clock);
+    const double stepStart = FrameStats::msSinceStart();
+    const int steps = step(1);
+    drawFrame(clock, steps, FrameStats::msSinceStart() - stepStart);
   }
 }
 
@@ -97,13 +100,20 @@ int FrameLoop::step(int count) {
   return done;
 }
 
-void FrameLoop::drawFrame(const FrameStats::Clock& clock) {
+void FrameLoop::drawFrame(const FrameStats::Clock& clock, int steps, double stepMs) {
+  const double drawStart = FrameStats::msSinceStart();
   const double blended = port_.draw(nullptr);
   shown();
+  const double spareStart = FrameStats::msSinceStart();
   port_.spareTime();
   if (measured_) {
-    figures_.add(clock.done(textures_, blended, runningSceneName(director_),
-                            director_.isInTransition()));
+    FrameStats::Frame f = clock.done(textures_, blended, runningSceneName(director_),
+                                     director_.isInTransition());
+    f.steps = steps;
+    f.stepMs = stepMs;
+    f.drawMs = spareStart - drawStart;
+    f.spareMs = FrameStats::msSinceStart() - spareStart;
+    figures_.add(f);
   }
 }
 

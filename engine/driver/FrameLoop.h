@@ -48,8 +48,8 @@ class FrameLoop {
  private:
   // Steps the game up to `count` times (until it ends); the steps taken.
   int step(int count);
-  // Draws the frame the steps made, then its spare time and figures.
-  void drawFrame(const FrameStats::Clock& clock);
+  // Draws the frame the `steps` made (taking `stepMs`), then its spare time and figures.
+  void drawFrame(const FrameStats::Clock& clock, int steps, double stepMs);
 
   Port& port_;
   Director& director_;

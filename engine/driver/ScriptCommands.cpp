@@ -457,10 +457,19 @@ const CommandRow kCommands[] = {
        }
        return 0;
      }},
+    {"losetargets", "losetargets",
+     "the window's renderer loses what its render targets hold, as a lost GPU device leaves "
+     "them, and tells the game (SDL_RENDER_TARGETS_RESET); without a window nothing happens",
+     parseNothing,
+     [](ScriptRun& r, const Command&) {
+       if (!r.target.loseRenderTargets()) return r.fail(2, "cannot tell the game its render targets were lost");
+       return 0;
+     }},
     {"redraw", "redraw N (a whole number, 1 or more)",
      "draws the current frame N times with the game held still; prints redraw frames=N ms=M "
-     "(wall-clock milliseconds a frame, the mean) and, in a window, empty_ms=E (the same for "
-     "N frames only cleared and shown)",
+     "(wall-clock milliseconds a frame, the mean) and, in a window, calls=C (the game's draw "
+     "calls in the last of them, as drawn) and empty_ms=E (the same for N frames only cleared "
+     "and shown)",
      parseCount<1>,
      [](ScriptRun& r, const Command& c) {
        const int n = static_cast<int>(c.numbers[0]);
@@ -469,6 +478,7 @@ const CommandRow kCommands[] = {
        char buf[96];
        std::snprintf(buf, sizeof buf, "redraw frames=%d ms=%.3f", n, ms);
        r.out << buf;
+       if (const int calls = r.target.lastDrawCalls(); calls >= 0) r.out << " calls=" << calls;
        if (const double empty = r.target.emptyFrames(n); empty >= 0) {
          std::snprintf(buf, sizeof buf, " empty_ms=%.3f", empty);
          r.out << buf;

@@ -10,7 +10,12 @@
 # they follow the timing of the run. The frame drawn from the kept picture takes fewer draw
 # calls (the drawlist's calls line), which shows that it was. A window on SDL's software
 # renderer (768 x 1024) keeps its frame in memory and draws it again only where it changed:
-# the same pixels as drawn whole.
+# the same pixels as drawn whole. Each moment is then held still (redraws, no time passing):
+# the whole window, bands and all, is the same as the window drawn whole, and on OpenGL it is
+# shown from its kept picture (one call); the next moment's shot shows that what changes after
+# it is drawn anew. Then the render targets lose their pixels as a lost device leaves them and
+# the renderer says so (SDL_RENDER_TARGETS_RESET through SDL's event queue): the next frame is
+# the window drawn whole.
 # usage: still_layers.sh GAME BOT_FOLDER WORKDIR [VIEW...]   Exit 77 (skipped) without an X server.
 # The views played by default: View1 (a close-up over a still stack) and View4 (a still
 # picture whose top edge lies on pixel centres).
@@ -49,7 +54,14 @@ script() { # DIR
         if (t < s[i] - w) { step = s[i] - w - t < k ? s[i] - w - t : k; print "skip " step }
         else { step = s[i] - t < k ? s[i] - t : k; print "frames " step }
         t += step; k -= step
-        if (t == s[i]) { print "shot " dir "/shot-" s[i] ".png"; print "drawlist " dir "/list-" s[i]; i++ }
+        if (t == s[i]) {
+          print "shot " dir "/shot-" s[i] ".png"; print "drawlist " dir "/list-" s[i]
+          # Held still: kept, the whole window is shown again from its kept picture.
+          print "redraw 4"; print "shot " dir "/still-" s[i] ".png"
+          # The render targets lose their pixels (a lost device): drawn whole again, right.
+          print "losetargets"; print "redraw 1"; print "shot " dir "/lost-" s[i] ".png"
+          i++
+        }
       }
       if (i > n) exit
       next
@@ -71,7 +83,7 @@ check() {
     script "$dir" >"$dir.fws"
     local keep=1
     [ "$mode" = whole ] && keep=0
-    FW_STILL_LAYERS=$keep SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=$driver SDL_RENDER_VSYNC=0 \
+    FW_STILL_LAYERS=$keep FW_REDRAW_STILL=1 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=$driver SDL_RENDER_VSYNC=0 \
       XDG_CONFIG_HOME="$work/config" "$game" --start "$view" --seed 3 --window "$size" \
       --script "$dir.fws" --frame-stats "$dir.stats" >"$dir.out" 2>"$dir.err" ||
       fail "the game failed in $view at $size ($mode)"
@@ -91,6 +103,15 @@ check() {
     differ=$(compare -metric AE -fuzz "$fuzz" "$work/kept.png" "$work/whole.png" null: 2>&1)
     [ "$differ" = 0 ] ||
       fail "$view at $size, frame $s: $differ pixels differ by more than $fuzz from the frame drawn whole"
+    # The whole window held still, bands and all.
+    differ=$(compare -metric AE -fuzz "$fuzz" "$work/$view-$size-$driver-kept/still-$s.png" \
+      "$work/$view-$size-$driver-whole/still-$s.png" null: 2>&1)
+    [ "$differ" = 0 ] ||
+      fail "$view at $size, frame $s held still: $differ pixels differ by more than $fuzz from the window drawn whole"
+    differ=$(compare -metric AE -fuzz "$fuzz" "$work/$view-$size-$driver-kept/lost-$s.png" \
+      "$work/$view-$size-$driver-whole/lost-$s.png" null: 2>&1)
+    [ "$differ" = 0 ] ||
+      fail "$view at $size, frame $s after its render targets were lost: $differ pixels differ by more than $fuzz from the window drawn whole"
     local kc wc
     kc=$(sed -n 's/^calls //p' "$work/$view-$size-$driver-kept/list-$s")
     wc=$(sed -n 's/^calls //p' "$work/$view-$size-$driver-whole/list-$s")
@@ -100,6 +121,14 @@ check() {
   # Into memory the pictures are no calls of the renderer's.
   [ "$driver" = software ] || [ "$fewer" -gt 0 ] ||
     fail "$view at $size: no frame was drawn from a kept picture (no fewer draw calls)"
+  # Held still, the OpenGL window was shown from its kept picture (one call), and drawn whole
+  # without.
+  if [ "$driver" = opengl ]; then
+    grep -q '^redraw .* calls=1 ' "$work/$view-$size-$driver-kept.out" ||
+      fail "$view at $size: the window held still was not shown from its kept picture ($(grep '^redraw' "$work/$view-$size-$driver-kept.out" | head -n 1))"
+    ! grep -q '^redraw .* calls=1 ' "$work/$view-$size-$driver-whole.out" ||
+      fail "$view at $size: drawn whole, the window was shown from a kept picture"
+  fi
 }
 
 for view in "${views[@]}"; do

@@ -15,6 +15,13 @@ namespace {
 constexpr int kMinWidth = 192;
 constexpr int kMinHeight = 256;
 
+// The few OpenGL calls the window's kept picture needs, beside SDL's renderer.
+constexpr unsigned kGlTexture2d = 0x0DE1;
+constexpr unsigned kGlTextureBinding2d = 0x8069;
+using GlCopyTexSubImage2d = void (*)(unsigned, int, int, int, int, int, int, int);
+using GlGetIntegerv = void (*)(unsigned, int*);
+using GlGetError = unsigned (*)();
+
 }  // namespace
 
 Size DesktopView::fitWithin(Size wanted, Size usable) {
@@ -78,6 +85,7 @@ DesktopView::DesktopView(SDL_Window* window, SDL_Renderer* renderer, const std::
 DesktopView::~DesktopView() {
   pixels_.reset();
   still_.release();
+  if (windowCopy_ != nullptr) SDL_DestroyTexture(windowCopy_);
   // Pictures uploaded for this renderer go with it.
   if (Engine::exists()) Engine::get().textures().releaseGpu(renderer_);
   SDL_DestroyRenderer(renderer_);
@@ -98,6 +106,85 @@ void DesktopView::forgetStill() {
   if (pixels_ != nullptr) pixels_->still().forget();
   if (pixels_ != nullptr) pixels_->changed().forget();
   still_.forget();
+  windowKept_ = false;
+}
+
+bool DesktopView::keepWindow(const Shown& shown) {
+  windowKept_ = false;
+  if (windowRefused_ || rendererName_ != "opengl" || pixels_ != nullptr ||
+      !SDL_GetHintBoolean("FW_STILL_LAYERS", SDL_TRUE)) {
+    return false;
+  }
+  const auto copy = reinterpret_cast<GlCopyTexSubImage2d>(SDL_GL_GetProcAddress("glCopyTexSubImage2D"));
+  const auto getInteger = reinterpret_cast<GlGetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+  const auto getError = reinterpret_cast<GlGetError>(SDL_GL_GetProcAddress("glGetError"));
+  const int w = outputWidth_, h = outputHeight_;
+  if (copy == nullptr || getInteger == nullptr || getError == nullptr ||
+      shown.output[0] != w || shown.output[1] != h) {
+    windowRefused_ = copy == nullptr || getInteger == nullptr || getError == nullptr;
+    return false;
+  }
+  if (windowCopy_ == nullptr || windowCopyW_ != w || windowCopyH_ != h) {
+    if (windowCopy_ != nullptr) SDL_DestroyTexture(windowCopy_);
+    windowCopy_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    windowCopyW_ = w, windowCopyH_ = h;
+    if (windowCopy_ == nullptr) {
+      windowRefused_ = true;
+      return false;
+    }
+    SDL_SetTextureBlendMode(windowCopy_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(windowCopy_, SDL_ScaleModeNearest);
+  }
+  // Everything drawn so far reaches the window's pixels first; they are read from the window
+  // (SDL binds it whenever no render target is set), into the copy's own texture.
+  SDL_RenderFlush(renderer_);
+  if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
+  float tw = 0, th = 0;
+  if (SDL_GL_BindTexture(windowCopy_, &tw, &th) != 0) return false;
+  while (getError() != 0) {
+  }
+  int bound = 0;
+  getInteger(kGlTextureBinding2d, &bound);
+  // A texture of another kind (a rectangle one) or one larger than asked is not copied into.
+  const bool plain = bound != 0 && tw == 1.0f && th == 1.0f;
+  if (plain) copy(kGlTexture2d, 0, 0, 0, 0, 0, w, h);
+  const bool ok = plain && getError() == 0;
+  SDL_GL_UnbindTexture(windowCopy_);
+  if (!ok) {
+    windowRefused_ = true;
+    return false;
+  }
+  windowShown_ = shown;
+  windowKept_ = true;
+  return true;
+}
+
+void DesktopView::renderTargetsLost(bool device) {
+  forgetStill();
+  if (!device) return;
+  still_.release();
+  if (windowCopy_ != nullptr) SDL_DestroyTexture(windowCopy_);
+  windowCopy_ = nullptr;
+  windowRefused_ = false;
+  if (pixels_ != nullptr) pixels_->rendererLost();
+}
+
+void DesktopView::scribbleOnTargets() {
+  SDL_Texture* const was = SDL_GetRenderTarget(renderer_);
+  for (SDL_Texture* t : {still_.renderTarget(), windowCopy_}) {
+    if (t == nullptr || SDL_SetRenderTarget(renderer_, t) != 0) continue;
+    SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 255);
+    SDL_RenderClear(renderer_);
+  }
+  SDL_SetRenderTarget(renderer_, was);
+}
+
+bool DesktopView::showKeptWindow() {
+  if (!windowKept_ || windowCopy_ == nullptr) return false;
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // The window's rows come bottom first, as OpenGL keeps them.
+  return SDL_RenderCopyEx(renderer_, windowCopy_, nullptr, nullptr, 0, nullptr, SDL_FLIP_VERTICAL) == 0;
 }
 
 void DesktopView::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

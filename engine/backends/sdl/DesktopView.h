@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,8 @@ class WindowPixels {
   // Copies the pixels to the window's renderer at `where` (window pixels): of a frame begun
   // `kept`, only the boxes it was drawn in go to the window's texture.
   void show(const SDL_Rect& where);
+  // The window's renderer lost its pictures: the one shown through is made again.
+  void rendererLost() { drop(); }
 
  private:
   void drop();
@@ -98,6 +101,34 @@ class DesktopView final : public View {
   ChangedBoxes* changed();
   // The next frame is drawn whole.
   void forgetStill();
+
+  // What a window's picture is made of: the number of what the game drew
+  // (Renderer::drawnDigest), where the frame and the screen's box lie in the output and the
+  // output's size.
+  struct Shown {
+    std::uint64_t drawn = 0;
+    int frame[4] = {};
+    int content[4] = {};
+    int output[2] = {};
+    bool operator==(const Shown&) const = default;
+  };
+  // Keeps a copy of the window's whole picture as drawn so far (call it before the frame is
+  // presented), made on the GPU from the window's own pixels: a later frame that would be
+  // `shown` again is that copy. Only on SDL's OpenGL renderer, and not with FW_STILL_LAYERS=0;
+  // false (nothing kept) elsewhere or when the copy cannot be made.
+  bool keepWindow(const Shown& shown);
+  // What the kept copy shows; null when there is none.
+  const Shown* keptWindow() const { return windowKept_ ? &windowShown_ : nullptr; }
+  // Draws the kept copy over the whole window, exactly; false when there is none.
+  bool showKeptWindow();
+  void forgetKeptWindow() { windowKept_ = false; }
+  // The renderer's render targets lost what they held (SDL_RENDER_TARGETS_RESET), or its
+  // device every picture (`device`, SDL_RENDER_DEVICE_RESET): nothing kept in them is shown
+  // again, and after a device's loss they are made anew.
+  void renderTargetsLost(bool device);
+  // Fills the render targets the window keeps pictures in with one colour, as a lost device
+  // leaves them (for checking that what follows draws whole).
+  void scribbleOnTargets();
   void setTitle(const std::string& title);
 
   // Width / height the frame keeps (letterboxed in the window); none: it fills the window.
@@ -135,6 +166,12 @@ class DesktopView final : public View {
   int outputHeight_ = 1;
   std::unique_ptr<WindowPixels> pixels_;
   StillPixels still_;
+  // The window's picture kept (see keepWindow), the same size as the output.
+  SDL_Texture* windowCopy_ = nullptr;
+  int windowCopyW_ = 0, windowCopyH_ = 0;
+  bool windowKept_ = false;
+  bool windowRefused_ = false;
+  Shown windowShown_;
 };
 
 }  // namespace fw

@@ -65,6 +65,8 @@ class WindowScriptTarget final : public ScriptTarget {
   bool drawList(const std::filesystem::path& file) override { return port_.drawList(file); }
   double redraw(int n) override { return port_.redraw(n); }
   double emptyFrames(int n) override { return port_.emptyFrames(n); }
+  int lastDrawCalls() const override { return port_.lastDrawCalls(); }
+  bool loseRenderTargets() override { return port_.loseRenderTargets(); }
   // The sound is heard and the platform's calls show in the window; neither is listed.
   std::vector<std::string> takeSounds() override { return {}; }
   std::vector<std::string> takeLog() override { return {}; }
@@ -338,7 +340,7 @@ double WindowPort::redraw(int n) {
     SDL_PumpEvents();
     // Each frame is drawn whole, as if everything in it had moved (FW_REDRAW_STILL=1: what
     // stays still is kept, as in play under a close-up that holds still).
-    if (!SDL_GetHintBoolean("FW_REDRAW_STILL", SDL_FALSE)) view_->forgetStill();
+    if (!SDL_GetHintBoolean("FW_REDRAW_STILL", SDL_FALSE)) forgetKept();
     draw(nullptr);
     loop_->shown();
   }
@@ -389,6 +391,13 @@ void WindowPort::handle(const SDL_Event& e) {
         default:
           break;
       }
+      break;
+    // What the renderer's render targets held is gone (Direct3D's lost device, a lost GL
+    // context): nothing kept in them is shown again, the bands' blur is made anew; with the
+    // device went every picture's copy, made again when next drawn.
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      renderTargetsLost(e.type == SDL_RENDER_DEVICE_RESET);
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       enterBackground();
@@ -517,9 +526,19 @@ double WindowPort::draw(std::ostream* record) {
   const DesktopView::PixelRect f = view_->frameRect();
   const SDL_Rect frame{f.x, f.y, f.w, f.h};
   const SDL_Rect content = contentRect(director, *view_, design);
+  DesktopView::Shown shown{0,
+                           {frame.x, frame.y, frame.w, frame.h},
+                           {content.x, content.y, content.w, content.h},
+                           {view_->outputWidth(), view_->outputHeight()}};
+  // Message boxes and notices are not told apart by what the game draws: a window with one
+  // is drawn whole.
+  const bool keepable = record == nullptr && !platform_->popups().hasMessage() &&
+                        platform_->popups().noticeCount() == 0;
+  if (keepable && showKept(shown, design)) return blended_;
   // The bands first, under the frame, so that nothing the game draws is covered by them; their
   // blur is of the game's picture, not of what the overlay (an ad) puts over it.
   WindowPixels* pixels = view_->pixelFrame();
+  bool blurred = false;
   bands_.makeBlur(sdl, frame, content, view_->outputWidth(), view_->outputHeight(), [&](int w, int h) {
     // A frame drawn into memory is at hand as a picture: the last one, shrunk, blurs the same.
     int lw = 0, lh = 0;
@@ -531,6 +550,7 @@ double WindowPort::draw(std::ostream* record) {
     }
     Renderer small(sdl, Size{static_cast<float>(w), static_cast<float>(h)}, design);
     director.drawScene(small);
+    blurred = true;
   });
   bands_.paint(sdl, content, view_->outputWidth(), view_->outputHeight());
   SDL_RenderSetViewport(sdl, &frame);
@@ -579,8 +599,10 @@ double WindowPort::draw(std::ostream* record) {
     director.drawFrame(renderer, false);
     blended_ = renderer.blendedScreens();
     drawCalls_ = renderer.drawCalls();
+    shown.drawn = renderer.drawnDigest();
   }
   if (changed != nullptr) changed->under = nullptr;
+  if (blurred) blurredDrawn_ = shown.drawn;
   if (pixels != nullptr) {
     SDL_RenderSetViewport(sdl, nullptr);
     pixels->show(frame);
@@ -590,8 +612,63 @@ double WindowPort::draw(std::ostream* record) {
   const Popups::PixelRect area{content.x - f.x, content.y - f.y, content.w, content.h};
   platform_->popups().draw(sdl, view_->getFrameSize(), &area);
   SDL_RenderSetViewport(sdl, nullptr);
+  // The second frame alike, with bands blurred from this very picture (so made again they
+  // are the same): the window's picture is kept, and while the game draws the same it is
+  // shown again as it is. Only a still picture is kept, never one that changes every frame.
+  if (keepable && lastShown_ == shown && blurredDrawn_ == shown.drawn &&
+      view_->keptWindow() == nullptr) {
+    view_->keepWindow(shown);
+  }
+  lastShown_ = keepable ? std::optional(shown) : std::nullopt;
   SDL_RenderPresent(sdl);
   return blended_;
+}
+
+bool WindowPort::showKept(const DesktopView::Shown& now, Size design) {
+  const DesktopView::Shown* kept = view_->keptWindow();
+  if (kept == nullptr) return false;
+  DesktopView::Shown probe = now;
+  if (std::equal(now.frame, now.frame + 4, kept->frame) &&
+      std::equal(now.content, now.content + 4, kept->content) &&
+      std::equal(now.output, now.output + 2, kept->output)) {
+    // What the game would draw, worked out but not drawn.
+    Renderer drawsNothing(nullptr, view_->getFrameSize(), design);
+    engine_->director().drawFrame(drawsNothing, false);
+    probe.drawn = drawsNothing.drawnDigest();
+  }
+  if (probe != *kept || !view_->showKeptWindow()) {
+    view_->forgetKeptWindow();
+    return false;
+  }
+  blended_ = 0;
+  drawCalls_ = 1;
+  lastShown_ = probe;
+  SDL_RenderSetViewport(view_->renderer(), nullptr);
+  SDL_RenderPresent(view_->renderer());
+  return true;
+}
+
+void WindowPort::renderTargetsLost(bool device) {
+  view_->renderTargetsLost(device);
+  lastShown_.reset();
+  bands_.release();
+  if (!device) return;
+  engine_->textures().releaseGpu(view_->renderer());
+  platform_->popups().releaseGpu();
+}
+
+bool WindowPort::loseRenderTargets() {
+  view_->scribbleOnTargets();
+  SDL_Event e{};
+  e.type = SDL_RENDER_TARGETS_RESET;
+  if (SDL_PushEvent(&e) != 1) return false;
+  takeInput();
+  return true;
+}
+
+void WindowPort::forgetKept() {
+  view_->forgetStill();
+  lastShown_.reset();
 }
 
 }  // namespace fw

@@ -12,6 +12,7 @@
 
 #include "engine/Application.h"
 #include "engine/Port.h"
+#include "engine/backends/sdl/DesktopView.h"
 #include "engine/backends/sdl/FrameBands.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/FrameLoop.h"
@@ -70,6 +71,12 @@ class WindowPort : public Port {
   double redraw(int n);
   // Clears and shows the window `n` times, nothing drawn; mean wall-clock ms a frame.
   double emptyFrames(int n);
+  // The render targets lose what they hold, as a lost device leaves them, and the renderer
+  // says so (SDL_RENDER_TARGETS_RESET, taken in through the window's events); false when the
+  // event cannot be sent.
+  bool loseRenderTargets();
+  // The game's draw calls in the last frame drawn.
+  int lastDrawCalls() const { return drawCalls_; }
   FrameLoop& frameLoop() { return *loop_; }
 
  protected:
@@ -106,6 +113,13 @@ class WindowPort : public Port {
   void backKey();
   Vec2 designPoint(Vec2 windowPoint) const;
   EventDispatcher& input();
+  // The next frame is drawn whole, and nothing it draws is kept for the one after.
+  void forgetKept();
+  // The renderer lost what its render targets held, or (`device`) every picture.
+  void renderTargetsLost(bool device);
+  // The window drawn again from its kept picture, when a pass over the scene finds the game
+  // would draw exactly what it shows; false (the copy let go) otherwise.
+  bool showKept(const DesktopView::Shown& now, Size design);
 
   const ProgramOptions& options_;
   std::shared_ptr<DesktopView> view_;
@@ -124,6 +138,10 @@ class WindowPort : public Port {
   double blended_ = 0;  // of the last frame drawn
   int drawCalls_ = 0;   // the game's, of the last frame drawn
   FrameBands bands_;
+  // What the last frame showed, and what the game drew in the frame the bands' blur was last
+  // made in (the blur is of that picture).
+  std::optional<DesktopView::Shown> lastShown_;
+  std::optional<std::uint64_t> blurredDrawn_;
 };
 
 }  // namespace fw

@@ -16,6 +16,7 @@
 #include "engine/Action.h"
 #include "engine/DrawNode.h"
 #include "engine/Engine.h"
+#include "engine/FrameStats.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -329,6 +330,49 @@ TEST(HeadlessRunner, FrameFiguresAreKeptPerScreen) {
     EXPECT_EQ(figures.count(s + ".load_ms_worst"), 1u) << s;
     EXPECT_EQ(figures.count(s + ".cpu_ms_worst"), 1u) << s;
   }
+}
+
+// Each frame over a 60 Hz frame's time by the wall clock is listed under its screen with
+// where its time went; each screen says how many it had and its longest.
+TEST(FrameStats, FramesOverTheBudgetAreListedWithTheirParts) {
+  fw::FrameStats stats;
+  struct Row {
+    const char* scene;
+    bool fading;
+    double wallMs;
+    int steps;
+  };
+  const Row rows[] = {{"Main", false, 9, 1}, {"Main", false, 23.5, 3}, {"View1", true, 16.7, 1},
+                      {"View1", false, 40, 1}, {"View1", false, 12, 1}};
+  for (const Row& r : rows) {
+    fw::FrameStats::Frame f;
+    f.scene = r.scene;
+    f.fading = r.fading;
+    f.wallMs = r.wallMs;
+    f.steps = r.steps;
+    f.drawMs = r.wallMs / 2;
+    stats.add(f);
+  }
+  const std::string file = tempPath("slow-stats.txt");
+  ASSERT_TRUE(stats.write(file, 0, 0));
+  const Figures read = readFigures(file);
+  fs::remove(file);
+  std::vector<std::string> slow;
+  for (const std::string& key : read.keys) {
+    if (key.rfind("slow.", 0) == 0 && key.size() > 8 && key.compare(key.size() - 8, 8, ".wall_ms") == 0) {
+      slow.push_back(key);
+    }
+  }
+  EXPECT_EQ(slow, (std::vector<std::string>{"slow.scene.Main.2.wall_ms", "slow.scene.View1.4.wall_ms"}));
+  std::map<std::string, double> figures = read.values;
+  EXPECT_EQ(figures["slow.scene.Main.2.steps"], 3);
+  EXPECT_EQ(figures["slow.scene.Main.2.draw_ms"], 23.5 / 2);
+  EXPECT_EQ(figures["slow.scene.View1.4.wall_ms"], 40);
+  EXPECT_EQ(figures["scene.Main.frames_over_16_7ms_wall"], 1);
+  EXPECT_EQ(figures["fade.View1.frames_over_16_7ms_wall"], 0);
+  EXPECT_EQ(figures["scene.View1.frames_over_16_7ms_wall"], 1);
+  EXPECT_EQ(figures["scene.View1.wall_ms_worst"], 40);
+  EXPECT_EQ(figures["frames_over_16_7ms_wall"], 2);
 }
 
 TEST(Driver, FormatsNumbersPlainly) {

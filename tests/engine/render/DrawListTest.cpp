@@ -178,3 +178,84 @@ TEST_F(RenderTest, DrawListNamesBlendingFillsRectanglesAndClips) {
 
 }  // namespace
 }  // namespace fw::render_test
+
+namespace fw::render_test {
+namespace {
+
+// The number a frame's drawing makes tells two frames apart whenever anything drawn differs
+// (a kept picture of the window is shown again only while it stays the same), and a renderer
+// that draws nothing makes the same number as one that draws.
+TEST_F(RenderTest, TheDrawnNumberChangesWithAnythingDrawn) {
+  assets_.writeSolidPng("tile.png", 40, 30, kRed);
+  assets_.writeSolidPng("other.png", 40, 30, kRed);
+  struct Frame {
+    float x = 100;
+    std::uint8_t opacity = 255;
+    Color3B tint{255, 255, 255};
+    bool additive = false;
+    const char* picture = "tile.png";
+    float clip = 0;  // a clip's width, 0: none
+    float fill = 0;     // a fill's opacity over the frame, 0: none
+    float rect = 0;     // a rectangle's left edge, 0: none
+    bool spark = false;  // a particle's quad too
+  };
+  const auto draw = [&](Renderer& r, const Frame& f) {
+    if (f.clip > 0) r.pushClip({0, 0, f.clip, 500});
+    r.drawTexture(*textures().get(f.picture), {1, 0, 0, 1, f.x, 200}, f.opacity, f.tint, false,
+                  false, f.additive);
+    if (f.clip > 0) r.popClip();
+    if (f.spark) r.drawSprite(*textures().get("tile.png"), {300, 300}, 12, 30, {1, 1, 1, 1}, true);
+    if (f.rect > 0) r.drawSolidRect(Affine{}, {f.rect, 10, 50, 50}, {0, 0, 1, 1});
+    if (f.fill > 0) r.fillFrame({0, 0, 0, f.fill});
+    r.flush();
+  };
+  const auto numberOf = [&](const Frame& f) {
+    Offscreen frame(768, 1024, {768, 1024}, true);
+    EXPECT_TRUE(frame.ok());
+    draw(frame.renderer(), f);
+    Renderer drawsNothing(nullptr, {768, 1024}, {768, 1024});
+    draw(drawsNothing, f);
+    EXPECT_EQ(drawsNothing.drawnDigest(), frame.renderer().drawnDigest());
+    return frame.renderer().drawnDigest();
+  };
+  const Frame plain;
+  EXPECT_EQ(numberOf(plain), numberOf(plain));
+  struct Change {
+    const char* what;
+    Frame frame;
+  };
+  const auto with = [&](auto set) {
+    Frame f = plain;
+    set(f);
+    return f;
+  };
+  const Change changes[] = {
+      {"moved by a fraction of a pixel", with([](Frame& f) { f.x = 100.25f; })},
+      {"fainter", with([](Frame& f) { f.opacity = 254; })},
+      {"tinted", with([](Frame& f) { f.tint = {255, 254, 255}; })},
+      {"added instead of blended", with([](Frame& f) { f.additive = true; })},
+      {"another picture of the same pixels", with([](Frame& f) { f.picture = "other.png"; })},
+      {"under a clip", with([](Frame& f) { f.clip = 300; })},
+      {"under a narrower clip", with([](Frame& f) { f.clip = 120; })},
+      {"a fill over it", with([](Frame& f) { f.fill = 0.5f; })},
+      {"a rectangle", with([](Frame& f) { f.rect = 20; })},
+      {"a particle", with([](Frame& f) { f.spark = true; })},
+  };
+  // Each frame of the table makes a number of its own.
+  const std::uint64_t before = numberOf(plain);
+  std::vector<std::uint64_t> seen = {before};
+  for (const Change& c : changes) {
+    const std::uint64_t n = numberOf(c.frame);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), n), 0) << c.what;
+    seen.push_back(n);
+  }
+
+  // The same picture decoded again: its pixels may differ.
+  textures().setKeepBytes(0);
+  textures().releaseUnused();
+  ASSERT_FALSE(textures().contains("tile.png"));
+  EXPECT_NE(numberOf(plain), before) << "decoded again";
+}
+
+}  // namespace
+}  // namespace fw::render_test
