@@ -209,6 +209,8 @@ class TextureCache {
   // say it fits in the time left, else it waits for the next call; one too big for any call
   // is copied a band of rows a call.
   void prepareGpu(SDL_Renderer* renderer, double budgetMs);
+  // What prepareGpu's timing says a copy costs now, ms a byte (0: nothing timed yet).
+  double copyMsPerByte() const { return copyMsPerByte_; }
 
   // The platform's decoder, from then on (null: none); it must outlive the cache's use of it.
   void setPictureDecoder(PictureDecoder* decoder) { decoder_ = decoder; }
