@@ -401,7 +401,6 @@ void Texture::dropHalfCopy() {
   if (copying != nullptr) SDL_FreeSurface(copying);
   copying = nullptr;
   rowsGivenBack = 0;
-  copyMs = 0;
 }
 
 bool Texture::copyTo(SDL_Renderer* renderer, const Clock::time_point* until) {
@@ -885,15 +884,11 @@ void TextureCache::prepareGpu(SDL_Renderer* renderer, double budgetMs) {
     const bool whole = copyMsPerByte_ > 0 && expected <= ms(until - now);
     if (!whole && copyMsPerByte_ > 0 && expected <= budgetMs) break;
     t->copyTo(renderer, whole ? nullptr : &until);
-    t->copyMs += ms(Texture::Clock::now() - now);
-    if (t->gpu == nullptr || t->gpuOwner != renderer || t->gpuRows < t->kept.h) continue;
-    // Timed whole, making the copy included (a driver may clear it all first); the slowest
-    // lately: a frame that just went by is what the next one can expect.
-    const double bytes = row * t->kept.h;
-    if (bytes >= kCopyBytesMeasured) {
-      copyMsPerByte_ = std::max(t->copyMs / bytes, copyMsPerByte_ * 0.75);
+    const double copied = row * ((t->gpuOwner == renderer ? t->gpuRows : 0) - rowsBefore);
+    if (copied >= kCopyBytesMeasured) {
+      // The slowest lately: a frame that just went by is what the next one can expect.
+      copyMsPerByte_ = std::max(ms(Texture::Clock::now() - now) / copied, copyMsPerByte_ * 0.75);
     }
-    t->copyMs = 0;
   }
 }
 

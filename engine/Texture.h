@@ -95,7 +95,6 @@ struct Texture {
   using Clock = std::chrono::steady_clock;
   bool copyTo(SDL_Renderer* renderer, const Clock::time_point* until);
   int gpuRows = 0;  // rows of `kept` in `gpu` so far
-  double copyMs = 0;  // spare time spent so far making `gpu`
   // Pixels not kept after upload, while `gpu` is made from them (`surface` is null then): the
   // rows already copied are given back to the system as they go (`rowsGivenBack` of them).
   SDL_Surface* copying = nullptr;
@@ -210,6 +209,8 @@ class TextureCache {
   // say it fits in the time left, else it waits for the next call; one too big for any call
   // is copied a band of rows a call.
   void prepareGpu(SDL_Renderer* renderer, double budgetMs);
+  // What prepareGpu's timing says a copy costs now, ms a byte (0: nothing timed yet).
+  double copyMsPerByte() const { return copyMsPerByte_; }
 
   // The platform's decoder, from then on (null: none); it must outlive the cache's use of it.
   void setPictureDecoder(PictureDecoder* decoder) { decoder_ = decoder; }
@@ -254,9 +255,8 @@ class TextureCache {
   std::size_t keepBytes_ = std::size_t{24} << 20;
   unsigned long long asked_ = 0;
   std::size_t peakBytes_ = 0;
-  // How long copying a picture to the GPU took lately, ms a byte of the whole picture (0: none
-  // timed yet); pictures of fewer bytes than this, which cost their calls more than their
-  // bytes, are not timed.
+  // How long copying pictures to the GPU took lately, ms a byte (0: none timed yet); copies of
+  // fewer bytes than this, which cost their calls more than their bytes, are not timed.
   double copyMsPerByte_ = 0;
   static constexpr double kCopyBytesMeasured = 256.0 * 1024;
   // Starts decoding a picture whose size is known, the way the cache is set to.

@@ -508,7 +508,9 @@ TEST_F(RenderTest, APictureCopiedInBandsGivesBackItsRowsAndIsDrawnRight) {
 
 // Spare time copies pictures whole while the copies timed so far say they fit, and leaves the
 // rest for later: with a budget that each picture fits in many times over, no call ends with a
-// picture half copied, so none is ever held twice, however many calls it takes.
+// picture half copied, so none is ever held twice, however many calls it takes. (A call made
+// before any copy was timed, or after one the machine slowed past the budget, copies in bands
+// as it should: such calls are not checked.)
 TEST_F(RenderTest, SpareTimeCopiesWhatFitsWholeAndLeavesTheRest) {
   assets_.writePng("p0.png", 512, 512, [](int x, int y) { return (x + y) % 2 ? kRed : kGreen; });
   std::vector<std::string> names;
@@ -526,7 +528,11 @@ TEST_F(RenderTest, SpareTimeCopiesWhatFitsWholeAndLeavesTheRest) {
     return std::all_of(set.begin(), set.end(), [](const auto& t) { return t->gpu != nullptr; });
   };
   while (!allCopied() && calls++ < 10000) {
+    const double expectedMs = textures().copyMsPerByte() * static_cast<double>(one);
     textures().prepareGpu(frame.sdl(), 10.0);
+    const double slowestMs =
+        std::max(expectedMs, textures().copyMsPerByte() * static_cast<double>(one));
+    if (expectedMs <= 0 || slowestMs > 10.0) continue;
     for (const auto& t : set) {
       if (t->gpu != nullptr) {
         EXPECT_EQ(t->gpuRows, 512) << t->name << " after call " << calls;
