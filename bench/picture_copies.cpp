@@ -8,7 +8,6 @@
 //
 //   DISPLAY=... SDL_RENDER_DRIVER=opengl build/bench/picture_copies [ASSETS] [--runs N]
 #include <SDL.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FrameStats.h"
 #include "engine/Texture.h"
 
 namespace {
@@ -26,13 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-// This thread's CPU time so far, ms.
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 struct Figures {
@@ -66,10 +59,10 @@ Figures copyAll(SDL_Renderer* renderer, const std::filesystem::path& assets,
     std::vector<bool> before;
     for (const auto& t : set) before.push_back(t->gpu != nullptr);
     const auto start = Clock::now();
-    const double cpu = threadCpuMs();
+    const double cpu = fw::FrameStats::threadCpuMs();
     cache.prepareGpu(renderer, 2.0);
     calls.push_back(msSince(start));
-    const double cpuMs = threadCpuMs() - cpu;
+    const double cpuMs = fw::FrameStats::threadCpuMs() - cpu;
     f.longestCallCpuMs = std::max(f.longestCallCpuMs, cpuMs);
     // A call that finished just one picture took that picture's time.
     int finished = 0;
