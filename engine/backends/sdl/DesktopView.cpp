@@ -141,7 +141,8 @@ bool DesktopView::keepWindow(const Shown& shown) {
   if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
   float tw = 0, th = 0;
   if (SDL_GL_BindTexture(windowCopy_, &tw, &th) != 0) return false;
-  while (getError() != 0) {
+  // Errors left from before are not this copy's (a bounded loop: a lost context may keep one).
+  for (int i = 0; i < 16 && getError() != 0; ++i) {
   }
   int bound = 0;
   getInteger(kGlTextureBinding2d, &bound);
