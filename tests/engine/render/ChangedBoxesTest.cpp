@@ -13,10 +13,6 @@
 namespace fw::render_test {
 namespace {
 
-Rgba pattern(int x, int y, int alpha) {
-  return {(x * 7 + y) % 256, (y * 5) % 256, (x + y * 3) % 256, alpha};
-}
-
 struct Drawn {
   const char* picture;
   float x, y, scale;
@@ -48,11 +44,7 @@ constexpr Way kWays[] = {
 class ChangedBoxesTest : public RenderTest {
  protected:
   ChangedBoxesTest() {
-    assets_.writePng("back.png", 400, 500, [](int x, int y) { return pattern(x, y, 255); });
-    assets_.writePng("glass.png", 150, 150, [](int x, int y) { return pattern(y, x, 128); });
-    assets_.writePng("card.png", 120, 90, [](int x, int y) {
-      return x < 4 || y < 4 ? Rgba{0, 0, 0, 0} : pattern(x + 9, y, 255);
-    });
+    writeStackPictures();
   }
   void draw(Offscreen& out, const Frame& f, bool cleared = true) {
     Renderer& r = out.renderer();

@@ -8,11 +8,6 @@
 namespace fw::render_test {
 namespace {
 
-// Every pixel of a colour of its own, so a pixel taken from the wrong place shows.
-Rgba pattern(int x, int y, int alpha) {
-  return {(x * 7 + y) % 256, (y * 5) % 256, (x + y * 3) % 256, alpha};
-}
-
 class HiddenParts : public RenderTest {
  protected:
   HiddenParts() {

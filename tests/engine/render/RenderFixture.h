@@ -175,6 +175,11 @@ inline int differingPixels(const Offscreen& a, const Offscreen& b) {
   return differ;
 }
 
+// Every pixel of a colour of its own, so a pixel taken from the wrong place shows.
+inline Rgba pattern(int x, int y, int alpha) {
+  return {(x * 7 + y) % 256, (y * 5) % 256, (x + y * 3) % 256, alpha};
+}
+
 // An engine whose pictures come from a temporary folder and whose log is kept.
 class RenderTest : public ::testing::Test {
  protected:
@@ -193,6 +198,15 @@ class RenderTest : public ::testing::Test {
     return static_cast<int>(std::count_if(log_.begin(), log_.end(), [&](const std::string& l) {
       return l.find(text) != std::string::npos;
     }));
+  }
+
+  // Three pictures to stack: an opaque back, a half-clear glass, a card with a clear rim.
+  void writeStackPictures() {
+    assets_.writePng("back.png", 400, 500, [](int x, int y) { return pattern(x, y, 255); });
+    assets_.writePng("glass.png", 150, 150, [](int x, int y) { return pattern(y, x, 128); });
+    assets_.writePng("card.png", 120, 90, [](int x, int y) {
+      return x < 4 || y < 4 ? Rgba{0, 0, 0, 0} : pattern(x + 9, y, 255);
+    });
   }
 
   TempDir assets_;

@@ -10,10 +10,6 @@
 namespace fw::render_test {
 namespace {
 
-Rgba pattern(int x, int y, int alpha) {
-  return {(x * 7 + y) % 256, (y * 5) % 256, (x + y * 3) % 256, alpha};
-}
-
 // One picture of a frame: which, where, how.
 struct Drawn {
   const char* picture;
@@ -45,11 +41,7 @@ Offscreen frameFor(const Path& path) {
 class StillPixelsTest : public RenderTest {
  protected:
   StillPixelsTest() {
-    assets_.writePng("back.png", 400, 500, [](int x, int y) { return pattern(x, y, 255); });
-    assets_.writePng("glass.png", 150, 150, [](int x, int y) { return pattern(y, x, 128); });
-    assets_.writePng("card.png", 120, 90, [](int x, int y) {
-      return x < 4 || y < 4 ? Rgba{0, 0, 0, 0} : pattern(x + 9, y, 255);
-    });
+    writeStackPictures();
   }
   void drawFrame(Offscreen& frame, const std::vector<Drawn>& pictures, Rgba background) {
     Renderer& r = frame.renderer();
