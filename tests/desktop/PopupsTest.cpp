@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -100,6 +102,58 @@ TEST(Popups, SpareTimeReadiesTheFontForTheFirstBoxAndNotice) {
     popups.back();
     EXPECT_EQ(popups.fontSizesOpen(), readied) << "at " << frame.width;
   }
+  popups.releaseGpu();
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
+// The box is drawn over the game dimmed: a rounded panel with its rim and a shadow under it,
+// corners left to the dimmed game, and the opaque parts exactly their colours.
+TEST(Popups, TheBoxIsARoundedPanelOverTheDimmedGame) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 576, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(surface, nullptr);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(renderer, nullptr);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 200, 100, 50));
+  fw::Popups popups([] { return std::uint64_t{0}; });
+  popups.showMessage("Title", "Words");
+  popups.draw(renderer, kFrame);
+  const auto l = popups.layout(kFrame);
+  const auto at = [&](int x, int y) {
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x], surface->format,
+               &r, &g, &b);
+    return std::array<int, 3>{r, g, b};
+  };
+  const auto near = [](std::array<int, 3> got, std::array<int, 3> want) {
+    for (int i = 0; i < 3; ++i) {
+      if (std::abs(got[i] - want[i]) > 1) return false;
+    }
+    return true;
+  };
+  // 120 of 255 black over the game.
+  const std::array<int, 3> dimmed{106, 53, 26};
+  const fw::Popups::PixelRect& b = l.box;
+  struct Case {
+    const char* where;
+    int x, y;
+    std::array<int, 3> colour;
+  };
+  for (const Case& c : {Case{"far from the box", 5, 5, dimmed},
+                        Case{"the box's top left corner, outside its rounding", b.x, b.y, dimmed},
+                        Case{"the box's bottom right corner", b.x + b.w - 1, b.y + b.h - 1, dimmed},
+                        Case{"the rim halfway down the left side", b.x, b.y + b.h / 2, {94, 62, 120}},
+                        Case{"the rim in the middle of the top", b.x + b.w / 2, b.y, {94, 62, 120}},
+                        Case{"inside, left of the text", b.x + l.padding / 2, b.y + b.h / 2, {255, 250, 240}},
+                        Case{"the button's rounded left end, halfway", l.ok.x + 2, l.ok.y + l.ok.h / 3,
+                             {96, 196, 88}}}) {
+    const auto got = at(c.x, c.y);
+    EXPECT_TRUE(near(got, c.colour)) << c.where << ": " << got[0] << "," << got[1] << "," << got[2];
+  }
+  // The shadow under the box darkens the dimmed game a little more.
+  const auto shadow = at(b.x + b.w / 2, b.y + b.h + 1);
+  EXPECT_LT(shadow[0], dimmed[0] - 10);
+  EXPECT_FALSE(near(shadow, {94, 62, 120}));
   popups.releaseGpu();
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);

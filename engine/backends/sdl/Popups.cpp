@@ -100,31 +100,46 @@ void breakAddress(std::string& word, std::string& line, std::vector<std::string>
   }
 }
 
-// A rounded rectangle as a fan of triangles around its centre.
+// A rounded rectangle as one span of whole pixels a row: the pixels whose centres lie inside
+// it. Spans are plain filled rectangles, which every renderer fills fast (SDL's software one
+// rasterizes a triangle through a surface of its own, made and freed at each call); an opaque
+// one is filled without blending.
 void fillRounded(SDL_Renderer* r, const Popups::PixelRect& rect, float radius, SDL_Color c) {
   if (rect.w <= 0 || rect.h <= 0) return;
   radius = std::clamp(radius, 0.0f, std::min(rect.w, rect.h) / 2.0f);
-  constexpr int kArc = 8;
   const float x0 = static_cast<float>(rect.x) + radius;
   const float y0 = static_cast<float>(rect.y) + radius;
   const float x1 = static_cast<float>(rect.x + rect.w) - radius;
   const float y1 = static_cast<float>(rect.y + rect.h) - radius;
-  const SDL_FPoint corners[4] = {{x1, y1}, {x0, y1}, {x0, y0}, {x1, y0}};
-  std::vector<SDL_Vertex> v;
-  v.push_back({{rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f}, c, {0, 0}});
-  for (int k = 0; k < 4; ++k) {
-    for (int i = 0; i <= kArc; ++i) {
-      const float a = static_cast<float>(M_PI) / 2.0f * (static_cast<float>(k) + static_cast<float>(i) / kArc);
-      v.push_back({{corners[k].x + radius * std::cos(a), corners[k].y + radius * std::sin(a)}, c, {0, 0}});
+  std::vector<SDL_Rect> spans;
+  const auto add = [&](int top, int rows, int left, int right) {
+    if (rows > 0 && right > left) spans.push_back({left, top, right - left, rows});
+  };
+  int row = rect.y;
+  const int end = rect.y + rect.h;
+  while (row < end) {
+    const float centre = static_cast<float>(row) + 0.5f;
+    if (centre >= y0 && centre <= y1) {
+      // The straight middle, as one rectangle.
+      int last = row;
+      while (last + 1 < end && static_cast<float>(last + 1) + 0.5f <= y1) ++last;
+      add(row, last - row + 1, rect.x, rect.x + rect.w);
+      row = last + 1;
+      continue;
     }
+    const float dy = centre < y0 ? y0 - centre : centre - y1;
+    if (dy < radius) {
+      const float dx = std::sqrt(radius * radius - dy * dy);
+      add(row, 1, static_cast<int>(std::ceil(x0 - dx - 0.5f)),
+          static_cast<int>(std::floor(x1 + dx - 0.5f)) + 1);
+    }
+    ++row;
   }
-  std::vector<int> indices;
-  const int ring = static_cast<int>(v.size()) - 1;
-  for (int i = 0; i < ring; ++i) {
-    indices.insert(indices.end(), {0, 1 + i, 1 + (i + 1) % ring});
-  }
-  SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), indices.data(),
-                     static_cast<int>(indices.size()));
+  if (spans.empty()) return;
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderFillRects(r, spans.data(), static_cast<int>(spans.size()));
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
 Uint8 faded(int alpha, float fade) { return static_cast<Uint8>(std::lround(alpha * fade)); }
