@@ -240,12 +240,17 @@ TEST(FrameBands, KeptBandsFollowThePictureUnderThem) {
       EXPECT_EQ(bandPixels(out, at), tealBands) << "teal frame " << frame;
     }
     for (int frame = 0; frame < c.gone; ++frame) out.frame(whole, orange, nothing);
-    // Made again within kBlurFrames frames of the change, and at once where the screen moved.
-    const int within = c.moved.w > 0 || c.gone > 0 ? 1 : fw::FrameBands::kBlurFrames;
+    // Made again within callsToFollow() frames of the change (the blur begun before it is
+    // finished first, a halving a frame), and at once where the screen moved.
+    const int within = c.moved.w > 0 || c.gone > 0 ? 1 : out.bands.callsToFollow();
     for (int frame = 0; frame < within + fw::FrameBands::kBlurFrames; ++frame) {
       out.frame(after, orange, nothing);
+      const std::vector<std::uint32_t> now = bandPixels(out, after);
       if (frame >= within - 1) {
-        EXPECT_EQ(bandPixels(out, after), orangeBands) << "orange frame " << frame;
+        EXPECT_EQ(now, orangeBands) << "orange frame " << frame;
+      } else if (c.moved.w == 0) {
+        // Until then the last blur, never one half made.
+        EXPECT_TRUE(now == tealBands || now == orangeBands) << "orange frame " << frame;
       }
     }
   }

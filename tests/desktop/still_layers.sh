@@ -56,8 +56,10 @@ script() { # DIR
         t += step; k -= step
         if (t == s[i]) {
           print "shot " dir "/shot-" s[i] ".png"; print "drawlist " dir "/list-" s[i]
-          # Held still: kept, the whole window is shown again from its kept picture.
-          print "redraw 4"; print "shot " dir "/still-" s[i] ".png"
+          # Held still: kept, the whole window is shown again from its kept picture (once the
+          # bands have a blur of it: the one on its way is finished, then one made anew, a
+          # halving a frame).
+          print "redraw 12"; print "shot " dir "/still-" s[i] ".png"
           # The render targets lose their pixels (a lost device): drawn whole again, right.
           print "losetargets"; print "redraw 1"; print "shot " dir "/lost-" s[i] ".png"
           i++

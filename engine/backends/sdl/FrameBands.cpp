@@ -29,6 +29,7 @@ void FrameBands::dropBlur() {
   for (Target& t : halves_) drop(t);
   halves_.clear();
   coverKept_ = false;
+  nextStep_ = 0;
 }
 
 void FrameBands::release() {
@@ -81,7 +82,7 @@ SDL_FRect FrameBands::coverRect(SDL_Rect content, int outputWidth, int outputHei
   return {cx - w / 2, cy - h / 2, w, h};
 }
 
-void FrameBands::makeBlur(SDL_Renderer* renderer, SDL_Rect frame, SDL_Rect content,
+bool FrameBands::makeBlur(SDL_Renderer* renderer, SDL_Rect frame, SDL_Rect content,
                           int outputWidth, int outputHeight,
                           const std::function<void(int w, int h)>& drawSmall) {
   adopt(renderer);
@@ -90,16 +91,32 @@ void FrameBands::makeBlur(SDL_Renderer* renderer, SDL_Rect frame, SDL_Rect conte
                       (content.w < outputWidth || content.h < outputHeight);
   if (unsupported_ || !banded || frame.w <= 0 || frame.h <= 0) {
     dropBlur();
-    return;
+    return false;
   }
-  if (!halves_.empty() && SDL_RectEquals(&frame, &blurFrame_) && SDL_RectEquals(&content, &blurContent_) &&
-      ++blurAge_ < kBlurFrames) {
-    return;
+  const bool same = !halves_.empty() && SDL_RectEquals(&frame, &blurFrame_) &&
+                    SDL_RectEquals(&content, &blurContent_);
+  ++blurAge_;
+  if (same && nextStep_ > 0) {
+    // A blur on its way: one more halving a frame, from what the frame before made.
+    const std::size_t i = static_cast<std::size_t>(nextStep_ - 1);
+    const bool made = halve(renderer, i);
+    SDL_SetRenderTarget(renderer, nullptr);
+    if (!made) {
+      dropBlur();
+      return false;
+    }
+    if (i + 1 < halves_.size()) {
+      ++nextStep_;
+      return false;
+    }
+    nextStep_ = 0;
+    coverKept_ = false;
+    return true;
   }
+  if (same && blurAge_ < kBlurFrames) return false;
   blurAge_ = 0;
   blurFrame_ = frame;
   blurContent_ = content;
-  coverKept_ = false;
   const int sw = std::max(1, ceilDiv(frame.w, kSmallStep));
   const int sh = std::max(1, ceilDiv(frame.h, kSmallStep));
   if (!ensure(renderer, small_, sw, sh) || SDL_SetRenderTarget(renderer, small_.texture) != 0) {
@@ -108,13 +125,23 @@ void FrameBands::makeBlur(SDL_Renderer* renderer, SDL_Rect frame, SDL_Rect conte
     drop(small_);
     dropBlur();
     SDL_SetRenderTarget(renderer, nullptr);
-    return;
+    return false;
   }
   SDL_SetRenderDrawColor(renderer, kPlain.r, kPlain.g, kPlain.b, kPlain.a);
   SDL_RenderClear(renderer);
   drawSmall(sw, sh);
   SDL_RenderSetClipRect(renderer, nullptr);
   SDL_RenderSetViewport(renderer, nullptr);
+  if (same) {
+    // The bands keep the blur they have while the new one is halved, a step a frame: a step
+    // reads only what an earlier frame made, so no renderer waits for its own last drawing.
+    nextStep_ = 1;
+    SDL_SetRenderTarget(renderer, nullptr);
+    return false;
+  }
+  // Somewhere new: made whole at once.
+  nextStep_ = 0;
+  coverKept_ = false;
   // The content's part of the small picture, inside by a pixel where it is cut.
   const float kx = static_cast<float>(sw) / static_cast<float>(frame.w);
   const float ky = static_cast<float>(sh) / static_cast<float>(frame.h);
@@ -122,15 +149,15 @@ void FrameBands::makeBlur(SDL_Renderer* renderer, SDL_Rect frame, SDL_Rect conte
   const int y0 = static_cast<int>(std::ceil(static_cast<float>(content.y - frame.y) * ky));
   const int x1 = static_cast<int>(std::floor(static_cast<float>(content.x + content.w - frame.x) * kx));
   const int y1 = static_cast<int>(std::floor(static_cast<float>(content.y + content.h - frame.y) * ky));
-  const SDL_Rect part = clampedTo({x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)}, sw, sh);
-  if (part.w <= 0 || part.h <= 0) {
+  part_ = clampedTo({x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)}, sw, sh);
+  if (part_.w <= 0 || part_.h <= 0) {
     dropBlur();
     SDL_SetRenderTarget(renderer, nullptr);
-    return;
+    return false;
   }
   // Halved until small: each step averages 2 x 2 pixels of the one before.
-  int w = part.w;
-  int h = part.h;
+  int w = part_.w;
+  int h = part_.h;
   std::size_t levels = 0;
   bool made = true;
   while (levels == 0 || std::max(w, h) > kBlurSide) {
@@ -145,17 +172,20 @@ void FrameBands::makeBlur(SDL_Renderer* renderer, SDL_Rect frame, SDL_Rect conte
   }
   for (std::size_t i = levels; i < halves_.size(); ++i) drop(halves_[i]);
   halves_.resize(levels);
-  SDL_Texture* from = small_.texture;
-  const SDL_Rect* fromPart = &part;
-  for (const Target& t : halves_) {
-    if (!made) break;
-    made = SDL_SetRenderTarget(renderer, t.texture) == 0 &&
-           SDL_RenderCopy(renderer, from, fromPart, nullptr) == 0;
-    from = t.texture;
-    fromPart = nullptr;
-  }
-  if (!made) dropBlur();
+  for (std::size_t i = 0; made && i < halves_.size(); ++i) made = halve(renderer, i);
   SDL_SetRenderTarget(renderer, nullptr);
+  if (!made) {
+    dropBlur();
+    return false;
+  }
+  return true;
+}
+
+bool FrameBands::halve(SDL_Renderer* renderer, std::size_t level) {
+  SDL_Texture* from = level == 0 ? small_.texture : halves_[level - 1].texture;
+  const SDL_Rect* fromPart = level == 0 ? &part_ : nullptr;
+  return SDL_SetRenderTarget(renderer, halves_[level].texture) == 0 &&
+         SDL_RenderCopy(renderer, from, fromPart, nullptr) == 0;
 }
 
 void FrameBands::paint(SDL_Renderer* renderer, SDL_Rect content, int outputWidth, int outputHeight) {

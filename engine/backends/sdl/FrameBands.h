@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -24,11 +25,14 @@ class FrameBands {
   // Makes the blur of the frame's picture: `drawSmall` draws the picture into the renderer's
   // current target (the frame at the size it is given, whole); `content` is where the picture
   // lies in the output, `frame` where the frame does. Nothing is made (and the last blur is
-  // dropped) when the content covers the output or the renderer has no render targets. A
-  // blur is kept for kBlurFrames calls while the content stays where it is (so blurred, it
-  // changes slowly). The renderer draws into the window again afterwards, with no viewport or
-  // clip.
-  void makeBlur(SDL_Renderer* renderer, SDL_Rect frame, SDL_Rect content, int outputWidth,
+  // dropped) when the content covers the output or the renderer has no render targets. Where
+  // the content is somewhere new the blur is made at once; while it stays, it is made again
+  // kBlurFrames calls after the last was begun (so blurred, it changes slowly), a step a call:
+  // the picture drawn small, then one halving a call (blurSteps() of them), the bands keeping
+  // the last blur meanwhile. True when this call finished a blur (made from the picture
+  // drawSmall drew blurSteps() calls before, or at this call). The renderer draws into the
+  // window again afterwards, with no viewport or clip.
+  bool makeBlur(SDL_Renderer* renderer, SDL_Rect frame, SDL_Rect content, int outputWidth,
                 int outputHeight, const std::function<void(int w, int h)>& drawSmall);
   // Clears the window and paints the bands around `content` from the blur (a plain soft
   // colour without one). Call with no viewport or clip set, before the frame is drawn. The
@@ -43,6 +47,11 @@ class FrameBands {
 
   // The blur's size in pixels (0 x 0: none).
   SDL_Point blurSize() const;
+  // The halvings a blur takes after the picture is drawn small (0: no blur).
+  int blurSteps() const { return static_cast<int>(halves_.size()); }
+  // The most calls a change of the picture takes to show in the bands while the content stays
+  // where it is: the blur begun just before the change is finished first.
+  int callsToFollow() const { return std::max(kBlurFrames, blurSteps() + 1) + blurSteps(); }
   // What the bands cover the window with: the blur scaled so that it covers it, centred on
   // the content, in output pixels.
   static SDL_FRect coverRect(SDL_Rect content, int outputWidth, int outputHeight);
@@ -70,6 +79,9 @@ class FrameBands {
   void drop(Target& t);
   void dropBlur();
   void adopt(SDL_Renderer* renderer);
+  // Halves into level `level` from the level above it (from the small picture's content part
+  // for the first).
+  bool halve(SDL_Renderer* renderer, std::size_t level);
 
   SDL_Renderer* owner_ = nullptr;
   bool unsupported_ = false;
@@ -82,7 +94,9 @@ class FrameBands {
   SDL_Rect coverContent_{0, 0, 0, 0};
   SDL_Rect blurFrame_{0, 0, 0, 0};    // where the frame and the content were for the blur
   SDL_Rect blurContent_{0, 0, 0, 0};
-  int blurAge_ = 0;
+  int blurAge_ = 0;                   // calls since the last blur was begun
+  int nextStep_ = 0;                  // the halving the next call makes, from 1 (0: none on its way)
+  SDL_Rect part_{0, 0, 0, 0};         // the content's part of the small picture
 };
 
 }  // namespace fw

@@ -538,8 +538,9 @@ double WindowPort::draw(std::ostream* record) {
   // The bands first, under the frame, so that nothing the game draws is covered by them; their
   // blur is of the game's picture, not of what the overlay (an ad) puts over it.
   WindowPixels* pixels = view_->pixelFrame();
-  bool blurred = false;
-  bands_.makeBlur(sdl, frame, content, view_->outputWidth(), view_->outputHeight(), [&](int w, int h) {
+  // Whether the picture the blur starts from was drawn from the scene in this frame.
+  bool drawnSmall = false;
+  const bool blurMade = bands_.makeBlur(sdl, frame, content, view_->outputWidth(), view_->outputHeight(), [&](int w, int h) {
     // A frame drawn into memory is at hand as a picture: the last one, shrunk, blurs the same.
     int lw = 0, lh = 0;
     if (SDL_Texture* last = pixels != nullptr ? pixels->lastShown() : nullptr;
@@ -550,7 +551,7 @@ double WindowPort::draw(std::ostream* record) {
     }
     Renderer small(sdl, Size{static_cast<float>(w), static_cast<float>(h)}, design);
     director.drawScene(small);
-    blurred = true;
+    drawnSmall = true;
   });
   bands_.paint(sdl, content, view_->outputWidth(), view_->outputHeight());
   SDL_RenderSetViewport(sdl, &frame);
@@ -602,7 +603,14 @@ double WindowPort::draw(std::ostream* record) {
     shown.drawn = renderer.drawnDigest();
   }
   if (changed != nullptr) changed->under = nullptr;
-  if (blurred) blurredDrawn_ = shown.drawn;
+  // What the blur is of: the picture of the frame that drew it small (this one, or one a few
+  // frames back when it was made a step a frame); nothing known when it was the last frame shown.
+  if (drawnSmall) {
+    blurringDrawn_ = shown.drawn;
+  } else if (pixels != nullptr) {
+    blurringDrawn_.reset();
+  }
+  if (blurMade) blurredDrawn_ = blurringDrawn_;
   if (pixels != nullptr) {
     SDL_RenderSetViewport(sdl, nullptr);
     pixels->show(frame);

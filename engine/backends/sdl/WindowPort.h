@@ -138,10 +138,11 @@ class WindowPort : public Port {
   double blended_ = 0;  // of the last frame drawn
   int drawCalls_ = 0;   // the game's, of the last frame drawn
   FrameBands bands_;
-  // What the last frame showed, and what the game drew in the frame the bands' blur was last
-  // made in (the blur is of that picture).
+  // What the last frame showed, and what the game drew in the frame the bands' last blur was
+  // begun in (the blur is of that picture).
   std::optional<DesktopView::Shown> lastShown_;
   std::optional<std::uint64_t> blurredDrawn_;
+  std::optional<std::uint64_t> blurringDrawn_;  // the picture of the blur on its way
 };
 
 }  // namespace fw
