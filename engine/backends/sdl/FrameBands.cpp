@@ -19,6 +19,24 @@ int ceilDiv(int a, int b) { return (a + b - 1) / b; }
 
 }  // namespace
 
+Uint32 copiedStraightFormat(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  if (window == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+      SDL_strcmp(info.name, "software") != 0) {
+    return SDL_PIXELFORMAT_ARGB8888;
+  }
+  switch (const Uint32 format = SDL_GetWindowPixelFormat(window)) {
+    case SDL_PIXELFORMAT_ARGB8888:
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_ABGR8888:
+    case SDL_PIXELFORMAT_BGR888:
+      return format;
+    default:
+      return SDL_PIXELFORMAT_ARGB8888;
+  }
+}
+
 void FrameBands::drop(Target& t) {
   if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
   t = Target{};
@@ -44,6 +62,7 @@ void FrameBands::adopt(SDL_Renderer* renderer) {
   release();
   owner_ = renderer;
   unsupported_ = SDL_RenderTargetSupported(renderer) != SDL_TRUE;
+  format_ = copiedStraightFormat(renderer);
 }
 
 SDL_Point FrameBands::blurSize() const {
@@ -55,7 +74,7 @@ bool FrameBands::ensure(SDL_Renderer* renderer, Target& t, int w, int h) {
   h = std::max(h, 1);
   if (t.texture != nullptr && t.w == w && t.h == h) return true;
   drop(t);
-  t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  t.texture = SDL_CreateTexture(renderer, format_, SDL_TEXTUREACCESS_TARGET, w, h);
   if (t.texture == nullptr) return false;
   t.w = w;
   t.h = h;

@@ -7,6 +7,12 @@
 
 namespace fw {
 
+// The 32-bit format (8 bits a channel) a picture of `renderer` is best kept in: SDL's software
+// renderer copies a picture in its window's own format straight, and one in another format
+// through pictures it makes and converts for each copy (a scaled copy: two of them, each time).
+// ARGB8888 for other renderers or windows of other formats.
+Uint32 copiedStraightFormat(SDL_Renderer* renderer);
+
 // Fills the window around the game's picture (the bands a squeezed screen leaves and the
 // letterbox around the frame) with a calm frame: the picture itself, strongly blurred, a little
 // dimmed and scaled to cover the window. The picture is drawn small into a render target of
@@ -72,6 +78,7 @@ class FrameBands {
   void adopt(SDL_Renderer* renderer);
 
   SDL_Renderer* owner_ = nullptr;
+  Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;
   bool unsupported_ = false;
   Target small_;                // the frame drawn small
   std::vector<Target> halves_;  // the content of it halved, then halved again ...
