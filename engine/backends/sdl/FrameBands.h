@@ -46,6 +46,10 @@ class FrameBands {
   unsigned long long looks() const { return looks_; }
   // Call before the renderer is destroyed.
   void release();
+  // On SDL's software renderer the bands are kept stretched to their size while the blur
+  // stays, so that a frame copies them instead of stretching them again; off, every frame
+  // stretches them (the same pixels).
+  void setStretchKept(bool on) { stretchWanted_ = on; }
 
   // The blur's size in pixels (0 x 0: none).
   SDL_Point blurSize() const;
@@ -76,6 +80,10 @@ class FrameBands {
   void drop(Target& t);
   void dropBlur();
   void adopt(SDL_Renderer* renderer);
+  // Makes `t` the cover's part `from` stretched to the size of `onto` (kept while the cover
+  // is); false when it cannot be made.
+  bool keepStretched(SDL_Renderer* renderer, Target& t, const SDL_Rect& from, const SDL_Rect& onto,
+                     bool coverKept);
 
   SDL_Renderer* owner_ = nullptr;
   Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;
@@ -83,6 +91,9 @@ class FrameBands {
   Target small_;                // the frame drawn small
   std::vector<Target> halves_;  // the content of it halved, then halved again ...
   Target cover_;                // the blur over the whole output, at 1 / kCoverStep
+  Target stretched_[4];         // each band's part of the cover stretched to its size
+  bool stretchWanted_ = true;
+  bool stretchKept_ = false;    // on this renderer
   bool coverKept_ = false;      // cover_ holds the current blur over coverContent_
   unsigned long long looks_ = 0;
   bool plainLast_ = true;  // the last paint() left plain bands
