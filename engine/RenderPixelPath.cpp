@@ -8,12 +8,16 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/PixelRows.h"
 #include "engine/RenderQuads.h"
 #include "engine/Texture.h"
 
 namespace fw {
 
 using render::pixelEdge;
+using pixel_rows::filterTexel;
+using pixel_rows::mixTwo;
+using pixel_rows::Tap;
 
 void Renderer::rasterize(const Into& into, const ClipState& clip) {
   // Pending renderer work (clears, rectangles, pictures it copies) lands first.
@@ -26,30 +30,10 @@ void Renderer::rasterize(const Into& into, const ClipState& clip) {
 
 namespace {
 
-// A texel as a linear filter reads it: a clear one counts as clear black, whatever colour
-// the file gave it, so a picture mixes the same with its clear rim kept or trimmed away.
-inline Uint32 filterTexel(Uint32 t) { return (t >> 24) != 0 ? t : 0; }
-
-// Two texels (ARGB) mixed, the second weighing w out of 256, each channel on its own and
-// rounded, colours unpremultiplied (as a GPU's linear filter mixes them): two channels at a
-// time, each in 16 bits of its own.
-inline Uint32 mixTwo(Uint32 a, Uint32 b, unsigned w) {
-  if (w == 0 || a == b) return a;
-  const unsigned k = 256 - w;
-  const Uint32 rb = ((a & 0x00ff00ffu) * k + (b & 0x00ff00ffu) * w + 0x00800080u) >> 8;
-  const Uint32 ag = (((a >> 8) & 0x00ff00ffu) * k + ((b >> 8) & 0x00ff00ffu) * w + 0x00800080u) >> 8;
-  return (rb & 0x00ff00ffu) | ((ag & 0x00ff00ffu) << 8);
-}
-
 // Where a filter reads along one axis for a mapped coordinate `v` (whole-picture pixels):
 // the two texels either side of it, kept-relative (-1: clear, outside the kept part; the
 // picture's own edges repeat outwards, as a GPU clamps to them), and the second's weight.
 // Outside the whole picture nothing is read: a GPU fills only pixels inside the quad.
-struct Tap {
-  int i0 = -1, i1 = -1;
-  unsigned w = 0;
-};
-
 inline Tap filterTap(float v, int whole, int from, int count) {
   Tap t;
   if (!(v >= 0.0f && v < static_cast<float>(whole))) return t;
@@ -89,38 +73,12 @@ void Renderer::paint(const Into& into, const ClipState& clip) const {
 
   const SDL_Surface* src = texture.surface;
   const SDL_PixelFormat* df = pixels_->format;
-  const int dr = df->Rshift, dg = df->Gshift, db = df->Bshift, da = df->Ashift;
-  const Uint32 dstAlphaMask = df->Amask;
-  const bool plain = !additive && a == 255 && r == 255 && g == 255 && b == 255;
-  const auto div255 = [](unsigned v) { return (v + 1 + (v >> 8)) >> 8; };
-  const auto put = [&](Uint32& d, Uint32 t) {
-    const unsigned ta = t >> 24;
-    if (ta == 0) return;
-    if (plain && ta == 255) {
-      d = (((t >> 16) & 0xff) << dr) | (((t >> 8) & 0xff) << dg) | ((t & 0xff) << db) |
-          (0xffu << da & dstAlphaMask);
-      return;
-    }
-    const unsigned alpha = div255(ta * a);
-    if (alpha == 0) return;
-    const unsigned sr = div255(((t >> 16) & 0xff) * r);
-    const unsigned sg = div255(((t >> 8) & 0xff) * g);
-    const unsigned sb = div255((t & 0xff) * b);
-    const unsigned cr = (d >> dr) & 0xff, cg = (d >> dg) & 0xff, cb = (d >> db) & 0xff;
-    unsigned nr, ng, nb, na = dstAlphaMask != 0 ? (d >> da) & 0xff : 255;
-    if (additive) {
-      nr = std::min(255u, cr + div255(sr * alpha));
-      ng = std::min(255u, cg + div255(sg * alpha));
-      nb = std::min(255u, cb + div255(sb * alpha));
-    } else {
-      const unsigned keep = 255 - alpha;
-      nr = div255(sr * alpha + cr * keep);
-      ng = div255(sg * alpha + cg * keep);
-      nb = div255(sb * alpha + cb * keep);
-      na = alpha + div255(na * keep);
-    }
-    d = (nr << dr) | (ng << dg) | (nb << db) | ((na << da) & dstAlphaMask);
-  };
+  pixel_rows::Blend blend;
+  blend.r = r, blend.g = g, blend.b = b, blend.a = a;
+  blend.additive = additive;
+  blend.dr = df->Rshift, blend.dg = df->Gshift, blend.db = df->Bshift, blend.da = df->Ashift;
+  blend.alphaMask = df->Amask;
+  const auto put = [&](Uint32& d, Uint32 t) { pixel_rows::put(d, t, blend); };
   // Read once: the frame's pixels are written through pointers the compiler cannot tell
   // apart from these.
   const auto* const texels = static_cast<const Uint32*>(src->pixels);
@@ -149,46 +107,51 @@ void Renderer::paint(const Into& into, const ClipState& clip) const {
   };
 
   if (back.b == 0 && back.c == 0) {
-    // Not rotated: a picture column per frame column and a picture row per frame row.
+    // Not rotated: a picture column per frame column and a picture row per frame row. Each
+    // frame row's texels are worked out first, then put as one run.
+    thread_local std::vector<Uint32> run;
+    int first = x1, last = x0;
     if (filtered) {
-      std::vector<Tap> columns(static_cast<std::size_t>(x1 - x0));
+      thread_local std::vector<Tap> columns;
+      columns.resize(static_cast<std::size_t>(x1 - x0));
       for (int x = x0; x < x1; ++x) {
         const float cx = static_cast<float>(x) + 0.5f;
-        columns[static_cast<std::size_t>(x - x0)] =
-            filterTap(back.a * cx + back.tx, texture.width, k.x, k.w);
+        const Tap t = filterTap(back.a * cx + back.tx, texture.width, k.x, k.w);
+        columns[static_cast<std::size_t>(x - x0)] = t;
+        if (t.i0 >= 0 || t.i1 >= 0) first = std::min(first, x), last = std::max(last, x + 1);
       }
+      if (first >= last) return;
+      run.resize(static_cast<std::size_t>(last - first));
+      thread_local pixel_rows::FilterColumns across;
+      across.prepare(columns.data() + (first - x0), last - first, k.w);
       for (int y = y0; y < y1; ++y) {
         const float cy = static_cast<float>(y) + 0.5f;
         const Tap ty = filterTap(back.d * cy + back.ty, texture.height, k.y, k.h);
         if (ty.i0 < 0 && ty.i1 < 0) continue;
-        Uint32* row = dstRow(y);
-        for (int x = x0; x < x1; ++x) {
-          const Tap& tx = columns[static_cast<std::size_t>(x - x0)];
-          if (tx.i0 < 0 && tx.i1 < 0) continue;
-          put(row[x], mixAt(tx, ty));
-        }
+        pixel_rows::mixRow(run.data(), across, ty.i0 >= 0 ? srcRow(ty.i0) : nullptr,
+                           ty.i1 >= 0 ? srcRow(ty.i1) : nullptr, ty.w, fastRows_);
+        pixel_rows::putRow(dstRow(y) + first, run.data(), last - first, blend, fastRows_);
       }
       return;
     }
-    std::vector<int> columns(static_cast<std::size_t>(x1 - x0));
-    int first = x1, last = x0;
+    thread_local std::vector<int> columns;
+    columns.resize(static_cast<std::size_t>(x1 - x0));
     for (int x = x0; x < x1; ++x) {
       const float cx = static_cast<float>(x) + 0.5f;
       const int i = index(back.a * cx + back.tx, k.x, k.w);
       columns[static_cast<std::size_t>(x - x0)] = i;
       if (i >= 0) first = std::min(first, x), last = std::max(last, x + 1);
     }
+    if (first >= last) return;
+    run.resize(static_cast<std::size_t>(last - first));
     for (int y = y0; y < y1; ++y) {
       const float cy = static_cast<float>(y) + 0.5f;
       const int ty = index(back.d * cy + back.ty, k.y, k.h);
       if (ty < 0) continue;
-      Uint32* row = dstRow(y);
       const Uint32* from = srcRow(ty);
-      const int* column = columns.data();
-      for (int x = first; x < last; ++x) {
-        const int tx = column[x - x0];
-        if (tx >= 0) put(row[x], from[tx]);
-      }
+      const int* column = columns.data() + (first - x0);
+      for (int x = 0; x < last - first; ++x) run[static_cast<std::size_t>(x)] = column[x] >= 0 ? from[column[x]] : 0u;
+      pixel_rows::putRow(dstRow(y) + first, run.data(), last - first, blend, fastRows_);
     }
     return;
   }

@@ -47,6 +47,9 @@ class Renderer {
   // point, as a GPU's linear filter does; off, it takes the nearest one. A picture drawn at
   // its own size, upright, is copied pixel for pixel either way.
   void setFiltered(bool on) { filtered_ = on; }
+  // Drawn into pixels, rows of a picture not turned are put several pixels at a time where
+  // the processor can (the same sums); off, one pixel at a time, the reference.
+  void setFastRows(bool on) { fastRows_ = on; }
   // Drawn into pixels, the pictures between two fills go out over these bands of rows at
   // once; the same pixels as drawn in one go. Null: one band.
   void setBands(PixelBands* bands) { bands_ = bands; }
@@ -179,6 +182,7 @@ class Renderer {
   // there where the window leaves it, or the other way round.
   bool targetsUpsideDown_ = false;
   bool filtered_ = false;
+  bool fastRows_ = true;
   PixelBands* bands_ = nullptr;
   StillPixels* still_ = nullptr;
   ChangedBoxes* changed_ = nullptr;

@@ -300,6 +300,37 @@ TEST(FrameBands, TheBandsSayWhenTheyLookOtherwise) {
   EXPECT_GT(kept, 0);
 }
 
+// Bands kept stretched while the blur stays are the pixels of bands stretched anew each
+// frame: pictures that change, a screen that moves, every layout.
+TEST(FrameBands, BandsKeptStretchedAreTheBandsStretchedEachFrame) {
+  const auto teal = fill({40, 200, 160, 255});
+  const auto orange = fill({250, 150, 60, 255});
+  for (const Layout& l : kLayouts) {
+    SCOPED_TRACE(l.name);
+    Output kept(l.w, l.h), anew(l.w, l.h);
+    ASSERT_TRUE(kept.ok() && anew.ok()) << SDL_GetError();
+    anew.bands.setStretchKept(false);
+    const Barcode keptBars(kept.renderer(), 31, 17), anewBars(anew.renderer(), 31, 17);
+    SDL_Rect moved = l.content;
+    moved.x += l.content.x > 0 ? -7 : 0;
+    moved.y += l.content.y > 0 ? -5 : 0;
+    for (int frame = 0; frame < 20; ++frame) {
+      const SDL_Rect at = frame >= 14 ? moved : l.content;
+      for (Output* out : {&kept, &anew}) {
+        const Barcode& bars = out == &kept ? keptBars : anewBars;
+        if (frame < 5) {
+          out->frame(at, teal, nothing);
+        } else if (frame < 10) {
+          out->frame(at, bars, nothing);
+        } else {
+          out->frame(at, orange, nothing);
+        }
+      }
+      EXPECT_EQ(bandPixels(kept, at), bandPixels(anew, at)) << "frame " << frame;
+    }
+  }
+}
+
 TEST(FrameBands, CoverReachesEveryEdgeKeepingThePicturesShape) {
   struct Case {
     SDL_Rect content;

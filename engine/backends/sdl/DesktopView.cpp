@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/PixelBands.h"
+#include "engine/backends/sdl/FrameBands.h"
 
 namespace fw {
 
@@ -244,7 +245,10 @@ void DesktopView::toggleFullscreen() {
 }
 
 WindowPixels::WindowPixels(SDL_Renderer* window)
-    : window_(window), bands_(std::make_unique<PixelBands>(PixelBands::forThisMachine())) {}
+    : window_(window),
+      // Shown and read back (what lies under it) as plain copies.
+      format_(copiedStraightFormat(window)),
+      bands_(std::make_unique<PixelBands>(PixelBands::forThisMachine())) {}
 
 WindowPixels::~WindowPixels() { drop(); }
 
@@ -268,12 +272,10 @@ bool WindowPixels::begin(int w, int h, bool kept) {
   kept_ = kept;
   if (surface_ == nullptr || surface_->w != w || surface_->h != h) {
     drop();
-    // The window's own order of bytes, so showing the frame is a plain copy.
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format_);
     if (surface_ != nullptr) drawer_ = SDL_CreateSoftwareRenderer(surface_);
     if (drawer_ != nullptr) {
-      shown_ = SDL_CreateTexture(window_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 w, h);
+      shown_ = SDL_CreateTexture(window_, format_, SDL_TEXTUREACCESS_STREAMING, w, h);
     }
     if (shown_ == nullptr) {
       drop();

@@ -57,6 +57,7 @@ class WindowPixels {
  private:
   void drop();
   SDL_Renderer* window_;
+  std::uint32_t format_;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* drawer_ = nullptr;
   SDL_Texture* shown_ = nullptr;

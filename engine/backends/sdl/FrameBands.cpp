@@ -19,6 +19,24 @@ int ceilDiv(int a, int b) { return (a + b - 1) / b; }
 
 }  // namespace
 
+Uint32 copiedStraightFormat(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  if (window == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+      SDL_strcmp(info.name, "software") != 0) {
+    return SDL_PIXELFORMAT_ARGB8888;
+  }
+  switch (const Uint32 format = SDL_GetWindowPixelFormat(window)) {
+    case SDL_PIXELFORMAT_ARGB8888:
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_ABGR8888:
+    case SDL_PIXELFORMAT_BGR888:
+      return format;
+    default:
+      return SDL_PIXELFORMAT_ARGB8888;
+  }
+}
+
 void FrameBands::drop(Target& t) {
   if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
   t = Target{};
@@ -36,6 +54,10 @@ void FrameBands::release() {
   drop(small_);
   dropBlur();
   drop(cover_);
+  for (Target& t : stretched_) {
+    if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
+    t = Target{};
+  }
   owner_ = nullptr;
   unsupported_ = false;
 }
@@ -45,6 +67,11 @@ void FrameBands::adopt(SDL_Renderer* renderer) {
   release();
   owner_ = renderer;
   unsupported_ = SDL_RenderTargetSupported(renderer) != SDL_TRUE;
+  format_ = copiedStraightFormat(renderer);
+  // A GPU stretches as fast as it copies; SDL's software renderer does not.
+  SDL_RendererInfo info;
+  stretchKept_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
+                 SDL_strcmp(info.name, "software") == 0;
 }
 
 SDL_Point FrameBands::blurSize() const {
@@ -56,7 +83,7 @@ bool FrameBands::ensure(SDL_Renderer* renderer, Target& t, int w, int h) {
   h = std::max(h, 1);
   if (t.texture != nullptr && t.w == w && t.h == h) return true;
   drop(t);
-  t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  t.texture = SDL_CreateTexture(renderer, format_, SDL_TEXTUREACCESS_TARGET, w, h);
   if (t.texture == nullptr) return false;
   t.w = w;
   t.h = h;
@@ -232,15 +259,43 @@ void FrameBands::paint(SDL_Renderer* renderer, SDL_Rect content, int outputWidth
     coverKept_ = drawn;
     coverContent_ = content;
   }
-  for (const SDL_Rect& b : bands) {
+  for (int i = 0; i < 4; ++i) {
+    const SDL_Rect& b = bands[i];
     if (b.w <= 0 || b.h <= 0) continue;
     const int bx = b.x / kCoverStep;
     const int by = b.y / kCoverStep;
     const SDL_Rect from{bx, by, ceilDiv(b.x + b.w, kCoverStep) - bx, ceilDiv(b.y + b.h, kCoverStep) - by};
     // A little over the picture's edge at most: the game draws its picture over that.
     const SDL_Rect onto{from.x * kCoverStep, from.y * kCoverStep, from.w * kCoverStep, from.h * kCoverStep};
+    if (stretchKept_ && stretchWanted_ && keepStretched(renderer, stretched_[i], from, onto, kept)) {
+      SDL_RenderCopy(renderer, stretched_[i].texture, nullptr, &onto);
+      continue;
+    }
     SDL_RenderCopy(renderer, cover_.texture, &from, &onto);
   }
+}
+
+bool FrameBands::keepStretched(SDL_Renderer* renderer, Target& t, const SDL_Rect& from,
+                               const SDL_Rect& onto, bool coverKept) {
+  if (coverKept && t.texture != nullptr && t.w == onto.w && t.h == onto.h) return true;
+  if (t.texture == nullptr || t.w != onto.w || t.h != onto.h) {
+    if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
+    t = Target{};
+    t.texture = SDL_CreateTexture(renderer, format_, SDL_TEXTUREACCESS_TARGET, onto.w, onto.h);
+    if (t.texture == nullptr) return false;
+    t.w = onto.w;
+    t.h = onto.h;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+  }
+  // Stretched as it would be onto the window: the same sizes, the same pixels.
+  const bool made = SDL_SetRenderTarget(renderer, t.texture) == 0 &&
+                    SDL_RenderCopy(renderer, cover_.texture, &from, nullptr) == 0;
+  SDL_SetRenderTarget(renderer, nullptr);
+  if (!made) {
+    SDL_DestroyTexture(t.texture);
+    t = Target{};
+  }
+  return made;
 }
 
 }  // namespace fw

@@ -8,6 +8,12 @@
 
 namespace fw {
 
+// The 32-bit format (8 bits a channel) a picture of `renderer` is best kept in: SDL's software
+// renderer copies a picture in its window's own format straight, and one in another format
+// through pictures it makes and converts for each copy (a scaled copy: two of them, each time).
+// ARGB8888 for other renderers or windows of other formats.
+Uint32 copiedStraightFormat(SDL_Renderer* renderer);
+
 // Fills the window around the game's picture (the bands a squeezed screen leaves and the
 // letterbox around the frame) with a calm frame: the picture itself, strongly blurred, a little
 // dimmed and scaled to cover the window. The picture is drawn small into a render target of
@@ -44,6 +50,10 @@ class FrameBands {
   unsigned long long looks() const { return looks_; }
   // Call before the renderer is destroyed.
   void release();
+  // On SDL's software renderer the bands are kept stretched to their size while the blur
+  // stays, so that a frame copies them instead of stretching them again; off, every frame
+  // stretches them (the same pixels).
+  void setStretchKept(bool on) { stretchWanted_ = on; }
 
   // The blur's size in pixels (0 x 0: none).
   SDL_Point blurSize() const;
@@ -82,12 +92,20 @@ class FrameBands {
   // Halves into level `level` from the level above it (from the small picture's content part
   // for the first).
   bool halve(SDL_Renderer* renderer, std::size_t level);
+  // Makes `t` the cover's part `from` stretched to the size of `onto` (kept while the cover
+  // is); false when it cannot be made.
+  bool keepStretched(SDL_Renderer* renderer, Target& t, const SDL_Rect& from, const SDL_Rect& onto,
+                     bool coverKept);
 
   SDL_Renderer* owner_ = nullptr;
+  Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;
   bool unsupported_ = false;
   Target small_;                // the frame drawn small
   std::vector<Target> halves_;  // the content of it halved, then halved again ...
   Target cover_;                // the blur over the whole output, at 1 / kCoverStep
+  Target stretched_[4];         // each band's part of the cover stretched to its size
+  bool stretchWanted_ = true;
+  bool stretchKept_ = false;    // on this renderer
   bool coverKept_ = false;      // cover_ holds the current blur over coverContent_
   unsigned long long looks_ = 0;
   bool plainLast_ = true;  // the last paint() left plain bands

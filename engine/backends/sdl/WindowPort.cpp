@@ -566,7 +566,7 @@ double WindowPort::draw(std::ostream* record) {
     SDL_Surface* to = pixels->pixels();
     const SDL_Rect from{frame.x + a.x0, frame.y + a.y0, a.x1 - a.x0, a.y1 - a.y0};
     SDL_RenderSetViewport(sdl, nullptr);
-    SDL_RenderReadPixels(sdl, &from, SDL_PIXELFORMAT_ARGB8888,
+    SDL_RenderReadPixels(sdl, &from, to->format->format,
                          static_cast<Uint8*>(to->pixels) + static_cast<std::ptrdiff_t>(a.y0) * to->pitch +
                              static_cast<std::ptrdiff_t>(a.x0) * 4,
                          to->pitch);
