@@ -53,18 +53,6 @@ inline __m128i mixHalf(__m128i a, __m128i b, __m128i w) {
   return _mm_srli_epi16(sum, 8);
 }
 
-inline __m128i mixFour(__m128i a, __m128i b, __m128i wLow, __m128i wHigh) {
-  const __m128i z = _mm_setzero_si128();
-  const __m128i lo = mixHalf(_mm_unpacklo_epi8(a, z), _mm_unpacklo_epi8(b, z), wLow);
-  const __m128i hi = mixHalf(_mm_unpackhi_epi8(a, z), _mm_unpackhi_epi8(b, z), wHigh);
-  return _mm_packus_epi16(lo, hi);
-}
-
-inline __m128i weights(const Tap* c, int j) {
-  const auto w = [&](int i) { return static_cast<short>(c[i].w); };
-  return _mm_setr_epi16(w(j), w(j), w(j), w(j), w(j + 1), w(j + 1), w(j + 1), w(j + 1));
-}
-
 void mixRowSse2(Uint32* out, const FilterColumns& columns, const Uint32* top, const Uint32* bottom,
                 unsigned down) {
   const int n = static_cast<int>(columns.taps.size());
@@ -84,7 +72,8 @@ void mixRowSse2(Uint32* out, const FilterColumns& columns, const Uint32* top, co
   int x = 0;
   for (int q = 0; x + 4 <= n; x += 4, ++q) {
     const Tap* c = taps + x;
-    const __m128i wLow = weights(c, 0), wHigh = weights(c, 2);
+    const auto* w = reinterpret_cast<const __m128i*>(columns.weights.data() + 4 * x);
+    const __m128i wLow = _mm_loadu_si128(w), wHigh = _mm_loadu_si128(w + 1);
     __m128i tl, tr, bl = _mm_setzero_si128(), br = _mm_setzero_si128();
     if (rows && columns.inside[static_cast<std::size_t>(q)] != 0) {
       const int* first = columns.firsts.data() + 4 * q;
@@ -101,9 +90,15 @@ void mixRowSse2(Uint32* out, const FilterColumns& columns, const Uint32* top, co
       tr = four(top, true);
       if (down != 0) bl = four(bottom, false), br = four(bottom, true);
     }
-    __m128i mixed = mixFour(tl, tr, wLow, wHigh);
-    if (down != 0) mixed = mixFour(mixed, mixFour(bl, br, wLow, wHigh), downW, downW);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), mixed);
+    // Across, then down, in 16-bit lanes throughout.
+    const __m128i z = _mm_setzero_si128();
+    __m128i lo = mixHalf(_mm_unpacklo_epi8(tl, z), _mm_unpacklo_epi8(tr, z), wLow);
+    __m128i hi = mixHalf(_mm_unpackhi_epi8(tl, z), _mm_unpackhi_epi8(tr, z), wHigh);
+    if (down != 0) {
+      lo = mixHalf(lo, mixHalf(_mm_unpacklo_epi8(bl, z), _mm_unpacklo_epi8(br, z), wLow), downW);
+      hi = mixHalf(hi, mixHalf(_mm_unpackhi_epi8(bl, z), _mm_unpackhi_epi8(br, z), wHigh), downW);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
   }
   mixRowScalar(out + x, taps + x, n - x, top, bottom, down);
 }
@@ -202,6 +197,10 @@ void FilterColumns::prepare(const Tap* columns, int n, int count) {
   taps.assign(columns, columns + n);
   firsts.resize(static_cast<std::size_t>(n / 4 * 4));
   inside.resize(static_cast<std::size_t>(n / 4));
+  weights.resize(static_cast<std::size_t>(n) * 4);
+  for (int x = 0; x < n; ++x) {
+    std::fill_n(weights.begin() + 4 * x, 4, static_cast<short>(columns[x].w));
+  }
   for (int q = 0; q < n / 4; ++q) {
     bool all = true;
     for (int j = 0; j < 4; ++j) {

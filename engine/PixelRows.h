@@ -84,6 +84,7 @@ struct FilterColumns {
   std::vector<Tap> taps;
   std::vector<int> firsts;            // per four columns: the left texel of each
   std::vector<unsigned char> inside;  // per four columns: 1 when all of them read inside
+  std::vector<short> weights;         // per column: its tap's weight, four times over
 };
 
 // The texels of a filtered row: per column the two taps across, mixed down between the rows
