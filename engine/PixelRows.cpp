@@ -14,19 +14,9 @@ void putRowScalar(Uint32* d, const Uint32* t, int n, const Blend& k) {
 
 void mixRowScalar(Uint32* out, const Tap* columns, int n, const Uint32* top, const Uint32* bottom,
                   unsigned down) {
-  const auto texel = [](const Uint32* row, int i) { return row != nullptr && i >= 0 ? filterTexel(row[i]) : 0u; };
-  const auto across = [&](const Uint32* row, const Tap& u) {
-    const Uint32 left = texel(row, u.i0);
-    return u.w == 0 ? left : mixTwo(left, texel(row, u.i1), u.w);
-  };
   for (int x = 0; x < n; ++x) {
     const Tap& u = columns[x];
-    if (u.i0 < 0 && u.i1 < 0) {
-      out[x] = 0;
-      continue;
-    }
-    const Uint32 high = across(top, u);
-    out[x] = down == 0 ? high : mixTwo(high, across(bottom, u), down);
+    out[x] = u.i0 < 0 && u.i1 < 0 ? 0u : mixAt(top, bottom, u, down);
   }
 }
 

@@ -39,6 +39,19 @@ inline Uint32 mixTwo(Uint32 a, Uint32 b, unsigned w) {
   return (rb & 0x00ff00ffu) | ((ag & 0x00ff00ffu) << 8);
 }
 
+// The texels a filter reads round one point mixed: across the rows `top` and `bottom` (null:
+// clear) by the column's tap `u`, then down by `down` out of 256; only the texels that weigh
+// anything are read.
+inline Uint32 mixAt(const Uint32* top, const Uint32* bottom, const Tap& u, unsigned down) {
+  const auto texel = [](const Uint32* row, int i) { return row != nullptr && i >= 0 ? filterTexel(row[i]) : 0u; };
+  const auto across = [&](const Uint32* row) {
+    const Uint32 left = texel(row, u.i0);
+    return u.w == 0 ? left : mixTwo(left, texel(row, u.i1), u.w);
+  };
+  const Uint32 high = across(top);
+  return down == 0 ? high : mixTwo(high, across(bottom), down);
+}
+
 inline unsigned div255(unsigned v) { return (v + 1 + (v >> 8)) >> 8; }
 
 // One texel put onto one pixel: the sums every other way of putting a run must match.

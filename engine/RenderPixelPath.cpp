@@ -15,8 +15,6 @@
 namespace fw {
 
 using render::pixelEdge;
-using pixel_rows::filterTexel;
-using pixel_rows::mixTwo;
 using pixel_rows::Tap;
 
 void Renderer::rasterize(const Into& into, const ClipState& clip) {
@@ -93,19 +91,6 @@ void Renderer::paint(const Into& into, const ClipState& clip) const {
     const int i = static_cast<int>(v) - from;
     return i >= 0 && i < count ? i : -1;
   };
-  const auto texel = [&](int tx, int ty) {
-    return tx >= 0 && ty >= 0 ? filterTexel(srcRow(ty)[tx]) : 0u;
-  };
-  // Across the row(s) the filter reads, then down: only the texels that weigh anything.
-  const auto mixAt = [&](const Tap& u, const Tap& v) {
-    const auto across = [&](int ty) {
-      const Uint32 left = texel(u.i0, ty);
-      return u.w == 0 ? left : mixTwo(left, texel(u.i1, ty), u.w);
-    };
-    const Uint32 top = across(v.i0);
-    return v.w == 0 ? top : mixTwo(top, across(v.i1), v.w);
-  };
-
   if (back.b == 0 && back.c == 0) {
     // Not rotated: a picture column per frame column and a picture row per frame row. Each
     // frame row's texels are worked out first, then put as one run.
@@ -166,7 +151,10 @@ void Renderer::paint(const Into& into, const ClipState& clip) const {
         const Tap tu = filterTap(u, texture.width, k.x, k.w);
         if (tu.i0 < 0 && tu.i1 < 0) continue;
         const Tap tv = filterTap(v, texture.height, k.y, k.h);
-        if (tv.i0 >= 0 || tv.i1 >= 0) put(row[x], mixAt(tu, tv));
+        if (tv.i0 >= 0 || tv.i1 >= 0) {
+          put(row[x], pixel_rows::mixAt(tv.i0 >= 0 ? srcRow(tv.i0) : nullptr,
+                                        tv.i1 >= 0 ? srcRow(tv.i1) : nullptr, tu, tv.w));
+        }
         continue;
       }
       const int tx = index(u, k.x, k.w);

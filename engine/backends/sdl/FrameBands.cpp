@@ -17,15 +17,17 @@ SDL_Rect clampedTo(SDL_Rect r, int w, int h) {
 
 int ceilDiv(int a, int b) { return (a + b - 1) / b; }
 
+bool isSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
+         SDL_strcmp(info.name, "software") == 0;
+}
+
 }  // namespace
 
 Uint32 copiedStraightFormat(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
   SDL_Window* window = SDL_RenderGetWindow(renderer);
-  if (window == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
-      SDL_strcmp(info.name, "software") != 0) {
-    return SDL_PIXELFORMAT_ARGB8888;
-  }
+  if (window == nullptr || !isSoftware(renderer)) return SDL_PIXELFORMAT_ARGB8888;
   switch (const Uint32 format = SDL_GetWindowPixelFormat(window)) {
     case SDL_PIXELFORMAT_ARGB8888:
     case SDL_PIXELFORMAT_RGB888:
@@ -37,9 +39,13 @@ Uint32 copiedStraightFormat(SDL_Renderer* renderer) {
   }
 }
 
-void FrameBands::drop(Target& t) {
+void FrameBands::free(Target& t) {
   if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
   t = Target{};
+}
+
+void FrameBands::drop(Target& t) {
+  free(t);
   coverKept_ = false;
 }
 
@@ -54,10 +60,7 @@ void FrameBands::release() {
   drop(small_);
   dropBlur();
   drop(cover_);
-  for (Target& t : stretched_) {
-    if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
-    t = Target{};
-  }
+  for (Target& t : stretched_) free(t);
   owner_ = nullptr;
   unsupported_ = false;
 }
@@ -69,9 +72,7 @@ void FrameBands::adopt(SDL_Renderer* renderer) {
   unsupported_ = SDL_RenderTargetSupported(renderer) != SDL_TRUE;
   format_ = copiedStraightFormat(renderer);
   // A GPU stretches as fast as it copies; SDL's software renderer does not.
-  SDL_RendererInfo info;
-  stretchKept_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
-                 SDL_strcmp(info.name, "software") == 0;
+  stretchKept_ = isSoftware(renderer);
 }
 
 SDL_Point FrameBands::blurSize() const {
@@ -279,8 +280,7 @@ bool FrameBands::keepStretched(SDL_Renderer* renderer, Target& t, const SDL_Rect
                                const SDL_Rect& onto, bool coverKept) {
   if (coverKept && t.texture != nullptr && t.w == onto.w && t.h == onto.h) return true;
   if (t.texture == nullptr || t.w != onto.w || t.h != onto.h) {
-    if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
-    t = Target{};
+    free(t);
     t.texture = SDL_CreateTexture(renderer, format_, SDL_TEXTUREACCESS_TARGET, onto.w, onto.h);
     if (t.texture == nullptr) return false;
     t.w = onto.w;
@@ -291,10 +291,7 @@ bool FrameBands::keepStretched(SDL_Renderer* renderer, Target& t, const SDL_Rect
   const bool made = SDL_SetRenderTarget(renderer, t.texture) == 0 &&
                     SDL_RenderCopy(renderer, cover_.texture, &from, nullptr) == 0;
   SDL_SetRenderTarget(renderer, nullptr);
-  if (!made) {
-    SDL_DestroyTexture(t.texture);
-    t = Target{};
-  }
+  if (!made) free(t);
   return made;
 }
 

@@ -86,6 +86,8 @@ class FrameBands {
   };
   // Makes `t` a render target of w x h (kept when it already is one).
   bool ensure(SDL_Renderer* renderer, Target& t, int w, int h);
+  // Destroys `t`'s texture; drop() also forgets that the cover is kept.
+  static void free(Target& t);
   void drop(Target& t);
   void dropBlur();
   void adopt(SDL_Renderer* renderer);
